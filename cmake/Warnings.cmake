@@ -1,0 +1,5 @@
+# Warnings for every target of the project; -Werror when asked (CI and the test script ask).
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(CHECKPASS_WERROR)
+  add_compile_options(-Werror)
+endif()

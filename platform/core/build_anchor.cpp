@@ -1,0 +1,1 @@
+// Keeps the libraries non-empty while their parts are being added.

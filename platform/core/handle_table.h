@@ -1,0 +1,70 @@
+// Process-wide table that maps opaque handle values to the objects behind them. Handle
+// values are never reused, so a stale handle finds nothing instead of a newer object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace platform {
+
+template <class Object>
+class HandleTable {
+ public:
+  // Takes ownership and returns the new handle value (never 0).
+  std::uintptr_t Add(std::unique_ptr<Object> object) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::uintptr_t value = next_;
+    next_ += step_;
+    objects_.emplace(value, std::move(object));
+    return value;
+  }
+
+  // The object, or null for a value that names no live object.
+  Object* Find(std::uintptr_t value) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = objects_.find(value);
+    return it == objects_.end() ? nullptr : it->second.get();
+  }
+
+  // Removes and returns the object (null when the value is stale).
+  std::unique_ptr<Object> Remove(std::uintptr_t value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = objects_.find(value);
+    if (it == objects_.end()) return nullptr;
+    std::unique_ptr<Object> object = std::move(it->second);
+    objects_.erase(it);
+    return object;
+  }
+
+  template <class Fn>
+  void ForEach(Fn&& fn) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [value, object] : objects_) fn(value, object.get());
+  }
+
+  // first: the first value handed out; step: distance between values. Distinct tables can
+  // use distinct ranges so that a handle of one kind never names an object of another.
+  explicit HandleTable(std::uintptr_t first = 0x10000, std::uintptr_t step = 4)
+      : next_(first), step_(step) {}
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects_;
+  std::uintptr_t next_;
+  std::uintptr_t step_;
+};
+
+template <class Handle>
+inline std::uintptr_t HandleValue(Handle h) {
+  return reinterpret_cast<std::uintptr_t>(h);
+}
+
+template <class Handle>
+inline Handle MakeHandle(std::uintptr_t value) {
+  return reinterpret_cast<Handle>(value);
+}
+
+}  // namespace platform

@@ -36,8 +36,10 @@ void WINAPI SetLastError(DWORD error);
 
 // cbMultiByte / cchWideChar of -1: the input is NUL-terminated and the NUL is converted (and
 // counted) too. An output size of 0 asks for the size needed. Too small an output fails with
-// ERROR_INSUFFICIENT_BUFFER. Invalid UTF-8 or ANSI input becomes U+FFFD per bad sequence
-// (failure with ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS). Code pages accepted:
+// ERROR_INSUFFICIENT_BUFFER. Invalid UTF-8 input becomes U+FFFD per maximal bad sequence;
+// a byte the ANSI set cannot decode becomes '?' (failure with ERROR_NO_UNICODE_TRANSLATION
+// under MB_ERR_INVALID_CHARS). Double-byte sets are decoded character by character, a lead
+// byte without a valid trail byte counting as one bad byte. Code pages accepted:
 // CP_ACP, CP_THREAD_ACP, CP_OEMCP (all the ANSI set), CP_UTF8 and the numbers GetACP() can
 // return (936, 950, 932, 949, 1252, 28591, 20127, ...).
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,

@@ -1,0 +1,199 @@
+#include "kernel/ansi_charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+constexpr const char* kAsciiName = "ANSI_X3.4-1968";
+
+struct KnownSet {
+  UINT code_page;
+  const char* iconv_name;
+  const char* key;  // upper case without '-', '_' and '.'
+};
+
+// Windows numbers of the sets a locale can name. The first entry of a number is the set
+// used when a caller names the number itself.
+constexpr KnownSet kKnownSets[] = {
+    {65001, "UTF-8", "UTF8"},
+    {936, "GBK", "GBK"},
+    {936, "CP936", "CP936"},
+    {936, "GB2312", "GB2312"},
+    {936, "EUC-CN", "EUCCN"},
+    {54936, "GB18030", "GB18030"},
+    {950, "BIG5", "BIG5"},
+    {950, "CP950", "CP950"},
+    {950, "BIG5-HKSCS", "BIG5HKSCS"},
+    {932, "CP932", "CP932"},
+    {932, "SHIFT_JIS", "SHIFTJIS"},
+    {932, "SJIS", "SJIS"},
+    {949, "CP949", "CP949"},
+    {949, "UHC", "UHC"},
+    {51949, "EUC-KR", "EUCKR"},
+    {51932, "EUC-JP", "EUCJP"},
+    {874, "CP874", "CP874"},
+    {1250, "CP1250", "CP1250"},
+    {1251, "CP1251", "CP1251"},
+    {1252, "CP1252", "CP1252"},
+    {1253, "CP1253", "CP1253"},
+    {1254, "CP1254", "CP1254"},
+    {1255, "CP1255", "CP1255"},
+    {1256, "CP1256", "CP1256"},
+    {1257, "CP1257", "CP1257"},
+    {1258, "CP1258", "CP1258"},
+    {20127, kAsciiName, "ANSIX341968"},
+    {20127, "ASCII", "ASCII"},
+    {20866, "KOI8-R", "KOI8R"},
+    {21866, "KOI8-U", "KOI8U"},
+    {28591, "ISO-8859-1", "ISO88591"},
+    {28592, "ISO-8859-2", "ISO88592"},
+    {28595, "ISO-8859-5", "ISO88595"},
+    {28597, "ISO-8859-7", "ISO88597"},
+    {28605, "ISO-8859-15", "ISO885915"},
+};
+
+std::string KeyOf(std::string_view name) {
+  std::string key;
+  for (char c : name) {
+    if (c == '-' || c == '_' || c == '.') continue;
+    key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
+bool IconvKnows(const std::string& name) {
+  iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
+// A byte starts a multi-byte character when on its own it is an incomplete sequence.
+std::array<bool, 256> FindLeadBytes(const std::string& name) {
+  std::array<bool, 256> lead{};
+  iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return lead;
+  for (int b = 0x80; b < 0x100; ++b) {
+    char in = static_cast<char>(b);
+    char out[16];
+    char* in_ptr = &in;
+    char* out_ptr = out;
+    std::size_t in_left = 1, out_left = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t r = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    lead[b] = r == static_cast<std::size_t>(-1) && errno == EINVAL;
+  }
+  iconv_close(cd);
+  return lead;
+}
+
+std::shared_ptr<const Charset> MakeCharset(const std::string& name) {
+  auto set = std::make_shared<Charset>();
+  set->iconv_name = name;
+  std::string key = KeyOf(name);
+  for (const KnownSet& known : kKnownSets) {
+    if (key == known.key) {
+      set->code_page = known.code_page;
+      break;
+    }
+  }
+  set->utf8 = key == "UTF8";
+  if (!set->utf8) set->lead_bytes = FindLeadBytes(name);
+  return set;
+}
+
+std::string EnvironmentLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "C";
+}
+
+class AnsiState {
+ public:
+  std::shared_ptr<const Charset> Current() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!current_) current_ = MakeCharset(CharsetOfLocale(EnvironmentLocale()));
+    return current_;
+  }
+  bool Override(std::string_view name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (name.empty()) {
+      current_ = MakeCharset(CharsetOfLocale(EnvironmentLocale()));
+      return true;
+    }
+    std::string iconv_name(name);
+    if (!IconvKnows(iconv_name)) return false;
+    current_ = MakeCharset(iconv_name);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const Charset> current_;
+};
+
+AnsiState& State() {
+  static AnsiState state;
+  return state;
+}
+
+}  // namespace
+
+std::string CharsetOfLocale(const std::string& locale_name) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, locale_name.c_str(), static_cast<locale_t>(0));
+  if (locale != static_cast<locale_t>(0)) {
+    std::string codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+    if (!codeset.empty() && IconvKnows(codeset)) return codeset;
+  }
+  // A locale that is not installed still names its set: "xx_YY.SET@modifier".
+  std::size_t dot = locale_name.find('.');
+  if (dot != std::string::npos) {
+    std::string codeset = locale_name.substr(dot + 1, locale_name.find('@', dot) - dot - 1);
+    if (!codeset.empty() && IconvKnows(codeset)) return codeset;
+  }
+  return kAsciiName;
+}
+
+std::shared_ptr<const Charset> AnsiCharset() { return State().Current(); }
+
+std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page) {
+  if (code_page == CP_ACP || code_page == CP_OEMCP || code_page == CP_THREAD_ACP)
+    return AnsiCharset();
+  static const std::shared_ptr<const Charset> utf8 = MakeCharset("UTF-8");
+  if (code_page == CP_UTF8) return utf8;
+  std::shared_ptr<const Charset> ansi = AnsiCharset();
+  if (ansi->code_page == code_page) return ansi;
+  // Sets named by number are made once; probing their lead bytes is not free.
+  static std::mutex mutex;
+  static std::map<UINT, std::shared_ptr<const Charset>> by_number;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = by_number.find(code_page);
+  if (found != by_number.end()) return found->second;
+  std::shared_ptr<const Charset> set;
+  for (const KnownSet& known : kKnownSets) {
+    if (known.code_page == code_page) {
+      if (IconvKnows(known.iconv_name)) set = MakeCharset(known.iconv_name);
+      break;
+    }
+  }
+  by_number.emplace(code_page, set);
+  return set;
+}
+
+bool OverrideAnsiCharsetForTesting(std::string_view iconv_name) {
+  return State().Override(iconv_name);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The character set that stands for the ANSI code page: the set of the locale named by the
+// environment (LC_ALL, then LC_CTYPE, then LANG), read without touching the process's
+// global locale and fixed at first use.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <win32/kernel.h>
+
+namespace platform {
+
+struct Charset {
+  std::string iconv_name;  // as iconv knows it, e.g. "UTF-8", "GBK", "ANSI_X3.4-1968"
+  UINT code_page = 0;      // the Windows number (0 when it has none)
+  bool utf8 = false;
+  // Bytes that start a multi-byte character (all false for UTF-8 and single-byte sets).
+  std::array<bool, 256> lead_bytes{};
+};
+
+// The ANSI set now in use.
+std::shared_ptr<const Charset> AnsiCharset();
+
+// The set for a code page argument: the ANSI set for CP_ACP, CP_OEMCP and CP_THREAD_ACP,
+// a fixed UTF-8 set for CP_UTF8, the set of a known Windows number, or null.
+std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page);
+
+// Tests: makes the named set (e.g. "GBK") the ANSI set of this process; an empty name goes
+// back to the environment's set. False when iconv does not know the set.
+bool OverrideAnsiCharsetForTesting(std::string_view iconv_name);
+
+// The set a locale name stands for ("zh_CN.GBK" -> "GBK"; "C" -> "ANSI_X3.4-1968").
+std::string CharsetOfLocale(const std::string& locale_name);
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+// MultiByteToWideChar and WideCharToMultiByte over UTF-8 and the ANSI character set.
+//
+// Replacement rules: in UTF-8 input each maximal invalid subsequence becomes U+FFFD; in
+// input of another set each byte the set cannot decode becomes '?' (U+003F), the set's
+// default character. On output a character the set cannot hold becomes the default
+// character; for UTF-8 output a lone surrogate becomes U+FFFD.
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "kernel/ansi_charset.h"
+#include "kernel/unicode.h"
+
+static_assert(std::endian::native == std::endian::little, "UTF-16LE is the native order");
+
+namespace {
+
+constexpr const char* kUtf16 = "UTF-16LE";
+
+// Conversion descriptors of this thread, opened once per pair of sets.
+class IconvCache {
+ public:
+  ~IconvCache() {
+    for (auto& [names, cd] : open_) iconv_close(cd);
+  }
+  iconv_t Get(const std::string& to, const std::string& from) {
+    auto key = std::make_pair(to, from);
+    auto it = open_.find(key);
+    if (it == open_.end()) {
+      iconv_t cd = iconv_open(to.c_str(), from.c_str());
+      if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+      it = open_.emplace(key, cd).first;
+    }
+    iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    return it->second;
+  }
+
+ private:
+  std::map<std::pair<std::string, std::string>, iconv_t> open_;
+};
+
+iconv_t Descriptor(const std::string& to, const std::string& from) {
+  thread_local IconvCache cache;
+  return cache.Get(to, from);
+}
+
+enum class Step { kDone, kBadInput, kIncomplete, kFailed };
+
+// Runs iconv over the rest of the input, appending to out; stops at the end or at input
+// it cannot convert.
+Step Convert(iconv_t cd, const char*& in, std::size_t& in_left, std::string& out) {
+  char buffer[4096];
+  for (;;) {
+    char* in_ptr = const_cast<char*>(in);
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    std::size_t r = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    int error = errno;
+    in = in_ptr;
+    out.append(buffer, sizeof buffer - out_left);
+    if (r != static_cast<std::size_t>(-1)) {
+      out_ptr = buffer;
+      out_left = sizeof buffer;
+      iconv(cd, nullptr, nullptr, &out_ptr, &out_left);
+      out.append(buffer, sizeof buffer - out_left);
+      return Step::kDone;
+    }
+    if (error == E2BIG) continue;
+    if (error == EILSEQ) return Step::kBadInput;
+    if (error == EINVAL) return Step::kIncomplete;
+    return Step::kFailed;
+  }
+}
+
+bool DecodeWithIconv(const platform::Charset& set, std::string_view input,
+                     std::u16string& out, bool& invalid) {
+  iconv_t cd = Descriptor(kUtf16, set.iconv_name);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string bytes;
+  const char* in = input.data();
+  std::size_t left = input.size();
+  for (;;) {
+    Step step = Convert(cd, in, left, bytes);
+    if (step == Step::kDone) break;
+    if (step == Step::kFailed) return false;
+    invalid = true;
+    bytes.append("?\0", 2);
+    if (step == Step::kIncomplete) break;
+    ++in;  // skip the byte that starts no character; what follows is read afresh
+    --left;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(bytes.size() / 2);
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  return true;
+}
+
+bool EncodeWithIconv(const platform::Charset& set, std::u16string_view input,
+                     const std::string& default_char, std::string& out, bool& used_default) {
+  iconv_t cd = Descriptor(set.iconv_name, kUtf16);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  const char* begin = reinterpret_cast<const char*>(input.data());
+  const char* in = begin;
+  std::size_t left = input.size() * 2;
+  for (;;) {
+    Step step = Convert(cd, in, left, out);
+    if (step == Step::kDone) break;
+    if (step == Step::kFailed) return false;
+    used_default = true;
+    out += default_char;
+    if (step == Step::kIncomplete) break;
+    // Skip the character the set cannot hold: a surrogate pair or one unit.
+    std::size_t unit = static_cast<std::size_t>(in - begin) / 2;
+    std::size_t skip = 1;
+    if (input[unit] >= 0xD800 && input[unit] <= 0xDBFF && unit + 1 < input.size() &&
+        input[unit + 1] >= 0xDC00 && input[unit + 1] <= 0xDFFF)
+      skip = 2;
+    in += skip * 2;
+    left -= skip * 2;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+// The default character: the first character of the caller's string, else '?'.
+std::string DefaultChar(const platform::Charset& set, LPCSTR caller_default) {
+  if (!caller_default || !*caller_default) return "?";
+  std::string value(1, caller_default[0]);
+  unsigned char first = static_cast<unsigned char>(caller_default[0]);
+  if (set.lead_bytes[first] && caller_default[1]) value += caller_default[1];
+  return value;
+}
+
+int Fail(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
+                               int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
+  if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+      (cchWideChar > 0 && !lpWideCharStr))
+    return Fail(ERROR_INVALID_PARAMETER);
+  auto set = platform::CharsetForCodePage(CodePage);
+  if (!set) return Fail(ERROR_INVALID_PARAMETER);
+  std::size_t length = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1
+                                         : static_cast<std::size_t>(cbMultiByte);
+  std::string_view input(lpMultiByteStr, length);
+
+  std::u16string out;
+  bool invalid = false;
+  if (set->utf8) {
+    out = platform::Utf8ToUtf16(input, &invalid);
+  } else if (!DecodeWithIconv(*set, input, out, invalid)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (invalid && (dwFlags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (out.size() > 0x7FFFFFFF) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  int needed = static_cast<int>(out.size());
+  if (cchWideChar == 0) return needed;
+  if (needed > cchWideChar) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(lpWideCharStr, out.data(), out.size() * sizeof(char16_t));
+  return needed;
+}
+
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
+                               int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
+                               LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
+  if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+      (cbMultiByte > 0 && !lpMultiByteStr))
+    return Fail(ERROR_INVALID_PARAMETER);
+  if (CodePage == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar))
+    return Fail(ERROR_INVALID_PARAMETER);
+  auto set = platform::CharsetForCodePage(CodePage);
+  if (!set) return Fail(ERROR_INVALID_PARAMETER);
+  std::size_t length = 0;
+  if (cchWideChar == -1) {
+    while (lpWideCharStr[length]) ++length;
+    ++length;
+  } else {
+    length = static_cast<std::size_t>(cchWideChar);
+  }
+  std::u16string_view input(lpWideCharStr, length);
+
+  std::string out;
+  bool used_default = false;
+  if (CodePage == CP_UTF8) {
+    bool invalid = false;
+    out = platform::Utf16ToUtf8(input, &invalid);
+    if (invalid && (dwFlags & WC_ERR_INVALID_CHARS))
+      return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  } else if (set->utf8) {
+    // The ANSI set is UTF-8: only a lone surrogate cannot be held.
+    std::string default_char = DefaultChar(*set, lpDefaultChar);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= input.size(); ++i) {
+      bool lone = false;
+      if (i < input.size() && input[i] >= 0xD800 && input[i] <= 0xDFFF) {
+        bool pair = input[i] <= 0xDBFF && i + 1 < input.size() && input[i + 1] >= 0xDC00 &&
+                    input[i + 1] <= 0xDFFF;
+        if (pair) {
+          ++i;
+          continue;
+        }
+        lone = true;
+      }
+      if (!lone && i < input.size()) continue;
+      out += platform::Utf16ToUtf8(input.substr(start, i - start));
+      if (lone) {
+        out += default_char;
+        used_default = true;
+      }
+      start = i + 1;
+    }
+  } else if (!EncodeWithIconv(*set, input, DefaultChar(*set, lpDefaultChar), out,
+                              used_default)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (lpUsedDefaultChar) *lpUsedDefaultChar = used_default ? TRUE : FALSE;
+  if (out.size() > 0x7FFFFFFF) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  int needed = static_cast<int>(out.size());
+  if (cbMultiByte == 0) return needed;
+  if (needed > cbMultiByte) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(lpMultiByteStr, out.data(), out.size());
+  return needed;
+}
+
+UINT WINAPI GetACP() { return platform::AnsiCharset()->code_page; }
+
+BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
+  auto set = platform::CharsetForCodePage(CodePage);
+  if (!set) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return set->lead_bytes[TestChar] ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); }

@@ -1,0 +1,265 @@
+// MultiByteToWideChar / WideCharToMultiByte: UTF-8, length rules, replacement characters
+// and the ANSI set, including a double-byte one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <win32/windows.h>
+
+#include "ansi_charset_scope.h"
+#include "conversion_helpers.h"
+
+namespace {
+
+struct Utf8Case {
+  const char* name;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+TEST(CodePageConversion, Utf8RoundTripsKeepEveryCharacter) {
+  const std::vector<Utf8Case> cases = {
+      {"ascii", "checkpass 123", u"checkpass 123"},
+      {"two-byte", "\xC3\xA9t\xC3\xA9", u"\u00e9t\u00e9"},
+      {"chinese", "\xE5\x8F\xA3\xE4\xBB\xA4", u"\u53e3\u4ee4"},
+      {"surrogate pair", "a\xF0\x9F\x98\x80" "b", u"a\U0001F600b"},
+      {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"embedded nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const Utf8Case& c : cases) {
+    EXPECT_EQ(ToWide(CP_UTF8, c.utf8), c.utf16) << c.name;
+    EXPECT_EQ(ToNarrow(CP_UTF8, c.utf16), c.utf8) << c.name;
+  }
+}
+
+TEST(CodePageConversion, MinusOneLengthConvertsAndCountsTheTerminator) {
+  char16_t wide[8];
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, nullptr, 0), 4);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, wide, 8), 4);
+  EXPECT_EQ(std::u16string(wide), u"abc");
+  EXPECT_EQ(wide[3], u'\0');
+
+  char narrow[8];
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u53e3", -1, nullptr, 0, nullptr, nullptr), 4);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u53e3", -1, narrow, 8, nullptr, nullptr), 4);
+  EXPECT_STREQ(narrow, "\xE5\x8F\xA3");
+
+  // An explicit length does not convert a terminator.
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 0), 3);
+}
+
+TEST(CodePageConversion, TooSmallBufferFailsWithInsufficientBuffer) {
+  char16_t wide[3] = {u'x', u'x', u'x'};
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, wide, 3), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+
+  char narrow[2];
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00e9", 1, narrow, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  // Exactly enough room succeeds.
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00e9", 1, narrow, 2, nullptr, nullptr), 2);
+}
+
+TEST(CodePageConversion, BadArgumentsFailWithInvalidParameter) {
+  char16_t wide[4];
+  char narrow[4];
+  BOOL used = FALSE;
+  struct Call {
+    const char* name;
+    int result;
+  };
+  const std::vector<Call> calls = {
+      {"null input", MultiByteToWideChar(CP_UTF8, 0, nullptr, 3, wide, 4)},
+      {"zero length", MultiByteToWideChar(CP_UTF8, 0, "abc", 0, wide, 4)},
+      {"length below -1", MultiByteToWideChar(CP_UTF8, 0, "abc", -2, wide, 4)},
+      {"null output with size", MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 4)},
+      {"unknown code page", MultiByteToWideChar(12345, 0, "abc", 3, wide, 4)},
+      {"wide null input", WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, narrow, 4, nullptr,
+                                              nullptr)},
+      {"utf-8 with used-default", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4,
+                                                      nullptr, &used)},
+      {"utf-8 with default char", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4, "*",
+                                                      nullptr)},
+  };
+  for (const Call& call : calls) EXPECT_EQ(call.result, 0) << call.name;
+  SetLastError(0);
+  MultiByteToWideChar(CP_UTF8, 0, nullptr, 3, wide, 4);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(CodePageConversion, InvalidUtf8BecomesOneReplacementPerMaximalSubpart) {
+  const std::vector<Utf8Case> cases = {
+      {"lone continuation", "a\x80" "b", u"a\uFFFDb"},
+      {"truncated three-byte", "\xE5\x8F", u"\uFFFD"},
+      {"truncated then ascii", "\xE5\x8F" "a", u"\uFFFDa"},
+      {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"bad byte", "\xFF", u"\uFFFD"},
+  };
+  for (const Utf8Case& c : cases) EXPECT_EQ(ToWide(CP_UTF8, c.utf8), c.utf16) << c.name;
+
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\x80", 2, nullptr, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+TEST(CodePageConversion, LoneSurrogateBecomesReplacementInUtf8) {
+  EXPECT_EQ(ToNarrow(CP_UTF8, u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ToNarrow(CP_UTF8, u"\xDC00"), "\xEF\xBF\xBD");
+  EXPECT_EQ(ToNarrow(CP_UTF8, std::u16string(u"\xD83D")), "\xEF\xBF\xBD");
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, nullptr, 0,
+                                nullptr, nullptr),
+            0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+struct AnsiCase {
+  const char* name;
+  std::u16string text;
+  std::string bytes;
+  bool used_default;
+};
+
+TEST(CodePageConversion, GbkAnsiSetEncodesTwoByteCharactersAndReplacesTheRest) {
+  AnsiCharsetScope gbk("GBK");
+  EXPECT_EQ(GetACP(), 936u);
+  const std::vector<AnsiCase> cases = {
+      {"ascii", u"pass word", "pass word", false},
+      {"chinese", u"\u53e3\u4ee4", "\xBF\xDA\xC1\xEE", false},
+      {"mixed", u"a\u53e3b", "a\xBF\xDA" "b", false},
+      {"ideographic space", u"\u3000", "\xA1\xA1", false},
+      {"emoji", u"a\U0001F600b", "a?b", true},
+      {"thai", u"\u0e01", "?", true},
+      {"lone surrogate", u"x\xD800", "x?", true},
+  };
+  for (UINT code_page : {static_cast<UINT>(CP_THREAD_ACP), static_cast<UINT>(CP_ACP)}) {
+    for (const AnsiCase& c : cases) {
+      BOOL used = 7;
+      EXPECT_EQ(ToNarrow(code_page, c.text, &used), c.bytes) << c.name;
+      EXPECT_EQ(used, c.used_default ? TRUE : FALSE) << c.name;
+    }
+  }
+  BOOL used = FALSE;
+  EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"a\u0e01", &used, "*"), "a*");
+  EXPECT_TRUE(used);
+  EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"\u0e01"), "?");
+}
+
+TEST(CodePageConversion, GbkAnsiSetDecodesCharacterByCharacter) {
+  AnsiCharsetScope gbk("GBK");
+  const std::vector<Utf8Case> cases = {
+      {"chinese", "\xBF\xDA\xC1\xEE", u"\u53e3\u4ee4"},
+      {"lead byte then space", "\xBF \xC1\xEE", u"? \u4ee4"},
+      {"lead byte at end", "ab\xBF", u"ab?"},
+      {"ascii after pair", "\xBF\xDA" "A", u"\u53e3A"},
+  };
+  for (const Utf8Case& c : cases) EXPECT_EQ(ToWide(CP_THREAD_ACP, c.utf8), c.utf16) << c.name;
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "ab\xBF", 3, nullptr, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+  // Code page 936 by number is the same set.
+  EXPECT_EQ(ToWide(936, "\xBF\xDA"), u"\u53e3");
+}
+
+TEST(CodePageConversion, LeadBytesAreThoseOfTheAnsiSet) {
+  struct LeadCase {
+    const char* set;
+    BYTE byte;
+    bool lead;
+  };
+  const std::vector<LeadCase> cases = {
+      {"GBK", 0x81, true},   {"GBK", 0xBF, true},   {"GBK", 0xFE, true},
+      {"GBK", 0x41, false},  {"GBK", 0x80, false},  {"GBK", 0xFF, false},
+      {"BIG5", 0xA4, true},  {"BIG5", 0x41, false}, {"UTF-8", 0xE5, false},
+      {"UTF-8", 0xC3, false}, {"ISO-8859-1", 0xE9, false},
+  };
+  for (const LeadCase& c : cases) {
+    AnsiCharsetScope scope(c.set);
+    EXPECT_EQ(IsDBCSLeadByte(c.byte), c.lead ? TRUE : FALSE) << c.set << " " << int(c.byte);
+    EXPECT_EQ(IsDBCSLeadByteEx(CP_THREAD_ACP, c.byte), c.lead ? TRUE : FALSE) << c.set;
+  }
+  // By number, whatever the ANSI set is.
+  EXPECT_TRUE(IsDBCSLeadByteEx(936, 0xBF));
+  EXPECT_FALSE(IsDBCSLeadByteEx(CP_UTF8, 0xE5));
+}
+
+TEST(CodePageConversion, SingleByteAndAsciiSetsReplaceWhatTheyCannotHold) {
+  {
+    AnsiCharsetScope latin1("ISO-8859-1");
+    EXPECT_EQ(GetACP(), 28591u);
+    EXPECT_EQ(ToNarrow(CP_ACP, u"caf\u00e9 \u53e3"), "caf\xE9 ?");
+    EXPECT_EQ(ToWide(CP_ACP, "caf\xE9"), u"caf\u00e9");
+  }
+  {
+    AnsiCharsetScope ascii("ANSI_X3.4-1968");
+    EXPECT_EQ(GetACP(), 20127u);
+    BOOL used = FALSE;
+    EXPECT_EQ(ToNarrow(CP_ACP, u"caf\u00e9", &used), "caf?");
+    EXPECT_TRUE(used);
+    EXPECT_EQ(ToWide(CP_ACP, "a\xE9"), u"a?");
+  }
+  {
+    AnsiCharsetScope utf8("UTF-8");
+    EXPECT_EQ(GetACP(), 65001u);
+    EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"\u53e3"), "\xE5\x8F\xA3");
+    BOOL used = TRUE;
+    EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"\u53e3", &used), "\xE5\x8F\xA3");
+    EXPECT_FALSE(used);
+    EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"a\xDC00", &used), "a?");
+    EXPECT_TRUE(used);
+  }
+}
+
+TEST(CodePageConversion, AnsiSetFollowsTheEnvironmentLocale) {
+  struct EnvironmentCase {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    UINT code_page;
+  };
+  const std::vector<EnvironmentCase> cases = {
+      {"zh_CN.GBK", "C.UTF-8", "C.UTF-8", 936},
+      {nullptr, "zh_CN.GBK", "C.UTF-8", 936},
+      {"", "C.UTF-8", "zh_CN.GBK", 65001},
+      {nullptr, nullptr, "zh_CN.GBK", 936},
+      {nullptr, nullptr, nullptr, 20127},
+      {"C", nullptr, nullptr, 20127},
+      // Not installed: the set its name carries.
+      {"xx_YY.GBK", nullptr, nullptr, 936},
+      {"xx_YY.UTF-8@euro", nullptr, nullptr, 65001},
+      {"xx_YY.NO-SUCH-SET", nullptr, nullptr, 20127},
+  };
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? value : "", value != nullptr});
+  }
+  auto put = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  for (const EnvironmentCase& c : cases) {
+    put("LC_ALL", c.lc_all);
+    put("LC_CTYPE", c.lc_ctype);
+    put("LANG", c.lang);
+    ASSERT_TRUE(platform::OverrideAnsiCharsetForTesting(""));
+    EXPECT_EQ(GetACP(), c.code_page) << (c.lc_all ? c.lc_all : "-") << " "
+                                     << (c.lc_ctype ? c.lc_ctype : "-") << " "
+                                     << (c.lang ? c.lang : "-");
+  }
+  for (const Saved& s : saved) put(s.name, s.set ? s.value.c_str() : nullptr);
+  platform::OverrideAnsiCharsetForTesting("");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The command line of checkpass-server:
+//   checkpass-server [--listen HOST:PORT] [--leaks FILE]... [--index FILE]... [--timeout S]
+//                    [--threads N]
+//   checkpass-server index OUT LIST...
+//   checkpass-server --help
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "query_service.h"
+
+namespace checkpass::server {
+
+// The list served when neither a list nor an index is named: Debian's john-data list.
+inline constexpr std::string_view kDefaultLeakList = "/usr/share/john/password.lst";
+
+struct ServeCommand {
+  QueryServiceOptions service;
+  std::vector<std::string> leak_lists;
+  std::vector<std::string> indexes;
+};
+
+struct BuildIndexCommand {
+  std::string output;
+  std::vector<std::string> leak_lists;
+};
+
+struct HelpCommand {};
+
+using Command = std::variant<ServeCommand, BuildIndexCommand, HelpCommand>;
+
+// Arguments that do not make a command; the message says which and why.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name; throws UsageError.
+Command ParseCommandLine(std::span<const std::string_view> arguments);
+
+std::string_view UsageText();
+
+}  // namespace checkpass::server

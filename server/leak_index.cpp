@@ -1,0 +1,165 @@
+#include "leak_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "mapped_file.h"
+
+namespace checkpass::server {
+
+// The file is read in place, as this machine's words; every supported host is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'P', 'L', 'E', 'A', 'K', 'I', 'X'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::uint64_t kFlagSortedUnique = 1;
+
+struct IndexHeader {
+  char magic[8];
+  std::uint32_t version;
+  std::uint32_t bucket_bits;
+  std::uint64_t count;
+  std::uint64_t flags;
+  std::uint8_t reserved[24];
+  std::uint64_t checksum;
+};
+static_assert(sizeof(IndexHeader) == 64);
+
+std::uint64_t HeaderChecksum(const IndexHeader& header) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&header);
+  for (std::size_t i = 0; i < offsetof(IndexHeader, checksum); ++i) {
+    hash = (hash ^ bytes[i]) * 0x100000001b3u;
+  }
+  return hash;
+}
+
+std::uint64_t TableEntries(unsigned bucket_bits) { return (std::uint64_t{1} << bucket_bits) + 1; }
+
+// An open temporary file that is removed unless Commit renames it into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& final_path)
+      : final_path_(final_path), path_(final_path + ".tmp-XXXXXX") {
+    fd_ = ::mkstemp(path_.data());
+    if (fd_ < 0) Fail("create a temporary file for");
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  void Write(const void* data, std::size_t length) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+      const ssize_t written = ::write(fd_, bytes, length);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) Fail("write");
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+    }
+  }
+
+  void Commit() {
+    if (::fchmod(fd_, 0644) != 0 || ::fsync(fd_) != 0) Fail("write");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail("write");
+    if (::rename(path_.c_str(), final_path_.c_str()) != 0) Fail("rename the index to");
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    throw LeakIndexError("cannot " + std::string(what) + " " + final_path_ + ": " +
+                         std::strerror(errno));
+  }
+
+  std::string final_path_;
+  std::string path_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+  throw LeakIndexError(path + " is not a usable leak index: " + why);
+}
+
+}  // namespace
+
+void WriteLeakIndex(const std::string& path, const DigestSet& set) {
+  IndexHeader header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.version = kVersion;
+  header.bucket_bits = set.bucket_bits();
+  header.count = set.size();
+  header.flags = kFlagSortedUnique;
+  header.checksum = HeaderChecksum(header);
+
+  TemporaryFile file(path);
+  file.Write(&header, sizeof header);
+  file.Write(set.buckets().data(), set.buckets().size_bytes());
+  file.Write(set.digests().data(), set.digests().size_bytes());
+  file.Commit();
+}
+
+DigestSet LoadLeakIndex(const std::string& path) {
+  std::shared_ptr<const MappedFile> file;
+  try {
+    file = std::make_shared<const MappedFile>(path);
+  } catch (const FileError& error) {
+    throw LeakIndexError(error.what());
+  }
+  const std::size_t size = file->size();
+  if (size < sizeof(IndexHeader)) {
+    Refuse(path, "truncated (" + std::to_string(size) + " bytes, shorter than its header)");
+  }
+  IndexHeader header;
+  std::memcpy(&header, file->data(), sizeof header);
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) Refuse(path, "wrong magic");
+  if (header.version != kVersion) {
+    Refuse(path, "version " + std::to_string(header.version) + ", this service reads " +
+                     std::to_string(kVersion));
+  }
+  if (header.checksum != HeaderChecksum(header)) Refuse(path, "header checksum mismatch");
+  if (header.bucket_bits > DigestSet::kMaxBucketBits) Refuse(path, "bucket table too wide");
+  if ((header.flags & kFlagSortedUnique) == 0) Refuse(path, "digests not marked as sorted");
+
+  const std::uint64_t table_bytes = TableEntries(header.bucket_bits) * 8;
+  const std::uint64_t after_table = sizeof(IndexHeader) + table_bytes;
+  const std::uint64_t room = size >= after_table ? size - after_table : 0;
+  if (size < after_table || header.count > room / 16 ) {
+    Refuse(path, "truncated (" + std::to_string(size) + " bytes for " +
+                     std::to_string(header.count) + " digests)");
+  }
+  if (room != header.count * 16) {
+    Refuse(path, "size " + std::to_string(size) + " does not match " +
+                     std::to_string(header.count) + " digests");
+  }
+
+  const auto* table =
+      reinterpret_cast<const std::uint64_t*>(file->data() + sizeof(IndexHeader));
+  const std::span<const std::uint64_t> buckets(table, TableEntries(header.bucket_bits));
+  if (buckets.front() != 0 || buckets.back() != header.count) {
+    Refuse(path, "bucket table does not cover the digests");
+  }
+  for (std::size_t i = 1; i < buckets.size(); ++i) {
+    if (buckets[i] < buckets[i - 1]) Refuse(path, "bucket table out of order");
+  }
+
+  const auto* first = reinterpret_cast<const Md5Digest*>(file->data() + after_table);
+  const std::span<const Md5Digest> digests(first, header.count);
+  file->AdviseRandomAccess(after_table, digests.size_bytes());
+  return DigestSet::FromView(file, digests, buckets, header.bucket_bits);
+}
+
+}  // namespace checkpass::server

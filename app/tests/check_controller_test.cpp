@@ -1,0 +1,296 @@
+// The check controller against an in-memory form and a recording query object.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "check_controller.h"
+#include "check_messages.h"
+
+namespace {
+
+constexpr const char16_t* kSecretDigest = u"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+constexpr const char16_t* kSecretDigestLower = u"5ebe2294ecd0e0f08eab7690d2a6ee69";
+
+// The password form as the controller sees it: element texts, the message area, the check
+// box, and a log of the edit-box operations in the order they were asked for.
+class FakeForm final : public ICheckView {
+ public:
+  std::u16string GetElementText(UINT id) override {
+    auto it = texts.find(id);
+    return it == texts.end() ? std::u16string() : it->second;
+  }
+  void SetElementText(UINT id, const std::u16string& text) override {
+    texts[id] = text;
+    log.push_back("set " + std::to_string(id));
+  }
+  void ShowRichMessage(const std::u16string& markup) override {
+    message = markup;
+    log.push_back("message");
+  }
+  bool IsElementChecked(UINT id) override { return id == kElementShowPassword && checked; }
+  void FocusEditBox(UINT id) override { log.push_back("focus " + std::to_string(id)); }
+  void SetEditSelection(UINT id, int start, int end) override {
+    log.push_back("select " + std::to_string(id) + " " + std::to_string(start) + " " +
+                  std::to_string(end));
+  }
+  void ScrollEditCaret(UINT id) override { log.push_back("scroll " + std::to_string(id)); }
+  void SetEditPasswordChar(UINT id, WCHAR mask) override {
+    passwordChar = mask;
+    log.push_back("mask " + std::to_string(id) + " " + std::to_string(mask));
+  }
+  bool WasEnterPressed(UINT id) override { return enterIn.count(id) != 0; }
+
+  std::map<UINT, std::u16string> texts;
+  std::u16string message;
+  bool checked = false;
+  std::set<UINT> enterIn;
+  WCHAR passwordChar = u'*';
+  std::vector<std::string> log;
+};
+
+struct ScanCall {
+  std::string operation;
+  std::u16string first, second, third;
+  INT32 reserved = 0;
+  bool operator==(const ScanCall&) const = default;
+};
+
+class RecordingCloudScan final : public ICloudScan {
+ public:
+  INT32 SetIdentity(LPCWSTR uid, LPCWSTR pid, LPCWSTR key) override {
+    calls.push_back({"SetIdentity", uid, pid, key, 0});
+    return 0;
+  }
+  INT32 QueryPassword(LPCWSTR server, LPCWSTR digest, INT32 reserved) override {
+    calls.push_back({"QueryPassword", server, digest, u"", reserved});
+    return verdict;
+  }
+  std::vector<ScanCall> calls;
+  INT32 verdict = kVerdictNotLeaked;
+};
+
+class CheckControllerTest : public ::testing::Test {
+ protected:
+  // Types the characters one by one, each followed by the edit box's command.
+  void Type(const std::u16string& characters) {
+    for (char16_t c : characters) {
+      form.texts[kElementPasswordBox].push_back(c);
+      controller.OnPasswordCommand();
+    }
+  }
+  void Backspace() {
+    form.texts[kElementPasswordBox].pop_back();
+    controller.OnPasswordCommand();
+  }
+  void PressEnterIn(UINT id) {
+    form.enterIn.insert(id);
+    if (id == kElementPasswordBox)
+      controller.OnPasswordCommand();
+    else
+      controller.OnDigestCommand();
+    form.enterIn.erase(id);
+  }
+  std::vector<ScanCall> ExpectedQuery(const std::u16string& digest) const {
+    return {{"SetIdentity", identity, u"checkpass", digest, 0},
+            {"QueryPassword", server, digest, u"", 0}};
+  }
+
+  FakeForm form;
+  RecordingCloudScan scan;
+  ICloudScan* queryObject = &scan;
+  std::u16string identity = u"1f2e3d4c-5b6a-4798";
+  std::u16string server = u"127.0.0.1:8391";
+  CCheckController controller{form, queryObject, identity, server};
+};
+
+TEST_F(CheckControllerTest, EveryTypedCharacterShowsItsDigestAndTheAboutMessage) {
+  const std::u16string expected[] = {
+      u"03C7C0ACE395D80182DB07AE2C30F034",  // s
+      u"EFAD7ABB323E3D4016284C8A6DA076A1",  // se
+  };
+  Type(u"s");
+  EXPECT_EQ(form.texts[kElementDigestBox], expected[0]);
+  EXPECT_EQ(form.message, kMessageAbout);
+  Type(u"e");
+  EXPECT_EQ(form.texts[kElementDigestBox], expected[1]);
+  Type(u"cret");
+  EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
+  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_TRUE(scan.calls.empty());
+}
+
+TEST_F(CheckControllerTest, EnterInThePasswordBoxSendsTheDigestInLowerCase) {
+  Type(u"secret");
+  PressEnterIn(kElementPasswordBox);
+  EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
+  EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);  // the box keeps upper case
+  EXPECT_EQ(form.message, kMessageNotLeaked);
+}
+
+TEST_F(CheckControllerTest, EachVerdictShowsItsMessageAndAlwaysSelectsThePassword) {
+  struct Case {
+    INT32 verdict;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {kVerdictNotLeaked, kMessageNotLeaked}, {kVerdictLeaked, kMessageLeaked},
+      {kVerdictNoAnswer, kMessageNetworkError}, {3, kMessageAbout},
+      {kVerdictBadArgument, kMessageAbout},  {-7, kMessageAbout},
+  };
+  for (const Case& c : cases) {
+    form.texts.clear();
+    Type(u"secret");
+    form.log.clear();
+    scan.calls.clear();
+    scan.verdict = c.verdict;
+    controller.RunQuery();
+    EXPECT_EQ(form.message, c.message) << "verdict " << c.verdict;
+    EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
+    ASSERT_GE(form.log.size(), 2u);
+    EXPECT_EQ(form.log[form.log.size() - 2], "select 1005 0 100") << "verdict " << c.verdict;
+    EXPECT_EQ(form.log.back(), "scroll 1005");
+    for (const std::string& entry : form.log) EXPECT_NE(entry, "focus 1005");
+  }
+}
+
+TEST_F(CheckControllerTest, WhiteSpaceOnlyPasswordsAskForThePasswordAndSendNothing) {
+  for (const char16_t* password : {u"", u"   ", u"\t\r\n", u" \v\f "}) {
+    form.texts[kElementPasswordBox] = password;
+    form.texts[kElementDigestBox] = u"EARLIER";
+    form.log.clear();
+    controller.RunQuery();
+    EXPECT_TRUE(scan.calls.empty());
+    EXPECT_EQ(form.message, kMessagePasswordMissing);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"focus 1005", "message"}));
+
+    form.log.clear();
+    controller.ComputeDigest();
+    EXPECT_EQ(form.message, kMessagePasswordMissing);
+    EXPECT_EQ(form.texts[kElementDigestBox], u"EARLIER");  // the digest box is kept
+  }
+}
+
+TEST_F(CheckControllerTest, IdeographicSpaceAloneIsHashedButNotQueried) {
+  // White space to the wide test of the query, but bytes of 0x80 and above to the digest.
+  form.texts[kElementPasswordBox] = u"\u3000";
+  controller.ComputeDigest();
+  EXPECT_EQ(form.texts[kElementDigestBox].size(), 32u);
+  controller.RunQuery();
+  EXPECT_EQ(form.message, kMessagePasswordMissing);
+  EXPECT_TRUE(scan.calls.empty());
+}
+
+TEST_F(CheckControllerTest, SurroundingSpacesDoNotChangeTheDigestThatIsSent) {
+  Type(u"  secret \t");
+  EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
+  controller.RunQuery();
+  EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
+}
+
+TEST_F(CheckControllerTest, BackspaceToEmptyEmptiesTheDigestBoxAndShowsTheAboutMessage) {
+  Type(u"ab");
+  Backspace();
+  EXPECT_EQ(form.texts[kElementDigestBox], u"0CC175B9C0F1B6A831C399E269772661");
+  Backspace();
+  EXPECT_EQ(form.texts[kElementDigestBox], u"");
+  EXPECT_EQ(form.message, kMessageAbout);
+}
+
+TEST_F(CheckControllerTest, EnterInAnEmptiedDigestBoxRecomputesAndQueries) {
+  Type(u"secret");
+  form.texts[kElementDigestBox] = u"";
+  PressEnterIn(kElementDigestBox);
+  EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
+  EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
+}
+
+TEST_F(CheckControllerTest, TypingInTheDigestBoxDoesNothing) {
+  Type(u"secret");
+  form.log.clear();
+  form.texts[kElementDigestBox] = u"typed by hand";
+  controller.OnDigestCommand();
+  EXPECT_TRUE(form.log.empty());
+  EXPECT_TRUE(scan.calls.empty());
+}
+
+TEST_F(CheckControllerTest, QueryButtonSendsTheDigestOfTheCurrentTextAfterAPaste) {
+  Type(u"old");
+  form.texts[kElementPasswordBox] = u"secret";  // pasted: no command for it
+  EXPECT_NE(form.texts[kElementDigestBox], kSecretDigest);
+  controller.RunQuery();
+  EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
+}
+
+TEST_F(CheckControllerTest, APasswordWithNothingToHashSendsWhatTheDigestBoxHeld) {
+  // Not white space to the wide test, but no bytes to hash: the digest step stops and the
+  // box keeps what it showed.
+  const std::u16string password(u"\0x", 2);
+  form.texts[kElementPasswordBox] = password;
+  form.texts[kElementDigestBox] = u"";
+  controller.RunQuery();
+  EXPECT_EQ(form.message, kMessageDigestMissing);
+  EXPECT_TRUE(scan.calls.empty());
+
+  form.texts[kElementDigestBox] = u" 0CC175B9C0F1B6A831C399E269772661 ";
+  controller.RunQuery();
+  EXPECT_EQ(scan.calls, ExpectedQuery(u"0cc175b9c0f1b6a831c399e269772661"));
+}
+
+TEST_F(CheckControllerTest, IdentityIsHandedOverBeforeEveryQuery) {
+  Type(u"secret");
+  controller.RunQuery();
+  identity = u"aaaaaaaa-bbbb-4ccc";
+  server = u"10.0.0.1";
+  controller.RunQuery();
+  std::vector<ScanCall> expected = ExpectedQuery(kSecretDigestLower);
+  expected.insert(expected.begin(), {{"SetIdentity", u"1f2e3d4c-5b6a-4798", u"checkpass",
+                                      kSecretDigestLower, 0},
+                                     {"QueryPassword", u"127.0.0.1:8391", kSecretDigestLower,
+                                      u"", 0}});
+  EXPECT_EQ(scan.calls, expected);
+}
+
+TEST_F(CheckControllerTest, WithoutAQueryObjectTheNetworkErrorIsShownAndNothingIsCalled) {
+  queryObject = nullptr;
+  Type(u"secret");
+  form.log.clear();
+  controller.RunQuery();
+  EXPECT_TRUE(scan.calls.empty());
+  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "message", "select 1005 0 100",
+                                                "scroll 1005"}));
+}
+
+TEST_F(CheckControllerTest, ShowPasswordToggledTwiceReturnsToTheMaskWithTheCaretAtTheEnd) {
+  form.texts[kElementPasswordBox] = u"pass word";
+  form.checked = true;
+  controller.OnShowPasswordCommand();
+  EXPECT_EQ(form.passwordChar, 0);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"mask 1005 0", "set 1005", "select 1005 9 9"}));
+
+  form.log.clear();
+  form.checked = false;
+  controller.OnShowPasswordCommand();
+  EXPECT_EQ(form.passwordChar, u'*');
+  EXPECT_EQ(form.texts[kElementPasswordBox], u"pass word");
+  EXPECT_EQ(form.log, (std::vector<std::string>{"mask 1005 42", "set 1005", "select 1005 9 9"}));
+}
+
+TEST_F(CheckControllerTest, FocusingThePasswordBoxSelectsItsFirstHundredCharacters) {
+  form.texts[kElementPasswordBox] = std::u16string(120, u'x');
+  controller.OnPasswordFocused();
+  EXPECT_EQ(form.log, (std::vector<std::string>{"select 1005 0 100", "scroll 1005"}));
+}
+
+TEST_F(CheckControllerTest, ComputeDigestLeavesTheMessageAreaAlone) {
+  form.texts[kElementPasswordBox] = u"secret";
+  form.message = u"earlier verdict";
+  controller.ComputeDigest();
+  EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
+  EXPECT_EQ(form.message, u"earlier verdict");
+}
+
+}  // namespace

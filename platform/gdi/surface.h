@@ -3,6 +3,7 @@
 // Internal to the platform layer; callers above it use only <win32/windows.h>.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,24 +18,42 @@ namespace platform::gdi {
 class Surface {
  public:
   Surface(int width, int height);
+  // A surface over memory the caller keeps alive (DIB sections): `top_row` is row 0 and
+  // `stride_bytes` may be negative for bottom-up pictures. Such a surface cannot be resized.
+  Surface(int width, int height, std::uint32_t* top_row, int stride_bytes);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  int stride_bytes() const { return width_ * 4; }
-  std::uint32_t* pixels() { return pixels_.get(); }
-  const std::uint32_t* pixels() const { return pixels_.get(); }
+  // Distance from one row to the next; width * 4 for every surface except bottom-up DIB
+  // sections (window surfaces are always packed top-down).
+  int stride_bytes() const { return stride_bytes_; }
+  // Row 0 (the top row).
+  std::uint32_t* pixels() { return top_row_; }
+  const std::uint32_t* pixels() const { return top_row_; }
+  std::uint32_t* row(int y) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(top_row_) +
+                                            static_cast<std::ptrdiff_t>(y) * stride_bytes_);
+  }
+  const std::uint32_t* row(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(
+        reinterpret_cast<const unsigned char*>(top_row_) +
+        static_cast<std::ptrdiff_t>(y) * stride_bytes_);
+  }
   pixman_image_t* image() { return image_; }
 
   // New size; the overlapping part of the old content is kept, the rest is black.
+  // Ignored for surfaces over caller memory.
   void Resize(int width, int height);
 
  private:
   int width_ = 0;
   int height_ = 0;
+  int stride_bytes_ = 0;
   std::unique_ptr<std::uint32_t[]> pixels_;
+  std::uint32_t* top_row_ = nullptr;
   pixman_image_t* image_ = nullptr;
 };
 
@@ -54,5 +73,13 @@ const pixman_region32_t* RegionData(HRGN region);
 HRGN CreateRegionFromData(const pixman_region32_t& data);
 // Replaces the content of an existing HRGN; FALSE for a stale handle.
 BOOL SetRegionData(HRGN region, const pixman_region32_t& data);
+
+// A DC on the headless screen: measuring works, drawing on it is discarded (windows own
+// their pixels). GetDC(NULL) hands this out; release it with DeleteDC.
+HDC CreateScreenDC();
+// The screen size that GetDeviceCaps(HORZRES/VERTRES) reports; 1280 x 800 until the
+// backend says otherwise.
+void SetScreenSize(int width, int height);
+SIZE GetScreenSize();
 
 }  // namespace platform::gdi

@@ -1,0 +1,258 @@
+#include "gdi/font_library.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SIZES_H
+
+#include "gdi/objects.h"
+#include "gdi/utf16.h"
+
+namespace platform::gdi {
+
+struct FaceFile {
+  FT_Face face = nullptr;
+  FcCharSet* charset = nullptr;
+  ~FaceFile() {
+    if (charset) FcCharSetDestroy(charset);
+    if (face) FT_Done_Face(face);
+  }
+};
+
+namespace {
+
+// Windows face names this program may ask for, and installed families that stand in.
+struct FaceAlias {
+  const char* windows_name;
+  const char* family;
+};
+constexpr FaceAlias kAliases[] = {
+    {"tahoma", "DejaVu Sans"},
+    {"ms shell dlg", "DejaVu Sans"},
+    {"ms shell dlg 2", "DejaVu Sans"},
+    {"ms sans serif", "DejaVu Sans"},
+    {"microsoft sans serif", "DejaVu Sans"},
+    {"segoe ui", "DejaVu Sans"},
+    {"arial", "DejaVu Sans"},
+    {"verdana", "DejaVu Sans"},
+    {"system", "DejaVu Sans"},
+    {"times new roman", "DejaVu Serif"},
+    {"courier", "DejaVu Sans Mono"},
+    {"courier new", "DejaVu Sans Mono"},
+    {"consolas", "DejaVu Sans Mono"},
+    {"fixedsys", "DejaVu Sans Mono"},
+    {"terminal", "DejaVu Sans Mono"},
+    {"simsun", "WenQuanYi Zen Hei"},
+    {"宋体", "WenQuanYi Zen Hei"},
+    {"nsimsun", "WenQuanYi Zen Hei"},
+    {"新宋体", "WenQuanYi Zen Hei"},
+    {"simhei", "WenQuanYi Zen Hei"},
+    {"黑体", "WenQuanYi Zen Hei"},
+    {"microsoft yahei", "WenQuanYi Zen Hei"},
+    {"微软雅黑", "WenQuanYi Zen Hei"},
+};
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  FT_Init_FreeType(&library_);
+  config_ = FcInitLoadConfigAndFonts();
+}
+
+FontLibrary::~FontLibrary() {
+  realized_.clear();
+  faces_.clear();
+  if (config_) FcConfigDestroy(config_);
+  if (library_) FT_Done_FreeType(library_);
+}
+
+FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
+  std::string key = path + "#" + std::to_string(index);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second.get();
+  auto file = std::make_unique<FaceFile>();
+  if (FT_New_Face(library_, path.c_str(), index, &file->face) != 0) {
+    file->face = nullptr;
+    faces_[key] = nullptr;
+    return nullptr;
+  }
+  FT_Select_Charmap(file->face, FT_ENCODING_UNICODE);
+  FaceFile* result = file.get();
+  faces_[key] = std::move(file);
+  return result;
+}
+
+std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
+  if (!library_ || !config_) return nullptr;
+  std::string face = Utf8FromUtf16(std::u16string(log.lfFaceName, FaceLength(log.lfFaceName)));
+  bool antialias = log.lfQuality != NONANTIALIASED_QUALITY;
+  int weight = log.lfWeight == FW_DONTCARE ? FW_NORMAL : static_cast<int>(log.lfWeight);
+  std::string key = LowerAscii(face) + "|" + std::to_string(log.lfHeight) + "|" +
+                    std::to_string(weight) + "|" + std::to_string(log.lfItalic != 0) +
+                    std::to_string(log.lfUnderline != 0) + std::to_string(log.lfStrikeOut != 0) +
+                    std::to_string(antialias);
+  auto found = realized_.find(key);
+  if (found != realized_.end()) return found->second;
+
+  FcPattern* pattern = FcPatternCreate();
+  if (!face.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  std::string lower = LowerAscii(face);
+  for (const FaceAlias& alias : kAliases)
+    if (lower == alias.windows_name)
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(alias.family));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, log.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(config_, pattern, FcTrue, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (!set) return nullptr;
+
+  auto font = std::make_shared<RealizedFont>();
+  font->weight = weight;
+  font->italic = log.lfItalic != 0;
+  font->underline = log.lfUnderline != 0;
+  font->strike_out = log.lfStrikeOut != 0;
+  font->antialias = antialias;
+  constexpr int kMaxChain = 8;
+  for (int i = 0; i < set->nfont && static_cast<int>(font->chain.size()) < kMaxChain; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    FaceFile* face_file = OpenFace(reinterpret_cast<const char*>(file), index);
+    if (!face_file) continue;
+    if (!face_file->charset) {
+      FcCharSet* charset = nullptr;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
+        face_file->charset = FcCharSetCopy(charset);
+    }
+    ChainFace entry;
+    entry.file = face_file;
+    entry.synth_bold = weight >= FW_SEMIBOLD && !(face_file->face->style_flags & FT_STYLE_FLAG_BOLD);
+    entry.synth_italic = font->italic && !(face_file->face->style_flags & FT_STYLE_FLAG_ITALIC);
+    if (font->chain.empty()) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+        font->face_name = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+    }
+    font->chain.push_back(entry);
+  }
+  FcFontSetDestroy(set);
+  if (font->chain.empty()) return nullptr;
+
+  // Pixel size and metrics from the first face, the way Windows reads them: a negative
+  // height is the em size, a positive one the cell (win ascent + win descent).
+  FT_Face primary = font->chain[0].file->face;
+  double upem = primary->units_per_EM ? primary->units_per_EM : 2048;
+  double win_ascent = primary->ascender, win_descent = -primary->descender;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(primary, FT_SFNT_OS2));
+  if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+    win_ascent = os2->usWinAscent;
+    win_descent = os2->usWinDescent;
+  }
+  int em = 12;
+  if (log.lfHeight < 0) em = -log.lfHeight;
+  else if (log.lfHeight > 0) em = std::max(1, Round(log.lfHeight * upem / (win_ascent + win_descent)));
+  else em = 12;
+  em = std::min(em, 1000);
+  font->em_pixels = em;
+  double scale = em / upem;
+  font->ascent = Round(win_ascent * scale);
+  font->descent = Round(win_descent * scale);
+  if (log.lfHeight > 0) font->descent = std::max(0, static_cast<int>(log.lfHeight) - font->ascent);
+  font->internal_leading = std::max(0, font->height() - em);
+  font->ave_char_width = os2 && os2->xAvgCharWidth > 0 ? Round(os2->xAvgCharWidth * scale) : 0;
+  font->max_char_width = Round((primary->bbox.xMax - primary->bbox.xMin) * scale);
+  font->line_thickness = std::max(1, Round(primary->underline_thickness * scale));
+  font->underline_offset = std::max(1, Round(-primary->underline_position * scale));
+  font->strike_offset = os2 && os2->yStrikeoutPosition > 0 ? Round(os2->yStrikeoutPosition * scale)
+                                                            : font->ascent / 3;
+  for (ChainFace& entry : font->chain) {
+    FT_New_Size(entry.file->face, &entry.size);
+    FT_Activate_Size(entry.size);
+    FT_Set_Pixel_Sizes(entry.file->face, 0, static_cast<FT_UInt>(em));
+  }
+  if (font->ave_char_width == 0) font->ave_char_width = font->GlyphFor(U'x').advance;
+  realized_[key] = font;
+  return font;
+}
+
+void FontLibrary::ClearGlyphCaches() {
+  for (auto& [key, font] : realized_) font->glyphs.clear();
+}
+
+RealizedFont::~RealizedFont() {
+  for (ChainFace& entry : chain)
+    if (entry.size) FT_Done_Size(entry.size);
+}
+
+const Glyph& RealizedFont::GlyphFor(char32_t character) {
+  auto it = glyphs.find(character);
+  if (it != glyphs.end()) return it->second;
+  Glyph& glyph = glyphs[character];
+  const ChainFace* chosen = &chain[0];
+  FT_UInt index = 0;
+  for (const ChainFace& entry : chain) {
+    if (entry.file->charset && !FcCharSetHasChar(entry.file->charset, character)) continue;
+    index = FT_Get_Char_Index(entry.file->face, character);
+    if (index != 0) {
+      chosen = &entry;
+      break;
+    }
+  }
+  FT_Face face = chosen->file->face;
+  FT_Activate_Size(chosen->size);
+  FT_Int32 flags = antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | flags) != 0) return glyph;
+  FT_GlyphSlot slot = face->glyph;
+  if (chosen->synth_bold) FT_GlyphSlot_Embolden(slot);
+  if (chosen->synth_italic) FT_GlyphSlot_Oblique(slot);
+  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  if (FT_Render_Glyph(slot, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+    return glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.height = static_cast<int>(bitmap.rows);
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+  for (int y = 0; y < glyph.height; ++y) {
+    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+    for (int x = 0; x < glyph.width; ++x) {
+      unsigned char value = 0;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        value = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+        value = row[x];
+      glyph.coverage[static_cast<size_t>(y) * glyph.width + x] = value;
+    }
+  }
+  return glyph;
+}
+
+RealizedFont* CurrentFont(DeviceContext& dc) {
+  GdiTables& tables = GdiTables::Get();
+  FontObject* font = FindFont(dc.state.font);
+  if (!font) font = FindFont(tables.Stock(SYSTEM_FONT));
+  if (!font->realized) font->realized = tables.Fonts().Realize(font->log);
+  return font->realized.get();
+}
+
+void ClearGlyphCaches() { GdiTables::Get().Fonts().ClearGlyphCaches(); }
+
+}  // namespace platform::gdi

@@ -1,0 +1,92 @@
+// Fonts: LOGFONTW resolved through fontconfig to a chain of FreeType faces (the asked face
+// first, then fallbacks for characters it lacks), at one pixel size, with a glyph cache.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <win32/gdi.h>
+
+namespace platform::gdi {
+
+// One rendered glyph: an 8-bit coverage picture placed relative to the pen position on the
+// baseline (left to the right, top upwards), and the advance to the next pen position.
+struct Glyph {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  int advance = 0;
+  std::vector<unsigned char> coverage;
+};
+
+struct FaceFile;
+
+struct ChainFace {
+  FaceFile* file = nullptr;
+  FT_Size size = nullptr;
+  bool synth_bold = false;
+  bool synth_italic = false;
+};
+
+struct RealizedFont {
+  ~RealizedFont();
+  std::vector<ChainFace> chain;  // never empty
+  std::u16string face_name;      // the family of the first face
+  int em_pixels = 0;
+  int ascent = 0;
+  int descent = 0;
+  int internal_leading = 0;
+  int external_leading = 0;
+  int ave_char_width = 0;
+  int max_char_width = 0;
+  int weight = FW_NORMAL;
+  bool italic = false;
+  bool underline = false;
+  bool strike_out = false;
+  bool antialias = true;
+  int underline_offset = 1;  // below the baseline
+  int line_thickness = 1;
+  int strike_offset = 0;  // above the baseline
+  int height() const { return ascent + descent; }
+  // The glyph of a Unicode character from the first face that has it (the first face's
+  // missing-glyph box when none does). Cached.
+  const Glyph& GlyphFor(char32_t character);
+  std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+class FontLibrary {
+ public:
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // Null only when no font at all can be found.
+  std::shared_ptr<RealizedFont> Realize(const LOGFONTW& log);
+  // Drops every cached glyph (fonts stay realized).
+  void ClearGlyphCaches();
+
+ private:
+  FaceFile* OpenFace(const std::string& path, int index);
+  FT_Library library_ = nullptr;
+  FcConfig* config_ = nullptr;
+  std::map<std::string, std::unique_ptr<FaceFile>> faces_;
+  std::map<std::string, std::shared_ptr<RealizedFont>> realized_;
+};
+
+// The realized font of the DC's selected font (a default font when that is stale).
+struct DeviceContext;
+RealizedFont* CurrentFont(DeviceContext& dc);
+
+// Empties every glyph cache: benchmarks measure cold text drawing with it.
+void ClearGlyphCaches();
+
+}  // namespace platform::gdi

@@ -1,0 +1,46 @@
+// A pixman region with value semantics, and conversions between RECT and pixman boxes.
+#pragma once
+
+#include <pixman.h>
+
+#include <win32/types.h>
+
+namespace platform::gdi {
+
+class PixRegion {
+ public:
+  PixRegion() { pixman_region32_init(&region_); }
+  explicit PixRegion(const RECT& rect);
+  explicit PixRegion(const pixman_region32_t& other) {
+    pixman_region32_init(&region_);
+    pixman_region32_copy(&region_, const_cast<pixman_region32_t*>(&other));
+  }
+  PixRegion(const PixRegion& other) : PixRegion(other.region_) {}
+  PixRegion& operator=(const PixRegion& other) {
+    if (this != &other) pixman_region32_copy(&region_, const_cast<pixman_region32_t*>(&other.region_));
+    return *this;
+  }
+  ~PixRegion() { pixman_region32_fini(&region_); }
+
+  pixman_region32_t* get() { return &region_; }
+  const pixman_region32_t* get() const { return &region_; }
+  pixman_region32_t* mut() const { return const_cast<pixman_region32_t*>(&region_); }
+
+  bool empty() const { return !pixman_region32_not_empty(mut()); }
+  RECT Bounds() const;
+  // NULLREGION, SIMPLEREGION or COMPLEXREGION.
+  int Complexity() const;
+  void Translate(int dx, int dy) { pixman_region32_translate(&region_, dx, dy); }
+  void Intersect(const PixRegion& other) { pixman_region32_intersect(&region_, &region_, other.mut()); }
+  void IntersectRect(const RECT& rect);
+  void Set(const RECT& rect);
+  void Clear() { pixman_region32_clear(&region_); }
+
+ private:
+  pixman_region32_t region_;
+};
+
+// Rectangles with left > right or top > bottom are taken as empty.
+RECT NormalizedEmptyRect(const RECT& rect);
+
+}  // namespace platform::gdi

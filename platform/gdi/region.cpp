@@ -1,0 +1,175 @@
+// Regions on pixman.
+#include <algorithm>
+#include <cmath>
+
+#include "gdi/objects.h"
+
+namespace platform::gdi {
+
+const pixman_region32_t* RegionData(HRGN region) {
+  RegionObject* object = FindRegion(region);
+  return object ? object->data.get() : nullptr;
+}
+
+HRGN CreateRegionFromData(const pixman_region32_t& data) {
+  auto object = std::make_unique<RegionObject>();
+  object->data = gdi::PixRegion(data);
+  return static_cast<HRGN>(GdiTables::Get().Add(std::move(object)));
+}
+
+BOOL SetRegionData(HRGN region, const pixman_region32_t& data) {
+  RegionObject* object = FindRegion(region);
+  if (!object) return FALSE;
+  object->data = gdi::PixRegion(data);
+  return TRUE;
+}
+
+namespace {
+
+RECT Ordered(int left, int top, int right, int bottom) {
+  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+              std::max(top, bottom)};
+}
+
+HRGN NewRegion(gdi::PixRegion data) {
+  auto object = std::make_unique<RegionObject>();
+  object->data = std::move(data);
+  return static_cast<HRGN>(GdiTables::Get().Add(std::move(object)));
+}
+
+// Rows of an axis-aligned ellipse-cornered rectangle as spans; corner ellipse w × h.
+gdi::PixRegion RoundedRegion(const RECT& r, int ellipse_width, int ellipse_height) {
+  int width = r.right - r.left, height = r.bottom - r.top;
+  gdi::PixRegion result;
+  if (width <= 0 || height <= 0) return result;
+  int ew = std::clamp(ellipse_width, 0, width), eh = std::clamp(ellipse_height, 0, height);
+  if (ew < 2 || eh < 2) return gdi::PixRegion(r);
+  double rx = ew / 2.0, ry = eh / 2.0;
+  for (int row = 0; row < height; ++row) {
+    // Distance of this row's centre from the nearer corner-ellipse centre, in rows.
+    double y = row + 0.5;
+    double dy = 0;
+    if (y < ry) dy = ry - y;
+    else if (y > height - ry) dy = y - (height - ry);
+    int inset = 0;
+    if (dy > 0) {
+      double t = 1.0 - (dy * dy) / (ry * ry);
+      double half = t > 0 ? rx * std::sqrt(t) : 0;
+      inset = static_cast<int>(std::lround(rx - half));
+    }
+    int x0 = r.left + inset, x1 = r.right - inset;
+    if (x1 <= x0) continue;
+    gdi::PixRegion line(RECT{x0, r.top + row, x1, r.top + row + 1});
+    pixman_region32_union(result.get(), result.get(), line.get());
+  }
+  return result;
+}
+
+}  // namespace
+
+gdi::PixRegion RoundRectRegion(const RECT& rect, int ellipse_width, int ellipse_height) {
+  return RoundedRegion(rect, ellipse_width, ellipse_height);
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
+  return NewRegion(platform::gdi::PixRegion(Ordered(left, top, right, bottom)));
+}
+
+HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
+  if (!rect) return nullptr;
+  return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+HRGN WINAPI CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse_width,
+                               int ellipse_height) {
+  return NewRegion(RoundedRegion(Ordered(left, top, right, bottom), ellipse_width, ellipse_height));
+}
+
+HRGN WINAPI CreateEllipticRgn(int left, int top, int right, int bottom) {
+  RECT r = Ordered(left, top, right, bottom);
+  return NewRegion(RoundedRegion(r, r.right - r.left, r.bottom - r.top));
+}
+
+int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
+  RegionObject* out = FindRegion(dst);
+  RegionObject* a = FindRegion(src1);
+  if (!out || !a) return ERROR;
+  if (mode == RGN_COPY) {
+    out->data = a->data;
+    return out->data.Complexity();
+  }
+  RegionObject* b = FindRegion(src2);
+  if (!b) return ERROR;
+  platform::gdi::PixRegion result;
+  switch (mode) {
+    case RGN_AND:
+      pixman_region32_intersect(result.get(), a->data.mut(), b->data.mut());
+      break;
+    case RGN_OR:
+      pixman_region32_union(result.get(), a->data.mut(), b->data.mut());
+      break;
+    case RGN_DIFF:
+      pixman_region32_subtract(result.get(), a->data.mut(), b->data.mut());
+      break;
+    case RGN_XOR: {
+      platform::gdi::PixRegion a_only, b_only;
+      pixman_region32_subtract(a_only.get(), a->data.mut(), b->data.mut());
+      pixman_region32_subtract(b_only.get(), b->data.mut(), a->data.mut());
+      pixman_region32_union(result.get(), a_only.get(), b_only.get());
+      break;
+    }
+    default:
+      return ERROR;
+  }
+  out->data = result;
+  return out->data.Complexity();
+}
+
+int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
+  RegionObject* object = FindRegion(region);
+  if (!object) return ERROR;
+  object->data.Translate(dx, dy);
+  return object->data.Complexity();
+}
+
+BOOL WINAPI PtInRegion(HRGN region, int x, int y) {
+  RegionObject* object = FindRegion(region);
+  if (!object) return FALSE;
+  return pixman_region32_contains_point(object->data.mut(), x, y, nullptr) ? TRUE : FALSE;
+}
+
+BOOL WINAPI RectInRegion(HRGN region, const RECT* rect) {
+  RegionObject* object = FindRegion(region);
+  if (!object || !rect) return FALSE;
+  RECT r = Ordered(rect->left, rect->top, rect->right, rect->bottom);
+  if (r.left == r.right || r.top == r.bottom) return FALSE;
+  pixman_box32_t box{r.left, r.top, r.right, r.bottom};
+  return pixman_region32_contains_rectangle(object->data.mut(), &box) != PIXMAN_REGION_OUT
+             ? TRUE
+             : FALSE;
+}
+
+int WINAPI GetRgnBox(HRGN region, LPRECT rect) {
+  RegionObject* object = FindRegion(region);
+  if (!object || !rect) return ERROR;
+  *rect = object->data.Bounds();
+  return object->data.Complexity();
+}
+
+BOOL WINAPI EqualRgn(HRGN a, HRGN b) {
+  RegionObject* first = FindRegion(a);
+  RegionObject* second = FindRegion(b);
+  if (!first || !second) return ERROR;
+  return pixman_region32_equal(first->data.mut(), second->data.mut()) ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+  RegionObject* object = FindRegion(region);
+  if (!object) return FALSE;
+  object->data.Set(Ordered(left, top, right, bottom));
+  return TRUE;
+}

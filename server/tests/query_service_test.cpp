@@ -1,0 +1,223 @@
+// The service through real HTTP on 127.0.0.1, in process.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "leak_sources.h"
+#include "query_service.h"
+#include "test_support.h"
+
+namespace checkpass::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpRequest;
+using testing::LoopbackConnection;
+using testing::Md5Hex;
+using testing::PostQuery;
+using testing::QueryBody;
+using testing::SendHttp;
+
+constexpr std::string_view kLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+constexpr std::string_view kNotLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
+constexpr std::string_view kListedDigest = "0123456789abcdef0123456789abcdef";
+
+class QueryServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TemporaryFolder folder;
+    const std::string list = folder.WriteFile(
+        "leaks.lst", "#!comment: test\nletmein\ncorrect horse\n" + std::string(kListedDigest) + "\n");
+    leaks_.Add(ReadTextLeakLists({list}));
+  }
+
+  // Starts a service on an ephemeral loopback port.
+  std::unique_ptr<QueryService> StartService(unsigned timeout_seconds = 1,
+                                             unsigned max_connections = 1024) {
+    QueryServiceOptions options;
+    options.listen = {"127.0.0.1", 0};
+    options.timeout_seconds = timeout_seconds;
+    options.max_connections = max_connections;
+    options.threads = 2;
+    auto service = std::make_unique<QueryService>(leaks_, options);
+    service->Start();
+    EXPECT_NE(service->port(), 0);
+    return service;
+  }
+
+  LeakSet leaks_;
+};
+
+std::string HeaderValue(const std::string& headers, std::string_view name) {
+  std::string lower = headers;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  std::string key = "\n" + std::string(name) + ":";
+  std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+  const std::size_t at = lower.find(key);
+  if (at == std::string::npos) return "";
+  std::size_t start = at + key.size();
+  while (start < headers.size() && headers[start] == ' ') ++start;
+  return headers.substr(start, headers.find('\r', start) - start);
+}
+
+TEST_F(QueryServiceTest, AnswersLeakedAndUnknownDigests) {
+  const auto service = StartService();
+  const std::pair<std::string, std::string_view> cases[] = {
+      {Md5Hex("letmein"), kLeakedAnswer},
+      {Md5Hex("correct horse"), kLeakedAnswer},
+      {std::string(kListedDigest), kLeakedAnswer},
+      {"0123456789ABCDEF0123456789ABCDEF", kLeakedAnswer},
+      {"0123456789AbCdEf0123456789aBcDeF", kLeakedAnswer},
+      {Md5Hex("letmein2"), kNotLeakedAnswer},
+      {Md5Hex(""), kNotLeakedAnswer},
+      {"0123456789abcdef0123456789abcdee", kNotLeakedAnswer},
+  };
+  for (const auto& [digest, answer] : cases) {
+    const auto reply = PostQuery(service->port(), QueryBody(digest));
+    EXPECT_EQ(reply.status, 200) << digest;
+    EXPECT_EQ(reply.body, answer) << digest;
+    EXPECT_EQ(HeaderValue(reply.headers, "Content-Type"), "application/json");
+  }
+}
+
+TEST_F(QueryServiceTest, RefusesBadRequestsAndKeepsServing) {
+  const auto service = StartService();
+  const std::string good = QueryBody(Md5Hex("letmein"));
+  auto request = [](std::string method, std::string path, std::string body, bool chunked = false) {
+    HttpRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.body = std::move(body);
+    r.chunked = chunked;
+    return r;
+  };
+  // Padding after the object is ignored by the reader, so the limit itself is a good body.
+  const std::string at_limit = good + std::string(64 * 1024 - good.size(), ' ');
+  struct Case {
+    std::string name;
+    HttpRequest request;
+    long status;
+  };
+  const Case cases[] = {
+      {"GET", request("GET", "/cloud2", ""), 405},
+      {"PUT", request("PUT", "/cloud2", good), 405},
+      {"DELETE", request("DELETE", "/cloud2", ""), 405},
+      {"HEAD", request("HEAD", "/cloud2", ""), 405},
+      {"other path", request("POST", "/cloud", good), 404},
+      {"root", request("POST", "/", good), 404},
+      {"longer path", request("POST", "/cloud2/x", good), 404},
+      {"GET other path", request("GET", "/index.html", ""), 404},
+      {"body at the limit", request("POST", "/cloud2", at_limit), 200},
+      {"declared body over the limit", request("POST", "/cloud2", at_limit + " "), 413},
+      {"chunked body over the limit", request("POST", "/cloud2", at_limit + " ", true), 413},
+      {"chunked good body", request("POST", "/cloud2", good, true), 200},
+      {"empty body", request("POST", "/cloud2", ""), 400},
+      {"not JSON", request("POST", "/cloud2", "md5=abc"), 400},
+      {"blank before the object", request("POST", "/cloud2", " " + good), 400},
+      {"cut short", request("POST", "/cloud2", good.substr(0, good.size() - 1)), 400},
+      {"wrong shape", request("POST", "/cloud2", R"({"data":{"data":[]}})"), 400},
+      {"bad md5", request("POST", "/cloud2", QueryBody("not-a-digest")), 400},
+      {"md5 too long", request("POST", "/cloud2", QueryBody(Md5Hex("x") + "0")), 400},
+      {"not UTF-8", request("POST", "/cloud2", good + "\xff"), 400},
+  };
+  for (const Case& c : cases) {
+    const auto reply = SendHttp(service->port(), c.request);
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    if (c.status == 405) {
+      EXPECT_EQ(HeaderValue(reply.headers, "Allow"), "POST") << c.name;
+    }
+    if (c.status >= 400) {
+      EXPECT_EQ(reply.body.find("letmein"), std::string::npos) << c.name;
+      EXPECT_EQ(reply.body.find(Md5Hex("letmein")), std::string::npos) << c.name;
+    }
+  }
+  const auto after = PostQuery(service->port(), good);
+  EXPECT_EQ(after.status, 200);
+  EXPECT_EQ(after.body, kLeakedAnswer);
+}
+
+TEST_F(QueryServiceTest, TooLargeDeclaredBodyIsRefusedBeforeItIsSent) {
+  const auto service = StartService(5);
+  LoopbackConnection connection(service->port());
+  ASSERT_TRUE(connection.connected());
+  ASSERT_TRUE(connection.Send(
+      "POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n"));
+  const std::string answer = connection.ReadAnswer(3s);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer;
+}
+
+TEST_F(QueryServiceTest, KeepsAConnectionAliveAcrossQueries) {
+  const auto service = StartService();
+  LoopbackConnection connection(service->port());
+  ASSERT_TRUE(connection.connected());
+  for (const std::string password : {"letmein", "unknown", "correct horse"}) {
+    const std::string body = QueryBody(Md5Hex(password));
+    ASSERT_TRUE(connection.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body));
+    const std::string answer = connection.ReadAnswer(3s);
+    ASSERT_TRUE(answer.starts_with("HTTP/1.1 200")) << password << ": " << answer;
+    EXPECT_TRUE(answer.ends_with(password == "unknown" ? kNotLeakedAnswer : kLeakedAnswer));
+  }
+}
+
+TEST_F(QueryServiceTest, CutsOffIdleAndSlowClients) {
+  const auto service = StartService(1);
+  LoopbackConnection idle(service->port());
+  LoopbackConnection half_headers(service->port());
+  ASSERT_TRUE(idle.connected() && half_headers.connected());
+  ASSERT_TRUE(half_headers.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\n"));
+  EXPECT_TRUE(idle.WaitForClose(5s));
+  EXPECT_TRUE(half_headers.WaitForClose(5s));
+
+  // A body trickling in, a byte at a time, never idle for long, is still cut off.
+  LoopbackConnection trickle(service->port());
+  ASSERT_TRUE(trickle.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: 400\r\n\r\n"));
+  bool closed = false;
+  for (int i = 0; i < 40 && !closed; ++i) {
+    trickle.Send("{");
+    closed = trickle.WaitForClose(200ms);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(PostQuery(service->port(), QueryBody(Md5Hex("letmein"))).status, 200);
+}
+
+// Past the limit the service stops accepting: a further connection waits, unserved, until
+// a held one goes away.
+TEST_F(QueryServiceTest, BoundsTheNumberOfConnections) {
+  const auto service = StartService(10, 3);
+  std::vector<std::unique_ptr<LoopbackConnection>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<LoopbackConnection>(service->port()));
+    ASSERT_TRUE(held.back()->connected());
+  }
+  std::this_thread::sleep_for(200ms);  // let the service accept them
+  LoopbackConnection waiting(service->port());
+  ASSERT_TRUE(waiting.connected());
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  ASSERT_TRUE(waiting.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body));
+  EXPECT_EQ(waiting.ReadAnswer(500ms), "");
+  held.clear();
+  const std::string answer = waiting.ReadAnswer(5s);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+}
+
+TEST_F(QueryServiceTest, StopClosesTheListeningPortAndABusyPortIsRefused) {
+  auto service = StartService();
+  const std::uint16_t port = service->port();
+  QueryServiceOptions options;
+  options.listen = {"127.0.0.1", port};
+  QueryService second(leaks_, options);
+  try {
+    second.Start();
+    FAIL() << "started on a busy port";
+  } catch (const ListenError& error) {
+    EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+  }
+  service->Stop();
+  service->Stop();
+  EXPECT_EQ(PostQuery(port, QueryBody(Md5Hex("letmein"))).status, 0);
+}
+
+}  // namespace
+}  // namespace checkpass::server

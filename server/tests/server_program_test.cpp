@@ -1,0 +1,159 @@
+// checkpass-server as a program: its command line, start-up, signals and index building.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server_process.h"
+#include "test_support.h"
+
+namespace checkpass::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Md5Hex;
+using testing::PostQuery;
+using testing::ProcessResult;
+using testing::QueryBody;
+using testing::RunServer;
+using testing::ServerProcess;
+
+constexpr std::string_view kLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+constexpr std::string_view kNotLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
+
+class ServerProgramTest : public ::testing::Test {
+ protected:
+  ServerProgramTest() {
+    home_ = (folder_.path() / "home").string();
+    std::filesystem::create_directory(home_);
+    list_ = folder_.WriteFile("leaks.lst",
+                              "#!comment: test list\ndragon\nsunshine\r\n"
+                              "ABCDEF0123456789ABCDEF0123456789\n");
+  }
+
+  testing::TemporaryFolder folder_;
+  std::string home_;
+  std::string list_;
+};
+
+// A loopback port that something else already listens on.
+class BusyPort {
+ public:
+  BusyPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(fd_, 1);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~BusyPort() { ::close(fd_); }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+TEST_F(ServerProgramTest, HelpDescribesTheCommandLine) {
+  const ProcessResult result = RunServer({"--help"}, home_);
+  EXPECT_EQ(result.exit_code, 0);
+  for (const char* word : {"--listen", "--leaks", "--index", "--timeout", "index OUT LIST"}) {
+    EXPECT_NE(result.out.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(ServerProgramTest, StartUpErrorsExitWithTwoAndSayWhy) {
+  BusyPort busy;
+  const std::string corrupt = folder_.WriteFile("corrupt.idx", std::string(100, 'x'));
+  const std::string missing = (folder_.path() / "missing.lst").string();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bogus"}, "unknown argument"},
+      {{"--listen", "localhost"}, "HOST:PORT"},
+      {{"--timeout", "0"}, "whole number"},
+      {{"--leaks", missing}, missing},
+      {{"--leaks", folder_.path().string()}, "not a regular file"},
+      {{"--index", missing}, missing},
+      {{"--index", corrupt}, "not a usable leak index"},
+      {{"--index", list_}, "magic"},
+      {{"--leaks", list_, "--listen", "127.0.0.1:" + std::to_string(busy.port())}, "in use"},
+      {{"--leaks", list_, "--listen", "203.0.113.1:0"}, "cannot listen"},
+      {{"index", (folder_.path() / "out.idx").string(), missing}, missing},
+      {{"index", (folder_.path() / "none" / "out.idx").string(), list_}, "out.idx"},
+  };
+  for (const auto& [arguments, reason] : cases) {
+    const ProcessResult result = RunServer(arguments, home_);
+    EXPECT_EQ(result.exit_code, 2) << arguments[0] << " " << result.err;
+    EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("listening"), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(ServerProgramTest, ServesUntilSignalledAndNeverPrintsDigests) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    ServerProcess server({"--listen", "127.0.0.1:0", "--leaks", list_}, home_);
+    const auto port = server.WaitForListening(10s);
+    ASSERT_TRUE(port.has_value());
+    const std::string leaked = Md5Hex("dragon");
+    const std::string unknown = Md5Hex("not in the list");
+    EXPECT_EQ(PostQuery(*port, QueryBody(leaked)).body, kLeakedAnswer);
+    EXPECT_EQ(PostQuery(*port, QueryBody(unknown)).body, kNotLeakedAnswer);
+    EXPECT_EQ(PostQuery(*port, QueryBody("zz")).status, 400);
+    const ProcessResult result = server.Stop(signal, 10s);
+    EXPECT_EQ(result.exit_code, 0) << signal;
+    EXPECT_NE(result.out.find("listening on 127.0.0.1:" + std::to_string(*port) +
+                              " with 3 leaked digests"),
+              std::string::npos)
+        << result.out;
+    for (const std::string& secret : {leaked, unknown, std::string("dragon"), std::string("zz")}) {
+      EXPECT_EQ(result.out.find(secret), std::string::npos);
+      EXPECT_EQ(result.err.find(secret), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ServerProgramTest, BuiltIndexAnswersLikeTheList) {
+  const std::string index = (folder_.path() / "leaks.idx").string();
+  const ProcessResult built = RunServer({"index", index, list_}, home_);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_NE(built.out.find("wrote 3 leaked digests"), std::string::npos) << built.out;
+
+  ServerProcess from_list({"--listen", "127.0.0.1:0", "--leaks", list_}, home_);
+  ServerProcess from_index({"--listen", "127.0.0.1:0", "--index", index}, home_);
+  const auto list_port = from_list.WaitForListening(10s);
+  const auto index_port = from_index.WaitForListening(10s);
+  ASSERT_TRUE(list_port && index_port);
+  for (const std::string& digest :
+       {Md5Hex("dragon"), Md5Hex("sunshine"), Md5Hex("sunshine\r"),
+        std::string("abcdef0123456789abcdef0123456789"), Md5Hex("ABCDEF0123456789ABCDEF0123456789"),
+        Md5Hex("#!comment: test list"), Md5Hex("")}) {
+    const auto expected = PostQuery(*list_port, QueryBody(digest));
+    const auto answer = PostQuery(*index_port, QueryBody(digest));
+    EXPECT_EQ(expected.status, 200);
+    EXPECT_EQ(answer.body, expected.body) << digest;
+  }
+  EXPECT_EQ(PostQuery(*index_port, QueryBody(Md5Hex("dragon"))).body, kLeakedAnswer);
+  EXPECT_EQ(PostQuery(*index_port, QueryBody(Md5Hex("sunshine\r"))).body, kNotLeakedAnswer);
+  EXPECT_EQ(from_index.Stop(SIGTERM, 10s).exit_code, 0);
+  EXPECT_EQ(from_list.Stop(SIGTERM, 10s).exit_code, 0);
+}
+
+TEST_F(ServerProgramTest, ServesTheDefaultListWhenNoneIsNamed) {
+  ServerProcess server({"--listen", "127.0.0.1:0"}, home_);
+  const auto port = server.WaitForListening(10s);
+  ASSERT_TRUE(port.has_value());
+  EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("password"))).body, kLeakedAnswer);
+  EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("k7#Qv9!zR2@mW4$p"))).body, kNotLeakedAnswer);
+  const ProcessResult result = server.Stop(SIGTERM, 10s);
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+}  // namespace
+}  // namespace checkpass::server

@@ -1,0 +1,75 @@
+// Helpers for the service's tests: temporary folders, request bodies, an HTTP client over
+// libcurl and raw loopback sockets.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace checkpass::server::testing {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file in the folder and returns its path.
+  std::string WriteFile(std::string_view name, std::string_view contents) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The request document as the query library prints it, with md5 as the digest text.
+std::string QueryBody(std::string_view md5);
+
+// The MD5 of text, as lower-case hexadecimal.
+std::string Md5Hex(std::string_view text);
+
+struct HttpAnswer {
+  long status = 0;  // 0: no answer
+  std::string body;
+  std::string headers;  // the raw header block
+};
+
+struct HttpRequest {
+  std::string method = "POST";
+  std::string path = "/cloud2";
+  std::string body;
+  bool chunked = false;  // send the body without a length
+};
+
+// One request on a fresh connection to 127.0.0.1:port, limited to a few seconds.
+HttpAnswer SendHttp(std::uint16_t port, const HttpRequest& request);
+
+HttpAnswer PostQuery(std::uint16_t port, std::string_view body);
+
+// A blocking TCP connection to 127.0.0.1:port.
+class LoopbackConnection {
+ public:
+  explicit LoopbackConnection(std::uint16_t port);
+  ~LoopbackConnection();
+  LoopbackConnection(const LoopbackConnection&) = delete;
+  LoopbackConnection& operator=(const LoopbackConnection&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  bool Send(std::string_view bytes);
+  // Waits up to limit for the peer to close; true when it did (reading and dropping data).
+  bool WaitForClose(std::chrono::milliseconds limit);
+  // Reads whatever arrives until limit or close.
+  std::string ReadFor(std::chrono::milliseconds limit);
+  // Reads one answer with a Content-Length body; empty when none arrives within limit.
+  std::string ReadAnswer(std::chrono::milliseconds limit);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace checkpass::server::testing

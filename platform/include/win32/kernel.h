@@ -16,7 +16,12 @@
 #include <win32/types.h>
 
 // ---------------------------------------------------------------------------------------
-// Errors
+// Errors (the codes beyond those of types.h that the kernel part reports)
+
+#define ERROR_NOT_LOCKED 158L
+#define ERROR_DISK_FULL 112L
+#define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_ENVVAR_NOT_FOUND 203L
 
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
@@ -138,7 +143,6 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurit
 
 // The variable's value; the result is the length copied (without the NUL), or the size
 // needed (with the NUL) when nSize is too small, or 0 with ERROR_ENVVAR_NOT_FOUND.
-#define ERROR_ENVVAR_NOT_FOUND 203L
 DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize);
 
 // ---------------------------------------------------------------------------------------
@@ -298,7 +302,8 @@ int WINAPI StrToIntW(LPCWSTR lpSrc);
 // Null pointers count as empty strings.
 int WINAPI lstrlenA(LPCSTR lpString);
 int WINAPI lstrlenW(LPCWSTR lpString);
-// <0, 0, >0 by UTF-16 unit values; lstrcmpiW folds ASCII and Latin letters to lower case.
+// <0, 0, >0 by UTF-16 unit values (no linguistic order); lstrcmpiW first folds the letters
+// of ASCII and Latin-1 to lower case.
 int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
 int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
 // Copies at most iMaxLength - 1 units and always terminates (when iMaxLength > 0).

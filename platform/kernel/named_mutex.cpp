@@ -1,0 +1,117 @@
+// Named mutexes as exclusive locks (flock) on lock files in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else a private /tmp/checkpass-<uid> folder). The lock belongs to the
+// open file, so a second CreateMutexW, in this or another process, finds it held; it
+// vanishes with the handle or the process. The lock files themselves stay.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "kernel/kernel_objects.h"
+#include "kernel/unicode.h"
+
+namespace {
+
+class NamedMutex : public platform::KernelObject {
+ public:
+  explicit NamedMutex(int fd) : fd_(fd) {}
+  ~NamedMutex() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+bool IsPrivateFolder(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// The folder of the lock files, or empty when there is none that is safe to use.
+std::string LockFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') {
+    struct stat info;
+    if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) return runtime;
+  }
+  std::string own = "/tmp/checkpass-" + std::to_string(::getuid());
+  if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Someone else's folder, or a link planted in its place, is not ours to lock in.
+  return IsPrivateFolder(own) ? own : std::string();
+}
+
+// A file name that only the mutex's name gives: letters and digits stay, every other byte
+// of its UTF-8 form becomes _XX; long names are cut and end in a hash of the whole name.
+std::string LockFileName(const std::u16string& name) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string utf8 = platform::Utf16ToUtf8(name);
+  std::string safe;
+  for (unsigned char c : utf8) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      safe += static_cast<char>(c);
+    } else {
+      safe += '_';
+      safe += kHex[c >> 4];
+      safe += kHex[c & 15];
+    }
+  }
+  if (safe.size() > 180) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : utf8) hash = (hash ^ c) * 1099511628211ull;
+    safe.resize(160);
+    safe += '-';
+    for (int shift = 60; shift >= 0; shift -= 4) safe += kHex[(hash >> shift) & 15];
+  }
+  return "mutex-" + safe + ".lock";
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner,
+                           LPCWSTR lpName) {
+  if (!lpName || !*lpName) {
+    HANDLE handle = platform::AddKernelObject(std::make_unique<NamedMutex>(-1));
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+  }
+  std::string folder = LockFolder();
+  if (folder.empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  std::string path = folder + "/" + LockFileName(lpName);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  bool held_elsewhere = locked != 0 && errno == EWOULDBLOCK;
+  if (locked != 0 && !held_elsewhere) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  HANDLE handle = platform::AddKernelObject(std::make_unique<NamedMutex>(fd));
+  SetLastError(held_elsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
+  // Nobody waits on these mutexes: releasing only checks the handle.
+  return platform::FindKernelObject<NamedMutex>(hMutex) ? TRUE : FALSE;
+}

@@ -1,0 +1,32 @@
+// Version, thread and process ids, ticks and sleeping.
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <win32/kernel.h>
+
+DWORD WINAPI GetVersion() {
+  // 6.1, build 7601: the major version in the low byte, the minor in the next.
+  return (DWORD{7601} << 16) | (DWORD{1} << 8) | DWORD{6};
+}
+
+DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
+
+DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+ULONGLONG WINAPI GetTickCount64() {
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<ULONGLONG>(now.tv_sec) * 1000u +
+         static_cast<ULONGLONG>(now.tv_nsec) / 1000000u;
+}
+
+DWORD WINAPI GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+
+void WINAPI Sleep(DWORD dwMilliseconds) {
+  timespec left{static_cast<time_t>(dwMilliseconds / 1000),
+                static_cast<long>(dwMilliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}

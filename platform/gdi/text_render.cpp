@@ -1,0 +1,88 @@
+#include "gdi/text_render.h"
+
+#include <algorithm>
+
+#include "gdi/utf16.h"
+
+namespace platform::gdi {
+
+namespace {
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+}  // namespace
+
+int AdvanceAt(RealizedFont& font, std::u16string_view text, size_t i, int x, int tab_width) {
+  char16_t unit = text[i];
+  if (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(text[i - 1])) return 0;
+  if (unit == u'\t' && tab_width > 0) return tab_width - (x % tab_width);
+  if (unit == u'\t') unit = u' ';
+  size_t at = i;
+  char32_t c = unit == text[i] ? NextCodePoint(text, at) : U' ';
+  return font.GlyphFor(c).advance;
+}
+
+int MeasureRun(RealizedFont& font, std::u16string_view text, int tab_width) {
+  int x = 0;
+  for (size_t i = 0; i < text.size(); ++i) x += AdvanceAt(font, text, i, x, tab_width);
+  return x;
+}
+
+std::vector<int> RunOffsets(RealizedFont& font, std::u16string_view text, int tab_width) {
+  std::vector<int> offsets(text.size());
+  int x = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    x += AdvanceAt(font, text, i, x, tab_width);
+    offsets[i] = x;
+  }
+  return offsets;
+}
+
+int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x, int baseline,
+            std::uint32_t pixel, const INT* dx, int tab_width) {
+  bool mono = canvas.dc().monochrome;
+  int pen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int advance = AdvanceAt(font, text, i, pen, tab_width);
+    char16_t unit = text[i];
+    bool skip = unit == u'\t' || unit == u'\r' || unit == u'\n' ||
+                (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(text[i - 1]));
+    if (!skip) {
+      size_t at = i;
+      const Glyph& glyph = font.GlyphFor(NextCodePoint(text, at));
+      int gx = x + pen + glyph.left, gy = baseline - glyph.top;
+      RECT box{gx, gy, gx + glyph.width, gy + glyph.height};
+      canvas.ForEachSpan(box, [&](std::uint32_t* row, int x0, int x1, int y) {
+        const unsigned char* cover =
+            glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width + (x0 - gx);
+        for (int k = 0; k < x1 - x0; ++k) {
+          unsigned c = cover[k];
+          if (c == 0) continue;
+          std::uint32_t& d = row[k];
+          if (c == 255 || mono) {
+            if (!mono || c >= 128) d = pixel;
+            continue;
+          }
+          std::uint32_t out = 0xFF000000u;
+          for (int shift = 0; shift < 24; shift += 8) {
+            unsigned s = (pixel >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
+            out |= ((s * c + dv * (255 - c) + 127) / 255) << shift;
+          }
+          d = out;
+        }
+      });
+    }
+    pen += dx ? dx[i] : advance;
+  }
+  int thickness = font.line_thickness;
+  if (font.underline)
+    canvas.Fill(RECT{x, baseline + font.underline_offset, x + pen,
+                     baseline + font.underline_offset + thickness},
+                pixel);
+  if (font.strike_out)
+    canvas.Fill(RECT{x, baseline - font.strike_offset, x + pen,
+                     baseline - font.strike_offset + thickness},
+                pixel);
+  return pen;
+}
+
+}  // namespace platform::gdi

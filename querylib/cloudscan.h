@@ -1,0 +1,26 @@
+// The query object handed out by CreateObject: three identity strings and the query.
+#pragma once
+
+#include "querylib/cloud_scan.h"
+#include "querylib/exchange/query_document.h"
+
+namespace querylib {
+
+class Cloudscan : public ICloudScanEx, public IBaseUpdater {
+ public:
+  Cloudscan() = default;
+  ~Cloudscan() override = default;
+
+  // Copies the three texts; a null text is taken as empty. Always 0.
+  INT32 SetIdentity(LPCWSTR uid, LPCWSTR pid, LPCWSTR key) override;
+
+  // One exchange with "http://" server "/cloud2"; reserved is ignored.
+  INT32 QueryPassword(LPCWSTR server, LPCWSTR digest, INT32 reserved) override;
+
+  const QueryIdentity& identity() const { return identity_; }
+
+ private:
+  QueryIdentity identity_;
+};
+
+}  // namespace querylib

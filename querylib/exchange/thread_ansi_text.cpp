@@ -1,0 +1,38 @@
+#include "querylib/exchange/thread_ansi_text.h"
+
+#include <climits>
+#include <cstring>
+
+#include <win32/kernel.h>
+
+namespace querylib {
+
+std::string ToThreadAnsi(std::u16string_view text) {
+  // The conversion counts in int; a longer text cannot be converted at all.
+  if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX) / 4) return {};
+  const int length = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0,
+                                         nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  const int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, bytes.data(),
+                                          needed, nullptr, nullptr);
+  bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+  return bytes;
+}
+
+std::u16string FromThreadAnsi(std::string_view bytes) {
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int needed = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), length, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string text(static_cast<std::size_t>(needed), u'\0');
+  const int written =
+      MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), length, text.data(), needed);
+  text.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+  return text;
+}
+
+}  // namespace querylib

@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <charconv>
-#include <optional>
 
 namespace checkpass::server {
 
@@ -26,9 +25,11 @@ class OptionReader {
   bool Next() {
     if (position_ >= arguments_.size()) return false;
     current_ = arguments_[position_++];
-    inline_value_.reset();
+    has_inline_value_ = false;
+    inline_value_ = {};
     if (current_.starts_with("--")) {
       if (const std::size_t equals = current_.find('='); equals != std::string_view::npos) {
+        has_inline_value_ = true;
         inline_value_ = current_.substr(equals + 1);
         current_ = current_.substr(0, equals);
       }
@@ -36,9 +37,9 @@ class OptionReader {
     return true;
   }
   std::string_view name() const { return current_; }
-  bool has_inline_value() const { return inline_value_.has_value(); }
+  bool has_inline_value() const { return has_inline_value_; }
   std::string_view Value() {
-    if (inline_value_) return *inline_value_;
+    if (has_inline_value_) return inline_value_;
     if (position_ >= arguments_.size()) throw UsageError(std::string(current_) + " needs a value");
     return arguments_[position_++];
   }
@@ -47,7 +48,8 @@ class OptionReader {
   std::span<const std::string_view> arguments_;
   std::size_t position_ = 0;
   std::string_view current_;
-  std::optional<std::string_view> inline_value_;
+  bool has_inline_value_ = false;
+  std::string_view inline_value_;
 };
 
 Command ParseBuildIndex(std::span<const std::string_view> arguments) {

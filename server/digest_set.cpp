@@ -83,10 +83,44 @@ bool DigestSet::Contains(const Md5Digest& digest) const {
   const DigestKey key(digest);
   const std::uint64_t bucket = bucket_bits_ == 0 ? 0 : key.high >> (64 - bucket_bits_);
   const Md5Digest* first = digests_.data() + buckets_[bucket];
-  const Md5Digest* last = digests_.data() + buckets_[bucket + 1];
-  const Md5Digest* found = std::lower_bound(
-      first, last, key, [](const Md5Digest& a, const DigestKey& b) { return DigestKey(a) < b; });
-  return found != last && DigestKey(*found) == key;
+  const std::size_t count = buckets_[bucket + 1] - buckets_[bucket];
+  if (count == 0) return false;
+  auto less = [&](std::size_t i) { return DigestKey(first[i]) < key; };
+
+  // Digests spread evenly, so the bits after the bucket's say where in the bucket the key
+  // belongs. Gallop from that guess towards the key, then search the last stride: near the
+  // guess this is a cache line or two, and a skewed list costs a logarithmic search.
+  const std::uint64_t fraction = bucket_bits_ == 0 ? key.high : key.high << bucket_bits_;
+  const std::size_t guess =
+      count >> 32 == 0 ? static_cast<std::size_t>(((fraction >> 32) * count) >> 32) : count / 2;
+  std::size_t low = 0;    // everything before low is less than the key
+  std::size_t high = 0;   // everything from high on is not
+  if (less(guess)) {
+    low = guess + 1;
+    high = count;
+    for (std::size_t step = 1; low + step - 1 < count; step *= 2) {
+      const std::size_t probe = low + step - 1;
+      if (!less(probe)) {
+        high = probe;
+        break;
+      }
+      low = probe + 1;
+    }
+  } else {
+    high = guess;
+    for (std::size_t step = 1; step <= high; step *= 2) {
+      const std::size_t probe = high - step;
+      if (less(probe)) {
+        low = probe + 1;
+        break;
+      }
+      high = probe;
+    }
+  }
+  const Md5Digest* found =
+      std::lower_bound(first + low, first + high, key,
+                       [](const Md5Digest& a, const DigestKey& b) { return DigestKey(a) < b; });
+  return found != first + count && DigestKey(*found) == key;
 }
 
 }  // namespace checkpass::server

@@ -67,6 +67,25 @@ TEST(DigestSet, BucketEdgesAndNearNeighbours) {
   EXPECT_FALSE(set.Contains(neighbour));
 }
 
+// Lists that are not spread evenly: all digests in one bucket, or sharing their first eight
+// bytes, so that the position guessed from the digest's bits is far off.
+TEST(DigestSet, FindsMembersOfSkewedLists) {
+  std::vector<Md5Digest> clustered = RandomDigests(20000, 11);
+  for (std::size_t i = 0; i < clustered.size(); ++i) {
+    clustered[i][0] = 0x42;
+    if (i % 2 == 0) std::fill(clustered[i].begin(), clustered[i].begin() + 8, 0x42);
+  }
+  std::vector<Md5Digest> spread = RandomDigests(20000, 12);
+  std::vector<Md5Digest> members(clustered.begin(), clustered.begin() + 10000);
+  members.insert(members.end(), spread.begin(), spread.begin() + 10000);
+  const DigestSet set = DigestSet::FromDigests(members);
+  for (const Md5Digest& digest : members) ASSERT_TRUE(set.Contains(digest));
+  for (std::size_t i = 10000; i < 20000; ++i) {
+    ASSERT_FALSE(set.Contains(clustered[i]));
+    ASSERT_FALSE(set.Contains(spread[i]));
+  }
+}
+
 TEST(DigestSet, TableStaysUnderOneByteADigestAndIsCapped) {
   for (const std::uint64_t count : {16ull, 1000ull, 10'000'000ull, 1'000'000'000ull}) {
     const unsigned bits = DigestSet::BucketBitsFor(count);

@@ -35,8 +35,8 @@ TEST(ReadQueryDigest, NamesWhatIsWrongWithBadRequests) {
       {"\xff{}", RequestProblem::kNotUtf8},
       {QueryBody(kDigest) + "\xc3", RequestProblem::kNotUtf8},
       {"", RequestProblem::kNotJsonObject},
-      {" " + QueryBody(kDigest), RequestProblem::kNotJsonObject},
-      {"\xef\xbb\xbf" + QueryBody(kDigest), RequestProblem::kNotJsonObject},
+      {std::string(" ").append(QueryBody(kDigest)), RequestProblem::kNotJsonObject},
+      {std::string("\xef\xbb\xbf").append(QueryBody(kDigest)), RequestProblem::kNotJsonObject},
       {"md5=5f4dcc3b5aa765d61d8327deb882cf99", RequestProblem::kNotJsonObject},
       {R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99"}]})",
        RequestProblem::kNotJsonObject},  // cut short

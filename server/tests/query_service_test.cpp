@@ -51,7 +51,7 @@ class QueryServiceTest : public ::testing::Test {
 std::string HeaderValue(const std::string& headers, std::string_view name) {
   std::string lower = headers;
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  std::string key = "\n" + std::string(name) + ":";
+  std::string key = std::string(name).insert(0, 1, '\n').append(":");
   std::transform(key.begin(), key.end(), key.begin(), ::tolower);
   const std::size_t at = lower.find(key);
   if (at == std::string::npos) return "";
@@ -113,7 +113,7 @@ TEST_F(QueryServiceTest, RefusesBadRequestsAndKeepsServing) {
       {"chunked good body", request("POST", "/cloud2", good, true), 200},
       {"empty body", request("POST", "/cloud2", ""), 400},
       {"not JSON", request("POST", "/cloud2", "md5=abc"), 400},
-      {"blank before the object", request("POST", "/cloud2", " " + good), 400},
+      {"blank before the object", request("POST", "/cloud2", std::string(" ").append(good)), 400},
       {"cut short", request("POST", "/cloud2", good.substr(0, good.size() - 1)), 400},
       {"wrong shape", request("POST", "/cloud2", R"({"data":{"data":[]}})"), 400},
       {"bad md5", request("POST", "/cloud2", QueryBody("not-a-digest")), 400},

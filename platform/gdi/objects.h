@@ -1,7 +1,9 @@
 // The GDI objects behind HGDIOBJ and HDC values, and the process-wide table that holds them.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <win32/gdi.h>
@@ -14,6 +16,16 @@ namespace platform::gdi {
 
 class FontLibrary;
 struct RealizedFont;
+
+// An icon or cursor: straight-alpha pixels (0xAARRGGBB, row 0 at the top).
+struct IconObject {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool is_icon = true;
+  POINT hotspot{0, 0};
+  bool shared = false;  // LR_SHARED and system icons: DestroyIcon leaves them alone
+};
 
 struct GdiObject {
   explicit GdiObject(DWORD object_type) : type(object_type) {}
@@ -105,6 +117,9 @@ class GdiTables {
   HBITMAP DefaultBitmap();
   HBRUSH SysColorBrush(int index);
   FontLibrary& Fonts();
+  HandleTable<IconObject>& Icons() { return icons_; }
+  // LR_SHARED images and system icons by what they were loaded from.
+  std::map<std::string, HANDLE>& SharedImages() { return shared_images_; }
 
   SIZE screen_size{1280, 800};
 
@@ -116,6 +131,8 @@ class GdiTables {
   HBITMAP default_bitmap_ = nullptr;
   std::vector<HBRUSH> sys_brushes_;
   std::unique_ptr<FontLibrary> fonts_;
+  HandleTable<IconObject> icons_{0x80000, 4};
+  std::map<std::string, HANDLE> shared_images_;
 };
 
 DeviceContext* FindDC(HDC dc);

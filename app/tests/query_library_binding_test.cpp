@@ -1,0 +1,164 @@
+// Writing out, loading and unloading the query library carried as resource "DLL" 444. This
+// program carries the good stand-in library as that resource; the other forms of the
+// stand-in are loaded from their build paths.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <win32/windows.h>
+
+#include "fake_cloudsdk.h"
+#include "query_library_binding.h"
+#include "temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+fs::path TemplatesFolder() {
+  WCHAR folder[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_TEMPLATES, FALSE)) return fs::path();
+  std::u16string text(folder);
+  return fs::path(std::string(text.begin(), text.end()));
+}
+
+class QueryLibraryBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    templates_ = TemplatesFolder();
+    ASSERT_FALSE(templates_.empty());
+    ASSERT_EQ(templates_.string().rfind(home_.Root().string(), 0), 0u) << "outside the temp home";
+    file_ = templates_ / "cloudsdk.dll";
+  }
+
+  TempHome home_;
+  fs::path templates_;
+  fs::path file_;
+};
+
+TEST_F(QueryLibraryBindingTest, BindWritesTheLibraryOutLoadsItAndGetsTheQueryObject) {
+  QueryLibraryBinding binding;
+  binding.Bind();
+  ASSERT_TRUE(fs::exists(file_));
+  EXPECT_EQ(ReadBytes(file_), ReadBytes(FAKE_CLOUDSDK_GOOD_PATH));
+  EXPECT_NE(binding.LibraryHandle(), nullptr);
+  ASSERT_NE(binding.QueryObject(), nullptr);
+  EXPECT_EQ(binding.QueryObject()->QueryPassword(u"127.0.0.1:1", u"00", 0), kFakeVerdict);
+  binding.UnloadAndDelete();
+}
+
+TEST_F(QueryLibraryBindingTest, TheClosePathUnloadsAndDeletesTheFile) {
+  QueryLibraryBinding binding;
+  binding.Bind();
+  ASSERT_NE(binding.QueryObject(), nullptr);
+  HMODULE handle = binding.LibraryHandle();
+  binding.UnloadAndDelete();
+  EXPECT_EQ(binding.LibraryHandle(), nullptr);
+  EXPECT_EQ(binding.QueryObject(), nullptr);
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(GetProcAddress(handle, "CreateObject"), nullptr) << "the library is still loaded";
+}
+
+TEST_F(QueryLibraryBindingTest, ALeftoverFileIsOverwrittenByTheNextStart) {
+  // A first start ended without the close path: its file stays and the process is gone.
+  {
+    QueryLibraryBinding first;
+    first.Bind();
+    ASSERT_NE(first.QueryObject(), nullptr);
+    FreeLibrary(first.LibraryHandle());
+  }
+  ASSERT_TRUE(fs::exists(file_));
+  QueryLibraryBinding second;
+  second.Bind();
+  EXPECT_NE(second.QueryObject(), nullptr);
+  second.UnloadAndDelete();
+
+  // A longer file of other bytes in the way is truncated and replaced.
+  WriteBytes(file_, std::string(ReadBytes(FAKE_CLOUDSDK_GOOD_PATH).size() * 2, 'x'));
+  QueryLibraryBinding third;
+  third.Bind();
+  EXPECT_EQ(ReadBytes(file_), ReadBytes(FAKE_CLOUDSDK_GOOD_PATH));
+  EXPECT_NE(third.QueryObject(), nullptr);
+  third.UnloadAndDelete();
+}
+
+TEST_F(QueryLibraryBindingTest, AnUnwritableFileLeavesNoObjectAndACloseThatStillWorks) {
+  fs::create_directories(file_);  // a folder in the way: the library cannot be written
+  QueryLibraryBinding binding;
+  binding.Bind();
+  EXPECT_EQ(binding.QueryObject(), nullptr);
+  EXPECT_EQ(binding.LibraryHandle(), nullptr);
+  binding.UnloadAndDelete();
+  EXPECT_EQ(binding.LibraryHandle(), nullptr);
+  EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST_F(QueryLibraryBindingTest, LibrariesThatGiveNoObjectLeaveItNull) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file at the library path; empty: no file
+    bool loads;
+  };
+  const Case cases[] = {
+      {"export leaving the pointer null", ReadBytes(FAKE_CLOUDSDK_LEAVES_NULL_PATH), true},
+      {"no CreateObject export", ReadBytes(FAKE_CLOUDSDK_NO_EXPORT_PATH), true},
+      {"not a library", "this is not a shared library", false},
+      {"file vanished before loading", "", false},
+  };
+  for (const Case& c : cases) {
+    fs::path path = templates_ / "variant.so";
+    fs::remove(path);
+    if (!c.bytes.empty()) WriteBytes(path, c.bytes);
+    QueryLibraryBinding binding;
+    binding.SetLibraryPath(path.u16string());
+    binding.LoadQueryLibrary();
+    EXPECT_EQ(binding.QueryObject(), nullptr) << c.what;
+    EXPECT_EQ(binding.LibraryHandle() != nullptr, c.loads) << c.what;
+    binding.UnloadAndDelete();
+    EXPECT_FALSE(fs::exists(path)) << c.what;
+  }
+}
+
+TEST(WriteResourceToFile, WritesTheWholeResourceOrReportsFailure) {
+  TempHome home;
+  HRSRC library = FindResourceW(nullptr, MAKEINTRESOURCEW(444), u"dll");
+  ASSERT_NE(library, nullptr) << "resource types compare without case";
+  fs::path path = home.Root() / "out.bin";
+  EXPECT_TRUE(WriteResourceToFile(nullptr, library, path.u16string()));
+  EXPECT_EQ(ReadBytes(path), ReadBytes(FAKE_CLOUDSDK_GOOD_PATH));
+
+  EXPECT_FALSE(WriteResourceToFile(nullptr, library, (home.Root() / "no" / "x").u16string()));
+  fs::create_directories(home.Root() / "folder");
+  EXPECT_FALSE(WriteResourceToFile(nullptr, library, (home.Root() / "folder").u16string()));
+
+  HRSRC empty = FindResourceW(nullptr, MAKEINTRESOURCEW(445), u"DLL");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(WriteResourceToFile(nullptr, empty, (home.Root() / "empty.bin").u16string()));
+}
+
+TEST(QueryLibraryBindingWithoutTemplates, NothingIsWrittenWhenNoTemplatesFolderCanBeHad) {
+  TempHome home;
+  WriteBytes(home.Root() / "blocker", "x");
+  setenv("XDG_DATA_HOME", (home.Root() / "blocker" / "data").c_str(), 1);
+  ASSERT_TRUE(TemplatesFolder().empty());
+  QueryLibraryBinding binding;
+  binding.Bind();
+  EXPECT_EQ(binding.QueryObject(), nullptr);
+  EXPECT_EQ(binding.LibraryHandle(), nullptr);
+  EXPECT_FALSE(fs::exists("/cloudsdk.dll"));
+  binding.UnloadAndDelete();
+}
+
+}  // namespace

@@ -74,6 +74,11 @@ std::string LibraryPath(void* dl, const std::string& fallback) {
   return fallback;
 }
 
+// Theming is absent: its library never loads, so callers take their classic paths.
+bool IsThemeLibrary(LPCWSTR name) {
+  return platform::SystemModules::Key(name) == u"uxtheme.dll";
+}
+
 HMODULE Fail(DWORD error) {
   SetLastError(error);
   return nullptr;
@@ -99,8 +104,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
   std::string name = platform::NativePath(lpLibFileName);
   bool relative = name.front() != '/';
   if (name.find('/') == std::string::npos) {
-    std::u16string key = platform::SystemModules::Key(lpLibFileName);
-    if (key == u"uxtheme.dll") return Fail(ERROR_MOD_NOT_FOUND);
+    if (IsThemeLibrary(lpLibFileName)) return Fail(ERROR_MOD_NOT_FOUND);
     if (HMODULE system = platform::SystemModules::Get().Find(lpLibFileName)) return system;
   }
 
@@ -183,6 +187,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
   if (!lpModuleName) return platform::ProgramModule();
+  if (IsThemeLibrary(lpModuleName)) return Fail(ERROR_MOD_NOT_FOUND);
   if (HMODULE system = platform::SystemModules::Get().Find(lpModuleName)) return system;
   std::string name = platform::NativePath(lpModuleName);
   bool by_path = name.find('/') != std::string::npos;

@@ -229,8 +229,10 @@ BOOL WINAPI FreeResource(HGLOBAL hResData);
 // ---------------------------------------------------------------------------------------
 // Modules
 
-typedef INT_PTR(WINAPI* FARPROC)();
-typedef INT_PTR(WINAPI* PROC)();
+// Unlike Windows' INT_PTR-returning form, FARPROC is void (*)(): the one function pointer
+// type that the compiler lets callers cast to their real signature without a warning.
+typedef void(WINAPI* FARPROC)();
+typedef void(WINAPI* PROC)();
 
 // System modules ("user32.dll", "msimg32.dll"; names without case, ".dll" may be left out)
 // answer from the layer's registry of exports; "uxtheme.dll" never loads. Any other name is

@@ -1,0 +1,122 @@
+// CreateMutexW: a second holder, in this process or another, is told ERROR_ALREADY_EXISTS;
+// closing the handle or ending the process releases the mutex.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <win32/windows.h>
+
+#include "test_support.h"
+
+namespace {
+
+class NamedMutexes : public ::testing::Test {
+ protected:
+  void SetUp() override { environment_.Set("XDG_RUNTIME_DIR", runtime_.path()); }
+
+  TempFolder runtime_;
+  ScopedEnvironment environment_;
+};
+
+TEST_F(NamedMutexes, SecondHolderInTheSameProcessIsToldItExists) {
+  HANDLE first = CreateMutexW(nullptr, TRUE, u"qelmor_check_password_sem");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  HANDLE second = CreateMutexW(nullptr, TRUE, u"qelmor_check_password_sem");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(ReleaseMutex(first));
+  EXPECT_TRUE(CloseHandle(second));
+  EXPECT_TRUE(CloseHandle(first));
+
+  // Released: the next one is the first again.
+  HANDLE again = CreateMutexW(nullptr, TRUE, u"qelmor_check_password_sem");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(again);
+  EXPECT_FALSE(ReleaseMutex(again));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(NamedMutexes, NamesThatDifferOnlyInUnsafeCharactersStayApart) {
+  const char16_t* names[] = {u"a/b", u"a_b", u"a b", u"a\\b", u"..", u"\u53e3\u4ee4"};
+  std::vector<HANDLE> handles;
+  for (const char16_t* name : names) {
+    HANDLE handle = CreateMutexW(nullptr, TRUE, name);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << Narrow(name);
+    handles.push_back(handle);
+  }
+  // Every lock file sits in the runtime folder itself.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime_.path()))
+    EXPECT_EQ(entry.path().parent_path().string(), runtime_.path());
+  for (HANDLE handle : handles) CloseHandle(handle);
+}
+
+TEST_F(NamedMutexes, HolderInAnotherProcessIsSeenUntilItEnds) {
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE mine = CreateMutexW(nullptr, TRUE, u"kernel-test-cross-process");
+    char created = (mine && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
+    (void)!::write(to_parent[1], &created, 1);
+    char go;
+    (void)!::read(to_child[0], &go, 1);
+    ::_exit(0);  // ends without closing: the process's end releases it
+  }
+  char created = 0;
+  ASSERT_EQ(::read(to_parent[0], &created, 1), 1);
+  EXPECT_EQ(created, 'y');
+
+  HANDLE second = CreateMutexW(nullptr, TRUE, u"kernel-test-cross-process");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(second);
+
+  char go = 'x';
+  ASSERT_EQ(::write(to_child[1], &go, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+  HANDLE after = CreateMutexW(nullptr, TRUE, u"kernel-test-cross-process");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(after);
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) ::close(fd);
+}
+
+TEST_F(NamedMutexes, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
+  environment_.Set("XDG_RUNTIME_DIR", std::nullopt);
+  HANDLE first = CreateMutexW(nullptr, FALSE, u"kernel-test-no-runtime");
+  ASSERT_NE(first, nullptr);
+  HANDLE second = CreateMutexW(nullptr, FALSE, u"kernel-test-no-runtime");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  std::string folder = "/tmp/checkpass-" + std::to_string(::getuid());
+  struct stat info;
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  CloseHandle(second);
+  CloseHandle(first);
+}
+
+TEST_F(NamedMutexes, UnnamedMutexesAreIndependent) {
+  HANDLE a = CreateMutexW(nullptr, TRUE, nullptr);
+  HANDLE b = CreateMutexW(nullptr, TRUE, nullptr);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The whole check against the real query library carried as resource "DLL" 444: bound as
+// the program binds it, driven through the controller, answered by a loopback service.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "check_controller.h"
+#include "check_messages.h"
+#include "client_identity.h"
+#include "query_library_binding.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/test_environment.h"
+
+namespace {
+
+using testsupport::LoopbackHttpServer;
+using testsupport::Respond;
+
+// Only the password form's texts and messages matter here.
+class PlainForm final : public ICheckView {
+ public:
+  std::u16string GetElementText(UINT id) override {
+    return id == kElementPasswordBox ? password : id == kElementDigestBox ? digest : u"";
+  }
+  void SetElementText(UINT id, const std::u16string& text) override {
+    if (id == kElementDigestBox) digest = text;
+  }
+  void ShowRichMessage(const std::u16string& markup) override { message = markup; }
+  bool IsElementChecked(UINT) override { return false; }
+  void FocusEditBox(UINT) override {}
+  void SetEditSelection(UINT, int, int) override {}
+  void ScrollEditCaret(UINT) override {}
+  void SetEditPasswordChar(UINT, WCHAR) override {}
+  bool WasEnterPressed(UINT) override { return false; }
+
+  std::u16string password, digest, message;
+};
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+class RealLibraryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::IsolateTestEnvironment(); }
+};
+
+// The program leaves the query object to the library; the test destroys it through its
+// virtual destructor before the library goes, so that the leak checker sees nothing.
+void Close(QueryLibraryBinding& binding) {
+  delete static_cast<ICloudScanEx*>(binding.QueryObject());
+  binding.UnloadAndDelete();
+}
+
+TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
+  struct Case {
+    std::string body;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kMessageLeaked},
+      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kMessageNotLeaked},
+      {"", kMessageNetworkError},
+  };
+  QueryLibraryBinding binding;
+  binding.Bind();
+  ASSERT_NE(binding.QueryObject(), nullptr);
+  const std::u16string identity = GetClientIdentity();
+  for (const Case& c : cases) {
+    LoopbackHttpServer server(Respond(200, c.body));
+    const std::u16string address = Wide(server.address());
+    PlainForm form;
+    CCheckController controller(form, binding.QueryObject(), identity, address);
+    form.password = u"secret";
+    controller.RunQuery();
+    EXPECT_EQ(form.message, c.message) << c.body;
+
+    std::vector<testsupport::RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/cloud2");
+    const std::string& body = requests[0].body;
+    EXPECT_NE(body.find(R"("md5":"5ebe2294ecd0e0f08eab7690d2a6ee69")"), std::string::npos)
+        << body;
+    EXPECT_NE(body.find(R"("pid":"checkpass")"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"uid\":\"" + std::string(identity.begin(), identity.end()) + "\""),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("secret"), std::string::npos) << "the password itself was sent";
+  }
+  Close(binding);
+}
+
+TEST_F(RealLibraryTest, AServiceThatIsNotThereGivesTheNetworkError) {
+  QueryLibraryBinding binding;
+  binding.Bind();
+  ASSERT_NE(binding.QueryObject(), nullptr);
+  const std::u16string identity = u"01234567-89ab-4cde";
+  const std::u16string address =
+      Wide("127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()));
+  PlainForm form;
+  CCheckController controller(form, binding.QueryObject(), identity, address);
+  form.password = u"secret";
+  controller.RunQuery();
+  EXPECT_EQ(form.message, kMessageNetworkError);
+  Close(binding);
+}
+
+}  // namespace

@@ -6,118 +6,157 @@
 namespace querylib {
 namespace {
 
-void Put(WideOStream& stream, std::u16string_view text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+// The writer builds its text in memory and hands it to the stream in one piece: a char16_t
+// stream is slow unit by unit.
+class TextBuilder {
+ public:
+  void Object(const JsonObject& object, std::u16string_view line_break, std::u16string_view indent);
+  void Value(const JsonValue& value, std::u16string_view line_break, std::u16string_view indent);
+  void String(std::u16string_view text);
+  void FlushTo(WideOStream& stream) const {
+    stream.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  }
+
+ private:
+  void Array(const JsonArray& array, std::u16string_view line_break, std::u16string_view indent);
+  void Integer(std::int64_t number);
+  void Real(double number);
+  // Numbers are formatted as ASCII and widened.
+  void Ascii(const char* text, const char* end) {
+    for (; text != end; ++text) text_.push_back(static_cast<char16_t>(*text));
+  }
+
+  std::u16string text_;
+};
+
+std::u16string Extended(std::u16string_view line_break, std::u16string_view indent) {
+  std::u16string extended;
+  extended.reserve(line_break.size() + indent.size());
+  extended.append(line_break);
+  extended.append(indent);
+  return extended;
 }
 
-// Numbers are formatted as narrow ASCII and widened: a char16_t stream has no numeric facets.
-void PutAscii(WideOStream& stream, const char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) stream.put(static_cast<char16_t>(text[i]));
+void TextBuilder::Object(const JsonObject& object, std::u16string_view line_break,
+                         std::u16string_view indent) {
+  const std::u16string member_break = Extended(line_break, indent);
+  text_.push_back(u'{');
+  text_.append(line_break);
+  bool first = true;
+  for (const auto& [key, value] : object.members()) {
+    if (!first) {
+      text_.push_back(u',');
+      text_.append(line_break);
+    }
+    first = false;
+    text_.append(indent);
+    String(key);
+    text_.push_back(u':');
+    Value(*value, member_break, indent);
+  }
+  text_.append(line_break);
+  text_.push_back(u'}');
 }
 
-void WriteInteger(std::int64_t number, WideOStream& stream) {
+void TextBuilder::Value(const JsonValue& value, std::u16string_view line_break,
+                        std::u16string_view indent) {
+  switch (value.type()) {
+    case JsonType::Null:
+      text_.append(u"null");
+      return;
+    case JsonType::Bool:
+      text_.append(*value.GetBool() ? u"true" : u"false");
+      return;
+    case JsonType::String:
+      String(*value.GetString());
+      return;
+    case JsonType::Integer:
+      Integer(*value.GetInteger());
+      return;
+    case JsonType::Real:
+      Real(*value.GetReal());
+      return;
+    case JsonType::Object:
+      Object(*value.GetObject(), Extended(line_break, indent), indent);
+      return;
+    case JsonType::Array:
+      Array(*value.GetArray(), line_break, indent);
+      return;
+  }
+}
+
+void TextBuilder::Array(const JsonArray& array, std::u16string_view line_break,
+                        std::u16string_view indent) {
+  const std::u16string element_break = Extended(line_break, indent);
+  text_.push_back(u'[');
+  bool first = true;
+  for (const auto& element : array.elements()) {
+    if (!first) text_.push_back(u',');
+    first = false;
+    Value(*element, element_break, indent);
+  }
+  text_.push_back(u']');
+}
+
+void TextBuilder::String(std::u16string_view text) {
+  text_.push_back(u'"');
+  for (char16_t unit : text) {
+    char16_t escaped = 0;
+    switch (unit) {
+      case 0x08: escaped = u'b'; break;
+      case 0x09: escaped = u't'; break;
+      case 0x0A: escaped = u'n'; break;
+      case 0x0C: escaped = u'f'; break;
+      case 0x0D: escaped = u'r'; break;
+      case 0x22: escaped = u'"'; break;
+      case 0x2F: escaped = u'/'; break;
+      case 0x5C: escaped = u'\\'; break;
+      default: break;
+    }
+    if (escaped) {
+      text_.push_back(u'\\');
+      text_.push_back(escaped);
+    } else {
+      text_.push_back(unit);
+    }
+  }
+  text_.push_back(u'"');
+}
+
+void TextBuilder::Integer(std::int64_t number) {
   char buffer[24];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  PutAscii(stream, buffer, static_cast<std::size_t>(result.ptr - buffer));
+  Ascii(buffer, result.ptr);
 }
 
 // The default stream form: the general conversion with 6 significant digits, as in the "C"
 // locale whatever the process locale says about decimal points.
-void WriteReal(double number, WideOStream& stream) {
+void TextBuilder::Real(double number) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 6);
-  PutAscii(stream, buffer, static_cast<std::size_t>(result.ptr - buffer));
-}
-
-void WriteArray(const JsonArray& array, WideOStream& stream, std::u16string_view line_break,
-                std::u16string_view indent) {
-  std::u16string inner_break(line_break);
-  inner_break += indent;
-  stream.put(u'[');
-  bool first = true;
-  for (const auto& element : array.elements()) {
-    if (!first) stream.put(u',');
-    first = false;
-    WriteValue(*element, stream, inner_break, indent);
-  }
-  stream.put(u']');
+  Ascii(buffer, result.ptr);
 }
 
 }  // namespace
 
 void WriteObject(const JsonObject& object, WideOStream& stream, std::u16string_view line_break,
                  std::u16string_view indent) {
-  std::u16string member_break(line_break);
-  member_break += indent;
-  stream.put(u'{');
-  Put(stream, line_break);
-  bool first = true;
-  for (const auto& [key, value] : object.members()) {
-    if (!first) {
-      stream.put(u',');
-      Put(stream, line_break);
-    }
-    first = false;
-    Put(stream, indent);
-    WriteString(key, stream);
-    stream.put(u':');
-    WriteValue(*value, stream, member_break, indent);
-  }
-  Put(stream, line_break);
-  stream.put(u'}');
+  TextBuilder builder;
+  builder.Object(object, line_break, indent);
+  builder.FlushTo(stream);
 }
 
 void WriteValue(const JsonValue& value, WideOStream& stream, std::u16string_view line_break,
                 std::u16string_view indent) {
-  switch (value.type()) {
-    case JsonType::Null:
-      Put(stream, u"null");
-      return;
-    case JsonType::Bool:
-      Put(stream, *value.GetBool() ? u"true" : u"false");
-      return;
-    case JsonType::String:
-      WriteString(*value.GetString(), stream);
-      return;
-    case JsonType::Integer:
-      WriteInteger(*value.GetInteger(), stream);
-      return;
-    case JsonType::Real:
-      WriteReal(*value.GetReal(), stream);
-      return;
-    case JsonType::Object: {
-      std::u16string nested_break(line_break);
-      nested_break += indent;
-      WriteObject(*value.GetObject(), stream, nested_break, indent);
-      return;
-    }
-    case JsonType::Array:
-      WriteArray(*value.GetArray(), stream, line_break, indent);
-      return;
-  }
+  TextBuilder builder;
+  builder.Value(value, line_break, indent);
+  builder.FlushTo(stream);
 }
 
 void WriteString(std::u16string_view text, WideOStream& stream) {
-  stream.put(u'"');
-  for (char16_t unit : text) {
-    const char16_t* escape = nullptr;
-    switch (unit) {
-      case 0x08: escape = u"\\b"; break;
-      case 0x09: escape = u"\\t"; break;
-      case 0x0A: escape = u"\\n"; break;
-      case 0x0C: escape = u"\\f"; break;
-      case 0x0D: escape = u"\\r"; break;
-      case 0x22: escape = u"\\\""; break;
-      case 0x2F: escape = u"\\/"; break;
-      case 0x5C: escape = u"\\\\"; break;
-      default: break;
-    }
-    if (escape)
-      Put(stream, escape);
-    else
-      stream.put(unit);
-  }
-  stream.put(u'"');
+  TextBuilder builder;
+  builder.String(text);
+  builder.FlushTo(stream);
 }
 
 std::u16string WriteObjectText(const JsonObject& object, std::u16string_view line_break,

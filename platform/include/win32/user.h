@@ -8,11 +8,23 @@
 //   WS_EX_STATICEDGE (1 pixel); AdjustWindowRectEx follows the same rule.
 // - Windows are served on the thread that created them. PostMessageW and
 //   PostThreadMessageW work from any thread; SendMessageW to another thread's window fails
-//   (result 0, ERROR_ACCESS_DENIED).
+//   (result 0, ERROR_WINDOW_OF_OTHER_THREAD).
 // - One monitor: the backend's screen.
 #pragma once
 
 #include <win32/types.h>
+
+// Error codes of the window layer.
+#ifndef ERROR_WINDOW_OF_OTHER_THREAD
+#define ERROR_WINDOW_OF_OTHER_THREAD 1408L
+#define ERROR_CLASS_HAS_WINDOWS 1412L
+#define ERROR_INVALID_INDEX 1413L
+#define ERROR_TLW_WITH_WSCHILD 1406L
+#define ERROR_NOT_CHILD_WINDOW 1442L
+#define ERROR_INVALID_THREAD_ID 1444L
+#define ERROR_NO_SCROLLBARS 1447L
+#define ERROR_CONTROL_ID_NOT_FOUND 1421L
+#endif
 
 // ---- Window procedures and callbacks --------------------------------------------------
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);

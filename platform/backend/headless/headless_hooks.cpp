@@ -1,0 +1,165 @@
+// The test hooks of the headless backend.
+#include <png.h>
+
+#include <cstdio>
+
+#include "backend/headless/headless_backend.h"
+#include "platform/headless.h"
+
+namespace platform::headless {
+namespace {
+
+using backend::Event;
+using backend::HeadlessBackend;
+
+HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(backend::Current()); }
+
+void InjectPointer(Event::Kind kind, int x, int y, int button, int wheel = 0) {
+  HeadlessBackend* b = Headless();
+  if (!b) return;
+  Event event;
+  event.kind = kind;
+  event.screen = POINT{x, y};
+  event.button = button;
+  event.wheel_delta = wheel;
+  b->Inject(event);
+}
+
+void InjectKey(Event::Kind kind, UINT virtual_key, char16_t character) {
+  HeadlessBackend* b = Headless();
+  if (!b) return;
+  Event event;
+  event.kind = kind;
+  event.virtual_key = virtual_key;
+  event.character = character;
+  b->Inject(event);
+}
+
+}  // namespace
+
+bool Use() { return backend::Select("headless") && Headless() != nullptr; }
+
+void SetScreen(int width, int height, RECT work_area) {
+  if (HeadlessBackend* b = Headless()) b->SetScreen(width, height, work_area);
+}
+
+void MouseMove(int x, int y) { InjectPointer(Event::Kind::kMouseMove, x, y, 0); }
+void MouseDown(int x, int y, int button) { InjectPointer(Event::Kind::kButtonDown, x, y, button); }
+void MouseUp(int x, int y, int button) { InjectPointer(Event::Kind::kButtonUp, x, y, button); }
+void Click(int x, int y, int button) {
+  MouseDown(x, y, button);
+  MouseUp(x, y, button);
+}
+void Wheel(int x, int y, int delta) { InjectPointer(Event::Kind::kWheel, x, y, 0, delta); }
+
+void KeyDown(UINT virtual_key, char16_t character) {
+  InjectKey(Event::Kind::kKeyDown, virtual_key, character);
+}
+void KeyUp(UINT virtual_key) { InjectKey(Event::Kind::kKeyUp, virtual_key, 0); }
+void KeyPress(UINT virtual_key, char16_t character) {
+  KeyDown(virtual_key, character);
+  KeyUp(virtual_key);
+}
+
+void RequestClose(HWND top_level) {
+  HeadlessBackend* b = Headless();
+  if (!b) return;
+  Event event;
+  event.kind = Event::Kind::kCloseRequest;
+  event.window = b->NativeOf(top_level);
+  if (event.window) b->Inject(event);
+}
+
+void AdvanceInputClock(DWORD milliseconds) {
+  if (HeadlessBackend* b = Headless()) b->AdvanceClock(milliseconds);
+}
+
+bool ReadPixels(HWND top_level, Picture* picture) {
+  HeadlessBackend* b = Headless();
+  if (!b) return false;
+  return b->WithWindow(top_level, [&](const HeadlessBackend::WindowRecord& record) {
+    picture->width = record.width;
+    picture->height = record.height;
+    picture->pixels = record.pixels;
+  });
+}
+
+bool WritePng(HWND top_level, const std::string& path) {
+  Picture picture;
+  if (!ReadPixels(top_level, &picture) || picture.width <= 0 || picture.height <= 0)
+    return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  std::vector<png_byte> row(static_cast<size_t>(picture.width) * 3);
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::uint32_t pixel = picture.At(x, y);
+        row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>(pixel >> 16);
+        row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(pixel >> 8);
+        row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(file) == 0 && ok;
+}
+
+RECT TakePresentedBounds(HWND top_level) {
+  RECT bounds{};
+  if (HeadlessBackend* b = Headless())
+    b->WithWindow(top_level, [&](HeadlessBackend::WindowRecord& record) {
+      bounds = record.presented_bounds;
+      record.presented_bounds = RECT{};
+    });
+  return bounds;
+}
+
+DesktopState StateOf(HWND top_level) {
+  DesktopState state;
+  if (HeadlessBackend* b = Headless())
+    b->WithWindow(top_level, [&](const HeadlessBackend::WindowRecord& record) {
+      state.known = true;
+      state.visible = record.state != backend::ShowState::kHidden;
+      state.minimized = record.state == backend::ShowState::kMinimized;
+      state.maximized = record.state == backend::ShowState::kMaximized;
+      state.has_shape = record.has_shape;
+      state.moving = record.moving;
+      state.rect = record.rect;
+      state.title = record.title;
+    });
+  return state;
+}
+
+int CurrentCursorId() {
+  HeadlessBackend* b = Headless();
+  return b ? b->cursor_id() : 0;
+}
+
+void AddForeignWindow(std::uint64_t id, const std::u16string& title,
+                      const std::u16string& class_name) {
+  if (HeadlessBackend* b = Headless()) b->AddForeign(backend::ForeignWindow{id, title, class_name});
+}
+
+int ForeignShowCommand(std::uint64_t id) {
+  HeadlessBackend* b = Headless();
+  return b ? b->ForeignShowCommand(id) : -1;
+}
+
+bool ForeignActivated(std::uint64_t id) {
+  HeadlessBackend* b = Headless();
+  return b && b->ForeignActivated(id);
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,190 @@
+// Window DCs on the top-level surface: their visible region (clipping by ancestors,
+// siblings, children and window shapes), BeginPaint/EndPaint, and presenting what was
+// drawn.
+#include "gdi/surface.h"
+#include "window/window_state.h"
+
+namespace platform::window {
+namespace {
+
+// The shape of a window, in surface coordinates; false when it has none.
+bool ShapeOnSurface(const Window& w, Region* shape) {
+  if (!w.window_region) return false;
+  const pixman_region32_t* data = gdi::RegionData(w.window_region);
+  if (!data) return false;
+  shape->Set(*data);
+  const POINT origin = WindowOriginOnSurface(w.hwnd);
+  shape->Translate(origin.x, origin.y);
+  return true;
+}
+
+Region WindowRectOnSurface(const Window& w) {
+  const POINT origin = WindowOriginOnSurface(w.hwnd);
+  return Region(RECT{origin.x, origin.y, origin.x + Width(w.window_rect), origin.y + Height(w.window_rect)});
+}
+
+Region ClientRectOnSurface(const Window& w) {
+  const POINT origin = ClientOriginOnSurface(w.hwnd);
+  return Region(RECT{origin.x, origin.y, origin.x + Width(w.client_rect), origin.y + Height(w.client_rect)});
+}
+
+void SubtractVisibleWindows(Region* region, const std::vector<HWND>& windows) {
+  for (HWND h : windows) {
+    Window* s = Find(h);
+    if (!s || !(s->style & WS_VISIBLE)) continue;
+    Region cover = WindowRectOnSurface(*s);
+    Region shape;
+    if (ShapeOnSurface(*s, &shape)) cover.Intersect(shape);
+    region->Subtract(cover);
+  }
+}
+
+HDC MakeDC(HWND hwnd, Region visible, POINT origin) {
+  HWND top = TopLevelOf(hwnd);
+  Window* t = Find(top);
+  if (!t || !t->surface) return nullptr;
+  HDC dc = gdi::CreateSurfaceDC(t->surface, origin, *visible.get());
+  if (!dc) return nullptr;
+  OpenDC record;
+  record.hwnd = hwnd;
+  record.top_level = top;
+  record.visible = visible;
+  Manager().dcs[dc] = record;
+  return dc;
+}
+
+void Present(const OpenDC& record) {
+  Window* t = Find(record.top_level);
+  if (!t || !t->native || !t->surface || record.visible.empty()) return;
+  if (!IsShown(record.top_level)) return;
+  if (backend::Backend* b = backend::Current()) b->Present(t->native, *t->surface, *record.visible.get());
+}
+
+}  // namespace
+
+// What a DC of the window may touch, in surface coordinates: its client area (or whole
+// window), inside every ancestor's client area and shape, without siblings above it when
+// WS_CLIPSIBLINGS is set, and without its children when WS_CLIPCHILDREN is set (or asked).
+Region VisibleRegion(HWND hwnd, bool whole_window, bool clip_children) {
+  Window* w = Find(hwnd);
+  if (!w || !IsShown(hwnd) || (w->style & WS_MINIMIZE)) return Region();
+  Region visible = whole_window ? WindowRectOnSurface(*w) : ClientRectOnSurface(*w);
+  Region shape;
+  if (ShapeOnSurface(*w, &shape)) visible.Intersect(shape);
+  HWND child = hwnd;
+  for (Window* c = w; c->parent;) {
+    Window* p = Find(c->parent);
+    if (!p) return Region();
+    visible.Intersect(ClientRectOnSurface(*p));
+    if (ShapeOnSurface(*p, &shape)) visible.Intersect(shape);
+    if (c->style & WS_CLIPSIBLINGS) {
+      auto it = std::find(p->children.begin(), p->children.end(), child);
+      SubtractVisibleWindows(&visible, std::vector<HWND>(p->children.begin(), it));
+    }
+    child = c->parent;
+    c = p;
+  }
+  Window* top = Find(child);
+  if (top && top->surface)
+    visible.Intersect(Region(RECT{0, 0, top->surface->width(), top->surface->height()}));
+  if (clip_children || (w->style & WS_CLIPCHILDREN)) SubtractVisibleWindows(&visible, w->children);
+  return visible;
+}
+
+}  // namespace platform::window
+
+using namespace platform;
+using namespace platform::window;
+namespace gdi = platform::gdi;
+
+HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+  if (!hwnd || hwnd == Manager().desktop) {
+    HDC dc = gdi::CreateScreenDC();
+    if (dc) Manager().dcs[dc] = OpenDC{};
+    return dc;
+  }
+  Window* w = Lookup(hwnd);
+  if (!w) return nullptr;
+  const bool whole = (flags & DCX_WINDOW) != 0;
+  Region visible = VisibleRegion(hwnd, whole, (flags & DCX_CLIPCHILDREN) != 0);
+  const POINT origin = whole ? WindowOriginOnSurface(hwnd) : ClientOriginOnSurface(hwnd);
+  if ((flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && clip) {
+    if (const pixman_region32_t* data = gdi::RegionData(clip)) {
+      Region extra;
+      extra.Set(*data);
+      extra.Translate(origin.x, origin.y);
+      if (flags & DCX_INTERSECTRGN)
+        visible.Intersect(extra);
+      else
+        visible.Subtract(extra);
+    }
+  }
+  if (flags & (DCX_INTERSECTUPDATE | DCX_EXCLUDEUPDATE)) {
+    Region update = w->update;
+    const POINT client = ClientOriginOnSurface(hwnd);
+    update.Translate(client.x, client.y);
+    if (flags & DCX_INTERSECTUPDATE)
+      visible.Intersect(update);
+    else
+      visible.Subtract(update);
+  }
+  return MakeDC(hwnd, visible, origin);
+}
+
+HDC WINAPI GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+
+HDC WINAPI GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+
+int WINAPI ReleaseDC(HWND, HDC dc) {
+  auto& dcs = Manager().dcs;
+  auto it = dcs.find(dc);
+  if (it == dcs.end()) return 0;
+  OpenDC record = std::move(it->second);
+  dcs.erase(it);
+  if (!record.top_level) return DeleteDC(dc) ? 1 : 0;
+  Present(record);
+  gdi::DeleteSurfaceDC(dc);
+  return 1;
+}
+
+HWND WINAPI WindowFromDC(HDC dc) {
+  auto& dcs = Manager().dcs;
+  auto it = dcs.find(dc);
+  return it == dcs.end() ? nullptr : it->second.hwnd;
+}
+
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+  Window* w = Lookup(hwnd);
+  if (!w || !paint) return nullptr;
+  *paint = PAINTSTRUCT{};
+  if (w->frame_pending) {
+    w->frame_pending = false;
+    const RECT frame = FrameOf(w->style, w->ex_style);
+    if (frame.left || frame.top) Send(hwnd, WM_NCPAINT, 1, 0);
+    if ((w = Find(hwnd)) == nullptr) return nullptr;
+  }
+  Region update = w->update;
+  const bool erase = w->erase_pending;
+  DropPaint(*w);
+  update.Intersect(Region(RECT{0, 0, Width(w->client_rect), Height(w->client_rect)}));
+  Region visible = VisibleRegion(hwnd, false, false);
+  const POINT origin = ClientOriginOnSurface(hwnd);
+  Region update_on_surface = update;
+  update_on_surface.Translate(origin.x, origin.y);
+  visible.Intersect(update_on_surface);
+  HDC dc = MakeDC(hwnd, visible, origin);
+  if (!dc) return nullptr;
+  paint->hdc = dc;
+  paint->rcPaint = update.Bounds();
+  paint->fErase = FALSE;
+  if (erase) paint->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+  if (!paint) return FALSE;
+  ReleaseDC(hwnd, paint->hdc);
+  return TRUE;
+}
+
+BOOL WINAPI LockWindowUpdate(HWND) { return TRUE; }

@@ -39,13 +39,13 @@ const JsonValue* JsonObject::Find(const char16_t* key) const {
 const JsonValue* JsonObject::Find(const std::u16string& key) const { return FindView(key); }
 
 void JsonObject::Store(std::u16string_view key, JsonValue&& value) {
-  auto it = members_.find(key);
-  if (it != members_.end()) {
+  auto it = members_.lower_bound(key);
+  if (it != members_.end() && it->first == key) {
     // Replace in place: the member keeps its slot, the old payload is released.
     *it->second = std::move(value);
     return;
   }
-  members_.emplace(std::u16string(key), std::make_unique<JsonValue>(std::move(value)));
+  members_.emplace_hint(it, std::u16string(key), std::make_unique<JsonValue>(std::move(value)));
 }
 
 void JsonObject::SetMember(std::u16string_view key, const char16_t* text) {
@@ -69,12 +69,12 @@ void JsonObject::SetMember(std::u16string_view key, const JsonArray& array) {
 
 void JsonObject::SetMember(std::u16string_view key, std::unique_ptr<JsonValue> value) {
   if (!value) return;
-  auto it = members_.find(key);
-  if (it != members_.end()) {
+  auto it = members_.lower_bound(key);
+  if (it != members_.end() && it->first == key) {
     it->second = std::move(value);
     return;
   }
-  members_.emplace(std::u16string(key), std::move(value));
+  members_.emplace_hint(it, std::u16string(key), std::move(value));
 }
 
 bool JsonObject::Insert(std::u16string key, std::unique_ptr<JsonValue> value) {

@@ -13,6 +13,8 @@ class TextBuilder {
   void Object(const JsonObject& object, std::u16string_view line_break, std::u16string_view indent);
   void Value(const JsonValue& value, std::u16string_view line_break, std::u16string_view indent);
   void String(std::u16string_view text);
+  TextBuilder() { text_.reserve(256); }  // a request document fits without regrowing
+
   void FlushTo(WideOStream& stream) const {
     stream.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }

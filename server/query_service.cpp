@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <string_view>
 
 #include "canned_responses.h"
+#include "request_deadlines.h"
 #include "query_request.h"
 
 namespace checkpass::server {
@@ -17,21 +17,18 @@ struct QueryService::Context {
   const LeakSet& leaks;
   const CannedResponses& responses;
   std::size_t max_body_bytes;
-  std::chrono::seconds body_deadline;
+  RequestDeadlines deadlines;
 };
 
 namespace {
 
 constexpr std::string_view kQueryPath = "/cloud2";
 
-using Clock = std::chrono::steady_clock;
-
 // How far past the body limit an undeclared-length body is read before the connection closes.
 constexpr std::size_t kDiscardFactor = 16;
 
 // What one request has received so far.
 struct RequestState {
-  Clock::time_point started = Clock::now();
   std::string body;
   std::size_t received = 0;
   bool too_large = false;
@@ -85,8 +82,6 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
   }
   if (*upload_data_size == 0) return AnswerQuery(context, connection, *state);
 
-  // A body that trickles in past the deadline is cut off, however busy the client keeps it.
-  if (Clock::now() - state->started > context.body_deadline) return MHD_NO;
   const std::size_t arrived = *upload_data_size;
   *upload_data_size = 0;
   state->received += arrived;
@@ -102,10 +97,30 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
   return MHD_YES;
 }
 
-void RequestCompleted(void* /*cls*/, MHD_Connection* /*connection*/, void** request_cls,
-                      MHD_RequestTerminationCode /*code*/) {
+void RequestCompleted(void* cls, MHD_Connection* connection, void** request_cls,
+                      MHD_RequestTerminationCode code) {
   delete static_cast<RequestState*>(*request_cls);
   *request_cls = nullptr;
+  if (code != MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  if (info != nullptr && info->socket_context != nullptr) {
+    static_cast<QueryService::Context*>(cls)->deadlines.Restart(
+        *static_cast<RequestDeadlines::Watched*>(info->socket_context));
+  }
+}
+
+void ConnectionChanged(void* cls, MHD_Connection* connection, void** socket_context,
+                       MHD_ConnectionNotificationCode change) {
+  auto& deadlines = static_cast<QueryService::Context*>(cls)->deadlines;
+  if (change == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info != nullptr) *socket_context = deadlines.Open(info->connect_fd);
+  } else {
+    deadlines.Forget(static_cast<RequestDeadlines::Watched*>(*socket_context));
+    *socket_context = nullptr;
+  }
 }
 
 }  // namespace
@@ -118,8 +133,8 @@ QueryService::~QueryService() { Stop(); }
 void QueryService::Start() {
   if (daemon_ != nullptr) return;
   responses_ = std::make_unique<CannedResponses>();
-  context_ = std::make_unique<Context>(Context{leaks_, *responses_, options_.max_body_bytes,
-                                               std::chrono::seconds(options_.timeout_seconds)});
+  context_.reset(new Context{leaks_, *responses_, options_.max_body_bytes,
+                             RequestDeadlines(2 * std::chrono::seconds(options_.timeout_seconds))});
   const ListeningSocket socket = OpenListeningSocket(options_.listen, 512);
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD;
   if (socket.ipv6) flags |= MHD_USE_IPv6;
@@ -129,7 +144,8 @@ void QueryService::Start() {
       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options_.threads),
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options_.max_connections),
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options_.timeout_seconds),
-      MHD_OPTION_NOTIFY_COMPLETED, &RequestCompleted, nullptr,
+      MHD_OPTION_NOTIFY_COMPLETED, &RequestCompleted, context_.get(),
+      MHD_OPTION_NOTIFY_CONNECTION, &ConnectionChanged, context_.get(),
       MHD_OPTION_END);
   if (daemon_ == nullptr) {
     ::close(socket.fd);

@@ -18,7 +18,8 @@ class CannedResponses;
 
 struct QueryServiceOptions {
   ListenAddress listen{"127.0.0.1", 8391};
-  // A connection idle this long, or a request body still arriving after it, is cut off.
+  // A connection idle this long is cut off, and so is one whose request is not complete
+  // within twice this long (of opening, or of the previous answer).
   unsigned timeout_seconds = 10;
   unsigned max_connections = 1024;
   unsigned threads = 4;

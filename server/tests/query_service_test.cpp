@@ -169,15 +169,21 @@ TEST_F(QueryServiceTest, CutsOffIdleAndSlowClients) {
   EXPECT_TRUE(idle.WaitForClose(5s));
   EXPECT_TRUE(half_headers.WaitForClose(5s));
 
-  // A body trickling in, a byte at a time, never idle for long, is still cut off.
-  LoopbackConnection trickle(service->port());
-  ASSERT_TRUE(trickle.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: 400\r\n\r\n"));
-  bool closed = false;
-  for (int i = 0; i < 40 && !closed; ++i) {
-    trickle.Send("{");
-    closed = trickle.WaitForClose(200ms);
+  // Headers or a body trickling in a byte at a time, never idle for long, are still cut off.
+  const std::pair<std::string_view, std::string_view> trickles[] = {
+      {"POST /cloud2 HTTP/1.1\r\nHost: x\r\n", "X"},
+      {"POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: 400\r\n\r\n", "{"},
+  };
+  for (const auto& [start, drip] : trickles) {
+    LoopbackConnection trickle(service->port());
+    ASSERT_TRUE(trickle.Send(start));
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+      trickle.Send(drip);
+      closed = trickle.WaitForClose(200ms);
+    }
+    EXPECT_TRUE(closed) << start;
   }
-  EXPECT_TRUE(closed);
   EXPECT_EQ(PostQuery(service->port(), QueryBody(Md5Hex("letmein"))).status, 200);
 }
 

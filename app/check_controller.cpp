@@ -92,7 +92,9 @@ void CCheckController::OnShowPasswordCommand() {
   view_.SetEditSelection(kElementPasswordBox, end, end);
 }
 
-void CCheckController::OnPasswordFocused() { SelectPassword(); }
+void CCheckController::OnPasswordFocused() {
+  SelectPassword();
+}
 
 void CCheckController::ReportPasswordMissing() {
   view_.FocusEditBox(kElementPasswordBox);

@@ -1,6 +1,8 @@
 // The texts the check shows in the message area, in rich-text markup.
 #pragma once
 
+// Each text stands on one line, exactly as shown to the user.
+// clang-format off
 inline constexpr const char16_t* kMessageNotLeaked =
     u"<c color=008000>亲，您的口令尚未在公开泄漏的数据当中，但您仍应注意密码的长度、字符的混合以保证密码的安全。</c>";
 inline constexpr const char16_t* kMessageLeaked =
@@ -11,3 +13,4 @@ inline constexpr const char16_t* kMessagePasswordMissing =
 inline constexpr const char16_t* kMessageDigestMissing = u"未填写MD5。";
 inline constexpr const char16_t* kMessageAbout =
     u"亲，这是一款在线查询您的口令是否已经在被泄漏的数据当中的小工具，它不会直接发送您的口令，而是用口令生成的HASH数据来查询。大家可以抓包验证。";
+// clang-format on

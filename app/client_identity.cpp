@@ -78,8 +78,8 @@ bool ReadFileText(const std::u16string& path, std::u16string& text) {
 
 bool WriteFileText(const std::u16string& path, const std::u16string& text) {
   std::string bytes = ToLegacyMultibyte(text);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   if (!bytes.empty())

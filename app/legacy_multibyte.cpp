@@ -14,8 +14,8 @@ bool IsMultibyteSpace(unsigned char byte) {
 }  // namespace
 
 std::string ToLegacyMultibyte(const std::u16string& text) {
-  int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr,
-                                   nullptr);
+  int needed =
+      WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return std::string();
   std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
   int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), needed,

@@ -5,7 +5,9 @@
 
 namespace {
 
-inline DWORD RotateLeft(DWORD x, int n) { return std::rotl(x, n); }
+inline DWORD RotateLeft(DWORD x, int n) {
+  return std::rotl(x, n);
+}
 
 inline DWORD LoadLittleEndian(const BYTE* p) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -27,9 +29,15 @@ inline void StoreLittleEndian(BYTE* p, DWORD word) {
 
 // Three of the four auxiliary functions, in the forms that need fewest operations; the
 // second round's G is written out in its step below.
-inline DWORD F(DWORD x, DWORD y, DWORD z) { return z ^ (x & (y ^ z)); }
-inline DWORD H(DWORD x, DWORD y, DWORD z) { return x ^ y ^ z; }
-inline DWORD I(DWORD x, DWORD y, DWORD z) { return y ^ (x | ~z); }
+inline DWORD F(DWORD x, DWORD y, DWORD z) {
+  return z ^ (x & (y ^ z));
+}
+inline DWORD H(DWORD x, DWORD y, DWORD z) {
+  return x ^ y ^ z;
+}
+inline DWORD I(DWORD x, DWORD y, DWORD z) {
+  return y ^ (x | ~z);
+}
 
 #define MD5_STEP(f, a, b, c, d, x, s, ac) \
   do {                                    \
@@ -40,12 +48,12 @@ inline DWORD I(DWORD x, DWORD y, DWORD z) { return y ^ (x | ~z); }
 
 // G's two halves share no bit, so they are added one after the other: the half that does
 // not need b starts before b is known.
-#define MD5_STEP_G(a, b, c, d, x, s, ac)   \
-  do {                                     \
-    (a) += (x) + (ac) + ((c) & ~(d));      \
-    (a) += (b) & (d);                      \
-    (a) = RotateLeft((a), (s));            \
-    (a) += (b);                            \
+#define MD5_STEP_G(a, b, c, d, x, s, ac) \
+  do {                                   \
+    (a) += (x) + (ac) + ((c) & ~(d));    \
+    (a) += (b) & (d);                    \
+    (a) = RotateLeft((a), (s));          \
+    (a) += (b);                          \
   } while (0)
 
 }  // namespace

@@ -19,8 +19,8 @@ class CMD5Class {
  private:
   void Transform(const BYTE block[64]);
 
-  DWORD count_[2];  // bits taken so far, modulo 2^64, low word first
-  DWORD state_[4];  // A, B, C, D
-  BYTE buffer_[64];  // message bytes not yet transformed
+  DWORD count_[2];    // bits taken so far, modulo 2^64, low word first
+  DWORD state_[4];    // A, B, C, D
+  BYTE buffer_[64];   // message bytes not yet transformed
   BYTE padding_[64];  // 0x80 then zeros
 };

@@ -52,8 +52,9 @@ struct Size {
 
 int main() {
 #ifndef __OPTIMIZE__
-  std::puts("md5 note: built without optimisation; build with -DCMAKE_BUILD_TYPE=Release "
-            "for figures that mean anything");
+  std::puts(
+      "md5 note: built without optimisation; build with -DCMAKE_BUILD_TYPE=Release "
+      "for figures that mean anything");
 #endif
   const Size sizes[] = {{"64B", 64}, {"4KiB", 4096}, {"1MiB", 1 << 20}};
   constexpr int kRounds = 9;

@@ -136,9 +136,9 @@ TEST_F(CheckControllerTest, EachVerdictShowsItsMessageAndAlwaysSelectsThePasswor
     const char16_t* message;
   };
   const Case cases[] = {
-      {kVerdictNotLeaked, kMessageNotLeaked}, {kVerdictLeaked, kMessageLeaked},
+      {kVerdictNotLeaked, kMessageNotLeaked},   {kVerdictLeaked, kMessageLeaked},
       {kVerdictNoAnswer, kMessageNetworkError}, {3, kMessageAbout},
-      {kVerdictBadArgument, kMessageAbout},  {-7, kMessageAbout},
+      {kVerdictBadArgument, kMessageAbout},     {-7, kMessageAbout},
   };
   for (const Case& c : cases) {
     form.texts.clear();
@@ -246,10 +246,9 @@ TEST_F(CheckControllerTest, IdentityIsHandedOverBeforeEveryQuery) {
   server = u"10.0.0.1";
   controller.RunQuery();
   std::vector<ScanCall> expected = ExpectedQuery(kSecretDigestLower);
-  expected.insert(expected.begin(), {{"SetIdentity", u"1f2e3d4c-5b6a-4798", u"checkpass",
-                                      kSecretDigestLower, 0},
-                                     {"QueryPassword", u"127.0.0.1:8391", kSecretDigestLower,
-                                      u"", 0}});
+  expected.insert(expected.begin(),
+                  {{"SetIdentity", u"1f2e3d4c-5b6a-4798", u"checkpass", kSecretDigestLower, 0},
+                   {"QueryPassword", u"127.0.0.1:8391", kSecretDigestLower, u"", 0}});
   EXPECT_EQ(scan.calls, expected);
 }
 
@@ -260,8 +259,8 @@ TEST_F(CheckControllerTest, WithoutAQueryObjectTheNetworkErrorIsShownAndNothingI
   controller.RunQuery();
   EXPECT_TRUE(scan.calls.empty());
   EXPECT_EQ(form.message, kMessageNetworkError);
-  EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "message", "select 1005 0 100",
-                                                "scroll 1005"}));
+  EXPECT_EQ(form.log,
+            (std::vector<std::string>{"set 1006", "message", "select 1005 0 100", "scroll 1005"}));
 }
 
 TEST_F(CheckControllerTest, ShowPasswordToggledTwiceReturnsToTheMaskWithTheCaretAtTheEnd) {

@@ -41,8 +41,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT CreateObject(const GUI
 
 #elif defined(FAKE_CLOUDSDK_NO_EXPORT)
 
-extern "C" __attribute__((visibility("default"))) HRESULT CreateSomethingElse(const GUID*,
-                                                                              void**) {
+extern "C" __attribute__((visibility("default"))) HRESULT CreateSomethingElse(const GUID*, void**) {
   return E_NOTIMPL;
 }
 

@@ -46,7 +46,9 @@ std::vector<BYTE> RandomBytes(std::mt19937& random, size_t length) {
   return bytes;
 }
 
-std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Ascii(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
 
 TEST(DigestText, Rfc1321VectorsInUpperCase) {
   struct Case {

@@ -73,7 +73,8 @@ TEST_F(GbkDigest, TrimmingStepsOverDoubleByteCharacters) {
 
 TEST_F(GbkDigest, IdeographicSpaceAroundAPasswordChangesItsDigest) {
   EXPECT_EQ(PasswordDigestBytes(u"\u3000pass"), "\xA1\xA1pass");
-  EXPECT_NE(DigestText(PasswordDigestBytes(u"\u3000pass")), DigestText(PasswordDigestBytes(u"pass")));
+  EXPECT_NE(DigestText(PasswordDigestBytes(u"\u3000pass")),
+            DigestText(PasswordDigestBytes(u"pass")));
 }
 
 TEST_F(GbkDigest, FileTextIsReadBackInTheSameSet) {

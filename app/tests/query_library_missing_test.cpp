@@ -18,8 +18,8 @@ TEST(QueryLibraryBindingWithoutResource, NothingIsWrittenOrLoaded) {
   WCHAR folder[MAX_PATH] = {};
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, folder, CSIDL_TEMPLATES, FALSE));
   std::u16string text(folder);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(std::string(text.begin(), text.end())) /
-                                       "cloudsdk.dll"));
+  EXPECT_FALSE(std::filesystem::exists(
+      std::filesystem::path(std::string(text.begin(), text.end())) / "cloudsdk.dll"));
   binding.UnloadAndDelete();
 }
 

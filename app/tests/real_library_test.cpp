@@ -36,7 +36,9 @@ class PlainForm final : public ICheckView {
   std::u16string password, digest, message;
 };
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
 
 class RealLibraryTest : public ::testing::Test {
  protected:
@@ -77,8 +79,7 @@ TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/cloud2");
     const std::string& body = requests[0].body;
-    EXPECT_NE(body.find(R"("md5":"5ebe2294ecd0e0f08eab7690d2a6ee69")"), std::string::npos)
-        << body;
+    EXPECT_NE(body.find(R"("md5":"5ebe2294ecd0e0f08eab7690d2a6ee69")"), std::string::npos) << body;
     EXPECT_NE(body.find(R"("pid":"checkpass")"), std::string::npos) << body;
     EXPECT_NE(body.find("\"uid\":\"" + std::string(identity.begin(), identity.end()) + "\""),
               std::string::npos)

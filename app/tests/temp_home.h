@@ -11,7 +11,8 @@
 class TempHome {
  public:
   TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "checkpass-app-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "checkpass-app-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     root_ = pattern;
     Point("HOME", root_);

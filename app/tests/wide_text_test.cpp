@@ -24,7 +24,8 @@ class WideText : public ::testing::Test {
 TEST_F(WideText, SpacesAreTheCLibrarysPlusTheNoBreakSpace) {
   for (char32_t c = 0; c <= 0xFFFF; ++c) {
     bool expected = iswspace_l(static_cast<wint_t>(c), locale_) != 0 || c == 0xA0;
-    ASSERT_EQ(IsWideSpace(static_cast<char16_t>(c)), expected) << std::hex << "U+" << static_cast<unsigned>(c);
+    ASSERT_EQ(IsWideSpace(static_cast<char16_t>(c)), expected)
+        << std::hex << "U+" << static_cast<unsigned>(c);
   }
 }
 

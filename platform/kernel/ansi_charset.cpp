@@ -166,7 +166,9 @@ std::string CharsetOfLocale(const std::string& locale_name) {
   return kAsciiName;
 }
 
-std::shared_ptr<const Charset> AnsiCharset() { return State().Current(); }
+std::shared_ptr<const Charset> AnsiCharset() {
+  return State().Current();
+}
 
 std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page) {
   if (code_page == CP_ACP || code_page == CP_OEMCP || code_page == CP_THREAD_ACP)

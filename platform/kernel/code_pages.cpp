@@ -77,8 +77,8 @@ Step Convert(iconv_t cd, const char*& in, std::size_t& in_left, std::string& out
   }
 }
 
-bool DecodeWithIconv(const platform::Charset& set, std::string_view input,
-                     std::u16string& out, bool& invalid) {
+bool DecodeWithIconv(const platform::Charset& set, std::string_view input, std::u16string& out,
+                     bool& invalid) {
   iconv_t cd = Descriptor(kUtf16, set.iconv_name);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string bytes;
@@ -143,15 +143,15 @@ int Fail(DWORD error) {
 
 }  // namespace
 
-int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
-                               int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                               LPWSTR lpWideCharStr, int cchWideChar) {
   if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
       (cchWideChar > 0 && !lpWideCharStr))
     return Fail(ERROR_INVALID_PARAMETER);
   auto set = platform::CharsetForCodePage(CodePage);
   if (!set) return Fail(ERROR_INVALID_PARAMETER);
-  std::size_t length = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1
-                                         : static_cast<std::size_t>(cbMultiByte);
+  std::size_t length =
+      cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte);
   std::string_view input(lpMultiByteStr, length);
 
   std::u16string out;
@@ -170,9 +170,9 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   return needed;
 }
 
-int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
-                               int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
-                               LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                               LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                               LPBOOL lpUsedDefaultChar) {
   if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
       (cbMultiByte > 0 && !lpMultiByteStr))
     return Fail(ERROR_INVALID_PARAMETER);
@@ -194,8 +194,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
   if (CodePage == CP_UTF8) {
     bool invalid = false;
     out = platform::Utf16ToUtf8(input, &invalid);
-    if (invalid && (dwFlags & WC_ERR_INVALID_CHARS))
-      return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (invalid && (dwFlags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
   } else if (set->utf8) {
     // The ANSI set is UTF-8: only a lone surrogate cannot be held.
     std::string default_char = DefaultChar(*set, lpDefaultChar);
@@ -219,8 +218,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
       }
       start = i + 1;
     }
-  } else if (!EncodeWithIconv(*set, input, DefaultChar(*set, lpDefaultChar), out,
-                              used_default)) {
+  } else if (!EncodeWithIconv(*set, input, DefaultChar(*set, lpDefaultChar), out, used_default)) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
   if (lpUsedDefaultChar) *lpUsedDefaultChar = used_default ? TRUE : FALSE;
@@ -232,7 +230,9 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
   return needed;
 }
 
-UINT WINAPI GetACP() { return platform::AnsiCharset()->code_page; }
+UINT WINAPI GetACP() {
+  return platform::AnsiCharset()->code_page;
+}
 
 BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
   auto set = platform::CharsetForCodePage(CodePage);
@@ -243,4 +243,6 @@ BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
   return set->lead_bytes[TestChar] ? TRUE : FALSE;
 }
 
-BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); }
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) {
+  return IsDBCSLeadByteEx(CP_ACP, TestChar);
+}

@@ -40,9 +40,8 @@ BOOL Fail(DWORD error) {
 }  // namespace
 
 HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                          LPSECURITY_ATTRIBUTES lpSecurityAttributes,
-                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                          HANDLE hTemplateFile) {
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
   if (!lpFileName) return FailFile(ERROR_INVALID_PARAMETER);
   std::string path = platform::NativePath(lpFileName);
   if (path.empty()) return FailFile(ERROR_PATH_NOT_FOUND);
@@ -99,8 +98,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
   File* file = platform::FindKernelObject<File>(hFile);
   if (!file) return FALSE;
-  if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead > 0))
-    return Fail(ERROR_INVALID_PARAMETER);
+  if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead > 0)) return Fail(ERROR_INVALID_PARAMETER);
   if (!file->readable()) return Fail(ERROR_ACCESS_DENIED);
   char* out = static_cast<char*>(lpBuffer);
   DWORD total = 0;
@@ -175,13 +173,12 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanc
     return INVALID_SET_FILE_POINTER;
   }
   // Without a high part the distance is a signed 32-bit value.
-  long long distance = lpDistanceToMoveHigh
-                           ? static_cast<long long>(
-                                 (static_cast<unsigned long long>(
-                                      static_cast<DWORD>(*lpDistanceToMoveHigh))
-                                  << 32) |
-                                 static_cast<DWORD>(lDistanceToMove))
-                           : lDistanceToMove;
+  long long distance =
+      lpDistanceToMoveHigh
+          ? static_cast<long long>(
+                (static_cast<unsigned long long>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
+                static_cast<DWORD>(lDistanceToMove))
+          : lDistanceToMove;
   off_t position = ::lseek(file->fd(), static_cast<off_t>(distance), whence);
   if (position < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);  // ERROR_NEGATIVE_SEEK and its kin
@@ -205,8 +202,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   std::string path = platform::NativePath(lpFileName);
   if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
   struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return Fail(ERROR_ACCESS_DENIED);
+  if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (::unlink(path.c_str()) != 0) return Fail(platform::FileErrorFromErrno(errno, path));
   return TRUE;
 }
@@ -219,8 +215,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   std::string path = platform::NativePath(lpFileName);
   struct stat info;
   if (path.empty() || ::stat(path.c_str(), &info) != 0) {
-    SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND
-                              : platform::FileErrorFromErrno(errno, path));
+    SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : platform::FileErrorFromErrno(errno, path));
     return INVALID_FILE_ATTRIBUTES;
   }
   if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;

@@ -5,6 +5,10 @@ namespace {
 thread_local DWORD last_error = ERROR_SUCCESS;
 }
 
-DWORD WINAPI GetLastError() { return last_error; }
+DWORD WINAPI GetLastError() {
+  return last_error;
+}
 
-void WINAPI SetLastError(DWORD error) { last_error = error; }
+void WINAPI SetLastError(DWORD error) {
+  last_error = error;
+}

@@ -88,7 +88,9 @@ HMODULE Fail(DWORD error) {
 
 namespace platform {
 
-HMODULE ProgramModule() { return MakeHandle<HMODULE>(kProgramHandle); }
+HMODULE ProgramModule() {
+  return MakeHandle<HMODULE>(kProgramHandle);
+}
 
 bool IsLoadedModule(HMODULE module) {
   if (SystemModules::Get().Owns(module)) return true;
@@ -111,8 +113,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
   LoadedLibraries& libraries = Libraries();
   std::lock_guard<std::mutex> lock(libraries.mutex);
   std::string candidate = name;
-  if (relative && !libraries.dll_folder.empty() &&
-      IsFile(libraries.dll_folder + "/" + name))
+  if (relative && !libraries.dll_folder.empty() && IsFile(libraries.dll_folder + "/" + name))
     candidate = libraries.dll_folder + "/" + name;
   else if (relative && name.find('/') != std::string::npos)
     candidate = "./" + name;  // a relative path names a file, not a search
@@ -165,8 +166,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
-  if (hLibModule == platform::ProgramModule() ||
-      platform::SystemModules::Get().Owns(hLibModule))
+  if (hLibModule == platform::ProgramModule() || platform::SystemModules::Get().Owns(hLibModule))
     return TRUE;
   LoadedLibraries& libraries = Libraries();
   std::lock_guard<std::mutex> lock(libraries.mutex);

@@ -31,8 +31,8 @@ class NamedMutex : public platform::KernelObject {
 
 bool IsPrivateFolder(const std::string& path) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 077) == 0;
 }
 
 // The folder of the lock files, or empty when there is none that is safe to use.

@@ -18,7 +18,9 @@ std::string NativePath(LPCWSTR path) {
   return native;
 }
 
-std::u16string WidePath(std::string_view native) { return Utf8ToUtf16(native); }
+std::u16string WidePath(std::string_view native) {
+  return Utf8ToUtf16(native);
+}
 
 DWORD MissingPathError(const std::string& native) {
   std::size_t slash = native.find_last_of('/');

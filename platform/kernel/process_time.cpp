@@ -11,9 +11,13 @@ DWORD WINAPI GetVersion() {
   return (DWORD{7601} << 16) | (DWORD{1} << 8) | DWORD{6};
 }
 
-DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
+DWORD WINAPI GetCurrentThreadId() {
+  return static_cast<DWORD>(::gettid());
+}
 
-DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD WINAPI GetCurrentProcessId() {
+  return static_cast<DWORD>(::getpid());
+}
 
 ULONGLONG WINAPI GetTickCount64() {
   timespec now;
@@ -22,7 +26,9 @@ ULONGLONG WINAPI GetTickCount64() {
          static_cast<ULONGLONG>(now.tv_nsec) / 1000000u;
 }
 
-DWORD WINAPI GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+DWORD WINAPI GetTickCount() {
+  return static_cast<DWORD>(GetTickCount64());
+}
 
 void WINAPI Sleep(DWORD dwMilliseconds) {
   timespec left{static_cast<time_t>(dwMilliseconds / 1000),

@@ -153,11 +153,15 @@ HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
   return const_cast<unsigned char*>(entry->data);
 }
 
-LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+LPVOID WINAPI LockResource(HGLOBAL hResData) {
+  return hResData;
+}
 
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   const Entry* entry = CheckedEntry(hModule, hResInfo);
   return entry ? static_cast<DWORD>(entry->size) : 0;
 }
 
-BOOL WINAPI FreeResource(HGLOBAL hResData) { return FALSE; }
+BOOL WINAPI FreeResource(HGLOBAL hResData) {
+  return FALSE;
+}

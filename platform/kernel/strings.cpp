@@ -41,9 +41,13 @@ int Compare(LPCWSTR a, LPCWSTR b, Fold fold) {
 
 }  // namespace
 
-int WINAPI StrToIntA(LPCSTR lpSrc) { return ParseInt(lpSrc); }
+int WINAPI StrToIntA(LPCSTR lpSrc) {
+  return ParseInt(lpSrc);
+}
 
-int WINAPI StrToIntW(LPCWSTR lpSrc) { return ParseInt(lpSrc); }
+int WINAPI StrToIntW(LPCWSTR lpSrc) {
+  return ParseInt(lpSrc);
+}
 
 int WINAPI lstrlenA(LPCSTR lpString) {
   int length = 0;
@@ -82,7 +86,8 @@ int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) {
   long long half = std::llabs(static_cast<long long>(nDenominator)) / 2;
   // Rounds half away from zero.
   bool negative = (product < 0) != (nDenominator < 0);
-  long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(nDenominator));
+  long long magnitude =
+      (std::llabs(product) + half) / std::llabs(static_cast<long long>(nDenominator));
   long long result = negative ? -magnitude : magnitude;
   if (result > INT32_MAX || result < INT32_MIN) return -1;
   return static_cast<int>(result);

@@ -22,8 +22,7 @@ std::u16string SystemModules::Key(std::u16string_view module) {
   return key;
 }
 
-void SystemModules::Add(std::u16string_view module, std::string_view function,
-                        FARPROC address) {
+void SystemModules::Add(std::u16string_view module, std::string_view function, FARPROC address) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::u16string key = Key(module);
   auto it = modules_.find(key);
@@ -40,7 +39,9 @@ HMODULE SystemModules::Find(std::u16string_view module) const {
   return it == modules_.end() ? nullptr : it->second.handle;
 }
 
-bool SystemModules::Owns(HMODULE module) const { return !Name(module).empty(); }
+bool SystemModules::Owns(HMODULE module) const {
+  return !Name(module).empty();
+}
 
 std::u16string SystemModules::Name(HMODULE module) const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -59,8 +60,7 @@ FARPROC SystemModules::Lookup(HMODULE module, std::string_view function) const {
   return nullptr;
 }
 
-SystemExport::SystemExport(const char16_t* module, const char* function, FARPROC address,
-                           int) {
+SystemExport::SystemExport(const char16_t* module, const char* function, FARPROC address, int) {
   SystemModules::Get().Add(module, function, address);
 }
 

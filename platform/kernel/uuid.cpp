@@ -11,8 +11,8 @@ RPC_STATUS WINAPI UuidCreate(UUID* Uuid) {
   uuid_t bytes;
   uuid_generate_random(bytes);
   // The text's byte order: the first three fields big-endian.
-  Uuid->Data1 = (DWORD{bytes[0]} << 24) | (DWORD{bytes[1]} << 16) | (DWORD{bytes[2]} << 8) |
-                DWORD{bytes[3]};
+  Uuid->Data1 =
+      (DWORD{bytes[0]} << 24) | (DWORD{bytes[1]} << 16) | (DWORD{bytes[2]} << 8) | DWORD{bytes[3]};
   Uuid->Data2 = static_cast<WORD>((bytes[4] << 8) | bytes[5]);
   Uuid->Data3 = static_cast<WORD>((bytes[6] << 8) | bytes[7]);
   for (int i = 0; i < 8; ++i) Uuid->Data4[i] = bytes[8 + i];
@@ -35,7 +35,7 @@ RPC_STATUS WINAPI UuidToStringW(const UUID* Uuid, RPC_WSTR* StringUuid) {
 
 RPC_STATUS WINAPI RpcStringFreeW(RPC_WSTR* String) {
   if (!String) return RPC_S_INVALID_ARG;
-  delete[] *String;
+  delete[] * String;
   *String = nullptr;
   return RPC_S_OK;
 }

@@ -39,8 +39,7 @@ bool PlainPath(const std::string& path) {
 
 std::string SafeSymbol(const std::string& text) {
   std::string out;
-  for (char c : text)
-    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
+  for (char c : text) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
   return out;
 }
 
@@ -66,14 +65,12 @@ int main(int argc, char** argv) {
     else
       break;
   }
-  if (output.empty() || header.empty() || symbol.empty() || (argc - first) % 3 != 0)
-    return Usage();
+  if (output.empty() || header.empty() || symbol.empty() || (argc - first) % 3 != 0) return Usage();
 
   std::vector<embed::Resource> resources;
   std::uint16_t next_icon_id = 1;
   for (int i = first; i < argc; i += 3) {
-    std::string error = embed::AddEntry(argv[i], argv[i + 1], argv[i + 2], next_icon_id,
-                                        resources);
+    std::string error = embed::AddEntry(argv[i], argv[i + 1], argv[i + 2], next_icon_id, resources);
     if (!error.empty()) {
       std::cerr << "embed_resources: " << error << "\n";
       return 1;
@@ -93,8 +90,8 @@ int main(int argc, char** argv) {
         std::cerr << "embed_resources: unsupported characters in path " << r.file->path << "\n";
         return 1;
       }
-      assembly << "    \".globl " << data << "\\n.hidden " << data << "\\n.balign 16\\n" << data
-               << ":\\n\"\n";
+      assembly << "    \".globl " << data << "\\n.hidden " << data << "\\n.balign 16\\n"
+               << data << ":\\n\"\n";
       if (size > 0)
         assembly << "    \".incbin \\\"" << r.file->path << "\\\", " << r.file->offset << ", "
                  << size << "\\n\"\n";

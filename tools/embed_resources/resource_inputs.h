@@ -23,8 +23,8 @@ struct Resource {
   std::uint16_t type_id = 0;
   std::string name;  // empty for an integer name
   std::uint16_t name_id = 0;
-  std::optional<FileRange> file;      // data taken from a file
-  std::vector<unsigned char> bytes;   // or data made here (icon group directories)
+  std::optional<FileRange> file;     // data taken from a file
+  std::vector<unsigned char> bytes;  // or data made here (icon group directories)
 };
 
 // Appends the resources of one list entry. next_icon_id numbers the RT_ICON images

@@ -47,15 +47,15 @@ void WINAPI SetLastError(DWORD error);
 // byte without a valid trail byte counting as one bad byte. Code pages accepted:
 // CP_ACP, CP_THREAD_ACP, CP_OEMCP (all the ANSI set), CP_UTF8 and the numbers GetACP() can
 // return (936, 950, 932, 949, 1252, 28591, 20127, ...).
-int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
-                               int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar);
-// A character the target set cannot hold becomes lpDefaultChar (its first byte) when given,
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                               LPWSTR lpWideCharStr, int cchWideChar);
+// A character the target set cannot hold becomes lpDefaultChar (its first character) when given,
 // otherwise '?', and *lpUsedDefaultChar is set TRUE. For CP_UTF8, lpDefaultChar and
 // lpUsedDefaultChar must be null (ERROR_INVALID_PARAMETER), and a lone surrogate becomes
 // U+FFFD.
-int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
-                               int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
-                               LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                               LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                               LPBOOL lpUsedDefaultChar);
 // The Windows number of the ANSI set: 65001 for UTF-8, 936 for GBK, 950 for Big5, 20127 for
 // ASCII (the "C" locale), ...; the number of a set without one is 0.
 UINT WINAPI GetACP();
@@ -120,9 +120,8 @@ typedef OVERLAPPED* LPOVERLAPPED;
 // CREATE_ALWAYS and OPEN_ALWAYS on an existing file succeed with ERROR_ALREADY_EXISTS.
 // Share modes are accepted and not enforced.
 HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                          LPSECURITY_ATTRIBUTES lpSecurityAttributes,
-                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                          HANDLE hTemplateFile);
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                      LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
@@ -198,8 +197,8 @@ RPC_STATUS WINAPI RpcStringFreeW(RPC_WSTR* String);
 // file's image bytes, a DIB or a PNG).
 #pragma pack(push, 2)
 struct GRPICONDIRENTRY {
-  BYTE bWidth;  // 0 means 256
-  BYTE bHeight; // 0 means 256
+  BYTE bWidth;   // 0 means 256
+  BYTE bHeight;  // 0 means 256
   BYTE bColorCount;
   BYTE bReserved;
   WORD wPlanes;

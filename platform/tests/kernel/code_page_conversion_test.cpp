@@ -23,7 +23,10 @@ TEST(CodePageConversion, Utf8RoundTripsKeepEveryCharacter) {
       {"ascii", "checkpass 123", u"checkpass 123"},
       {"two-byte", "\xC3\xA9t\xC3\xA9", u"\u00e9t\u00e9"},
       {"chinese", "\xE5\x8F\xA3\xE4\xBB\xA4", u"\u53e3\u4ee4"},
-      {"surrogate pair", "a\xF0\x9F\x98\x80" "b", u"a\U0001F600b"},
+      {"surrogate pair",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       u"a\U0001F600b"},
       {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
       {"embedded nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };
@@ -77,12 +80,11 @@ TEST(CodePageConversion, BadArgumentsFailWithInvalidParameter) {
       {"length below -1", MultiByteToWideChar(CP_UTF8, 0, "abc", -2, wide, 4)},
       {"null output with size", MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 4)},
       {"unknown code page", MultiByteToWideChar(12345, 0, "abc", 3, wide, 4)},
-      {"wide null input", WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, narrow, 4, nullptr,
-                                              nullptr)},
-      {"utf-8 with used-default", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4,
-                                                      nullptr, &used)},
-      {"utf-8 with default char", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4, "*",
-                                                      nullptr)},
+      {"wide null input", WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, narrow, 4, nullptr, nullptr)},
+      {"utf-8 with used-default",
+       WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4, nullptr, &used)},
+      {"utf-8 with default char",
+       WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4, "*", nullptr)},
   };
   for (const Call& call : calls) EXPECT_EQ(call.result, 0) << call.name;
   SetLastError(0);
@@ -92,9 +94,15 @@ TEST(CodePageConversion, BadArgumentsFailWithInvalidParameter) {
 
 TEST(CodePageConversion, InvalidUtf8BecomesOneReplacementPerMaximalSubpart) {
   const std::vector<Utf8Case> cases = {
-      {"lone continuation", "a\x80" "b", u"a\uFFFDb"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       u"a\uFFFDb"},
       {"truncated three-byte", "\xE5\x8F", u"\uFFFD"},
-      {"truncated then ascii", "\xE5\x8F" "a", u"\uFFFDa"},
+      {"truncated then ascii",
+       "\xE5\x8F"
+       "a",
+       u"\uFFFDa"},
       {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
@@ -108,12 +116,16 @@ TEST(CodePageConversion, InvalidUtf8BecomesOneReplacementPerMaximalSubpart) {
 }
 
 TEST(CodePageConversion, LoneSurrogateBecomesReplacementInUtf8) {
-  EXPECT_EQ(ToNarrow(CP_UTF8, u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ToNarrow(CP_UTF8,
+                     u"a\xD800"
+                     "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(ToNarrow(CP_UTF8, u"\xDC00"), "\xEF\xBF\xBD");
   EXPECT_EQ(ToNarrow(CP_UTF8, std::u16string(u"\xD83D")), "\xEF\xBF\xBD");
   SetLastError(0);
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, nullptr, 0,
-                                nullptr, nullptr),
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, nullptr, 0, nullptr,
+                                nullptr),
             0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
 }
@@ -131,7 +143,10 @@ TEST(CodePageConversion, GbkAnsiSetEncodesTwoByteCharactersAndReplacesTheRest) {
   const std::vector<AnsiCase> cases = {
       {"ascii", u"pass word", "pass word", false},
       {"chinese", u"\u53e3\u4ee4", "\xBF\xDA\xC1\xEE", false},
-      {"mixed", u"a\u53e3b", "a\xBF\xDA" "b", false},
+      {"mixed", u"a\u53e3b",
+       "a\xBF\xDA"
+       "b",
+       false},
       {"ideographic space", u"\u3000", "\xA1\xA1", false},
       {"emoji", u"a\U0001F600b", "a?b", true},
       {"thai", u"\u0e01", "?", true},
@@ -156,7 +171,10 @@ TEST(CodePageConversion, GbkAnsiSetDecodesCharacterByCharacter) {
       {"chinese", "\xBF\xDA\xC1\xEE", u"\u53e3\u4ee4"},
       {"lead byte then space", "\xBF \xC1\xEE", u"? \u4ee4"},
       {"lead byte at end", "ab\xBF", u"ab?"},
-      {"ascii after pair", "\xBF\xDA" "A", u"\u53e3A"},
+      {"ascii after pair",
+       "\xBF\xDA"
+       "A",
+       u"\u53e3A"},
   };
   for (const Utf8Case& c : cases) EXPECT_EQ(ToWide(CP_THREAD_ACP, c.utf8), c.utf16) << c.name;
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "ab\xBF", 3, nullptr, 0), 0);
@@ -172,9 +190,9 @@ TEST(CodePageConversion, LeadBytesAreThoseOfTheAnsiSet) {
     bool lead;
   };
   const std::vector<LeadCase> cases = {
-      {"GBK", 0x81, true},   {"GBK", 0xBF, true},   {"GBK", 0xFE, true},
-      {"GBK", 0x41, false},  {"GBK", 0x80, false},  {"GBK", 0xFF, false},
-      {"BIG5", 0xA4, true},  {"BIG5", 0x41, false}, {"UTF-8", 0xE5, false},
+      {"GBK", 0x81, true},    {"GBK", 0xBF, true},         {"GBK", 0xFE, true},
+      {"GBK", 0x41, false},   {"GBK", 0x80, false},        {"GBK", 0xFF, false},
+      {"BIG5", 0xA4, true},   {"BIG5", 0x41, false},       {"UTF-8", 0xE5, false},
       {"UTF-8", 0xC3, false}, {"ISO-8859-1", 0xE9, false},
   };
   for (const LeadCase& c : cases) {
@@ -254,9 +272,9 @@ TEST(CodePageConversion, AnsiSetFollowsTheEnvironmentLocale) {
     put("LC_CTYPE", c.lc_ctype);
     put("LANG", c.lang);
     ASSERT_TRUE(platform::OverrideAnsiCharsetForTesting(""));
-    EXPECT_EQ(GetACP(), c.code_page) << (c.lc_all ? c.lc_all : "-") << " "
-                                     << (c.lc_ctype ? c.lc_ctype : "-") << " "
-                                     << (c.lang ? c.lang : "-");
+    EXPECT_EQ(GetACP(), c.code_page)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
   }
   for (const Saved& s : saved) put(s.name, s.set ? s.value.c_str() : nullptr);
   platform::OverrideAnsiCharsetForTesting("");

@@ -29,7 +29,9 @@ TEST(Files, WrittenBytesReadBackThroughABackslashPath) {
   HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(out, INVALID_HANDLE_VALUE);
-  const char data[] = "\x7f" "ELF binary\0bytes";
+  const char data[] =
+      "\x7f"
+      "ELF binary\0bytes";
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(out, data, sizeof data, &written, nullptr));
   EXPECT_EQ(written, sizeof data);
@@ -74,8 +76,7 @@ TEST(Files, DispositionsCreateOpenAndTruncateAsWin32Does) {
       {"open existing, present", true, OPEN_EXISTING, true, ERROR_SUCCESS, "old"},
       {"open always, absent", false, OPEN_ALWAYS, true, ERROR_SUCCESS, ""},
       {"open always, present", true, OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, "old"},
-      {"truncate existing, absent", false, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND,
-       nullptr},
+      {"truncate existing, absent", false, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
       {"truncate existing, present", true, TRUNCATE_EXISTING, true, ERROR_SUCCESS, ""},
       {"unknown disposition", true, 99, false, ERROR_INVALID_PARAMETER, "old"},
   };
@@ -130,8 +131,8 @@ TEST(Files, FoldersAndUnwritableFilesAreDeniedOrMarked) {
   TempFolder folder;
   EXPECT_EQ(GetFileAttributesW(folder.backslashed().c_str()),
             static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
-  EXPECT_EQ(CreateFileW(folder.backslashed().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                        0, nullptr),
+  EXPECT_EQ(CreateFileW(folder.backslashed().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                        nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(DeleteFileW(folder.backslashed().c_str()));
@@ -143,10 +144,8 @@ TEST(Files, FoldersAndUnwritableFilesAreDeniedOrMarked) {
 
   if (::geteuid() != 0) {  // permissions do not bind the super-user
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    EXPECT_EQ(GetFileAttributesW(Wide(file).c_str()),
-              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                          nullptr),
+    EXPECT_EQ(GetFileAttributesW(Wide(file).c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
@@ -169,8 +168,8 @@ TEST(Files, HandlesOnlyDoWhatTheyWereOpenedFor) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   CloseHandle(reader);
 
-  HANDLE writer = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE writer =
+      CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(ReadFile(writer, buffer, 3, &count, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -180,8 +179,8 @@ TEST(Files, HandlesOnlyDoWhatTheyWereOpenedFor) {
 TEST(Files, StaleAndForeignHandlesFailWithInvalidHandle) {
   TempFolder folder;
   std::u16string path = folder.backslashed(u"a.txt");
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(CloseHandle(file));
 
@@ -219,8 +218,8 @@ TEST(Files, SizesBeyondFourGigabytesUseTheHighPart) {
   std::error_code error;
   std::filesystem::resize_file(file, (5ull << 30) + 7, error);
   if (error) GTEST_SKIP() << "no sparse files here";
-  HANDLE handle = CreateFileW(Wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE handle =
+      CreateFileW(Wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
   DWORD high = 0;
   EXPECT_EQ(GetFileSize(handle, &high), (1u << 30) + 7);
@@ -235,8 +234,8 @@ TEST(Files, FilePointerMovesAndEnvironmentReads) {
   TempFolder folder;
   std::string file = folder.path() + "/seek.bin";
   WriteText(file, "0123456789");
-  HANDLE handle = CreateFileW(Wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE handle =
+      CreateFileW(Wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(SetFilePointer(handle, 4, nullptr, FILE_BEGIN), 4u);
   EXPECT_EQ(SetFilePointer(handle, -1, nullptr, FILE_END), 9u);

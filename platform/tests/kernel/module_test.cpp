@@ -15,14 +15,18 @@
 
 namespace {
 
-int WINAPI FakeGradientFill() { return 7; }
+int WINAPI FakeGradientFill() {
+  return 7;
+}
 
 const platform::SystemExport kFakeGradientFill(u"kerneltest32.dll", "GradientFill",
                                                &FakeGradientFill);
 
 using AnswerFunction = int (*)();
 
-std::u16string ModulePath() { return Wide(KERNEL_TEST_MODULE_PATH); }
+std::u16string ModulePath() {
+  return Wide(KERNEL_TEST_MODULE_PATH);
+}
 
 TEST(Modules, SharedLibraryLoadsAndGivesItsExports) {
   HMODULE module = LoadLibraryW(ModulePath().c_str());

@@ -63,8 +63,8 @@ TEST_F(SpecialFolders, CallersAppendFileNamesWithBackslashes) {
   std::optional<std::string> history = Folder(CSIDL_HISTORY);
   ASSERT_TRUE(history);
   std::u16string file = Wide(*history) + u"\\ARGUID.GIF";
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
   CloseHandle(handle);
   EXPECT_TRUE(std::filesystem::exists(*history + "/ARGUID.GIF"));
@@ -92,7 +92,8 @@ TEST_F(SpecialFolders, XdgTemplatesFolderIsUsedWhenItExists) {
   };
   for (const Case& c : cases) {
     std::ofstream(home_.path() + "/.config/user-dirs.dirs")
-        << "# written by a test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" << c.line << "\n";
+        << "# written by a test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        << c.line << "\n";
     if (c.make_folder) {
       std::filesystem::create_directories(home_.path() + "/Vorlagen");
       std::filesystem::create_directories(home_.path() + "/abs");

@@ -30,8 +30,8 @@ TEST(Strings, StrToIntReadsAnOptionalMinusAndLeadingDigits) {
       {"--5", 0},
       {"2147483647", INT_MAX},
       {"-2147483648", INT_MIN},
-      {"2147483648", INT_MIN},          // wraps
-      {"4294967297", 1},                // wraps
+      {"2147483648", INT_MIN},               // wraps
+      {"4294967297", 1},                     // wraps
       {"99999999999999999999", 1661992959},  // 10^20 - 1 modulo 2^32
   };
   for (const Case& c : cases) {
@@ -55,8 +55,11 @@ TEST(Strings, LengthsComparisonsAndBoundedCopies) {
     int folded;
   };
   const std::vector<Compare> compares = {
-      {u"abc", u"abc", 0, 0},   {u"abc", u"ABC", 1, 0},   {u"abc", u"abd", -1, -1},
-      {u"ab", u"abc", -1, -1},  {u"\u00c9t\u00e9", u"\u00e9T\u00c9", -1, 0},
+      {u"abc", u"abc", 0, 0},
+      {u"abc", u"ABC", 1, 0},
+      {u"abc", u"abd", -1, -1},
+      {u"ab", u"abc", -1, -1},
+      {u"\u00c9t\u00e9", u"\u00e9T\u00c9", -1, 0},
       {u"", nullptr, 0, 0},
   };
   auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
@@ -79,9 +82,8 @@ TEST(Strings, MulDivRoundsAndReportsOverflow) {
     int number, numerator, denominator, result;
   };
   const std::vector<Case> cases = {
-      {9, 96, 72, 12},   {10, 3, 4, 8},          {-10, 3, 4, -8}, {5, 1, 2, 3},
-      {-5, 1, 2, -3},    {7, 1, 0, -1},          {INT_MAX, 2, 1, -1},
-      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {9, 96, 72, 12}, {10, 3, 4, 8}, {-10, 3, 4, -8},     {5, 1, 2, 3},
+      {-5, 1, 2, -3},  {7, 1, 0, -1}, {INT_MAX, 2, 1, -1}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsLowerHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }
+bool IsLowerHex(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
 
 TEST(Uuids, TextIsLowerCaseHexInGroupsOfEightFourFourFourTwelve) {
   std::set<std::u16string> seen;

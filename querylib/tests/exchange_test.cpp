@@ -190,7 +190,10 @@ TEST(ExchangeTest, NullDigestSendsNothing) {
 }
 
 TEST(ExchangeTest, EachQueryUsesAFreshConnection) {
-  LoopbackHttpServer server(Answer(200, AnswerWithTrust("\"no\"")));
+  // The server would serve every query on one connection if the client kept it.
+  ScriptedResponse keep_alive = Answer(200, AnswerWithTrust("\"no\""));
+  keep_alive.keep_alive = true;
+  LoopbackHttpServer server(keep_alive);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(QueryAgainst(server), 1);
   EXPECT_EQ(server.connection_count(), 3u);
   EXPECT_EQ(server.requests().size(), 3u);

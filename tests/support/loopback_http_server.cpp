@@ -44,7 +44,7 @@ std::string BuildAnswer(const ScriptedResponse& response) {
     std::size_t length = response.content_length_override.value_or(response.body.size());
     answer += "Content-Length: " + std::to_string(length) + "\r\n";
   }
-  answer += "Connection: close\r\n\r\n";
+  answer += response.keep_alive ? "\r\n" : "Connection: close\r\n\r\n";
   answer += response.body;
   return answer;
 }
@@ -223,25 +223,31 @@ void LoopbackHttpServer::HandleConnection(int connection) {
     return;
   }
 
-  RecordedRequest request;
-  if (!ReadRequest(connection, request)) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(std::move(request));
-  }
-  changed_.notify_all();
+  const std::string answer = BuildAnswer(response);
+  const std::size_t to_send =
+      std::min(answer.size(), response.cut_after_bytes.value_or(answer.size()));
+  const std::size_t piece = response.piece_size ? response.piece_size : to_send;
+  do {
+    RecordedRequest request;
+    if (!ReadRequest(connection, request)) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(std::move(request));
+    }
+    changed_.notify_all();
 
-  if (Pause(response.delay_before_answer)) return;
-  std::string answer = BuildAnswer(response);
-  std::size_t to_send = std::min(answer.size(), response.cut_after_bytes.value_or(answer.size()));
-  std::size_t piece = response.piece_size ? response.piece_size : to_send;
-  for (std::size_t sent = 0; sent < to_send;) {
-    std::size_t length = std::min(piece, to_send - sent);
-    if (!SendAll(connection, answer.data() + sent, length)) return;
-    sent += length;
-    if (sent < to_send && Pause(response.pause_between_pieces)) return;
-  }
-  if (response.stall_after_cut) wait_for_client_to_leave();
+    if (Pause(response.delay_before_answer)) return;
+    for (std::size_t sent = 0; sent < to_send;) {
+      std::size_t length = std::min(piece, to_send - sent);
+      if (!SendAll(connection, answer.data() + sent, length)) return;
+      sent += length;
+      if (sent < to_send && Pause(response.pause_between_pieces)) return;
+    }
+    if (response.stall_after_cut) {
+      wait_for_client_to_leave();
+      return;
+    }
+  } while (response.keep_alive && to_send == answer.size());
 }
 
 std::uint16_t UnusedLoopbackPort() {

@@ -1,8 +1,8 @@
 // A scripted HTTP server on 127.0.0.1 with an ephemeral port, run on a thread of its own,
 // for tests of HTTP clients. It handles one connection at a time: reads the request (line,
 // headers, body by Content-Length), records it, and answers as scripted: any status, headers
-// and body, cut off after some bytes, slowly, or not at all. Every connection is closed
-// after its answer.
+// and body, cut off after some bytes, slowly, or not at all. A connection is closed after
+// its answer unless the script keeps it alive.
 #pragma once
 
 #include <chrono>
@@ -51,6 +51,9 @@ struct ScriptedResponse {
   std::chrono::milliseconds pause_between_pieces{0};
   // Accept the connection and never answer (nor read) until the client gives up.
   bool never_answer = false;
+  // Keep the connection open after a complete answer and serve further requests on it,
+  // so that a client that reuses connections shows it.
+  bool keep_alive = false;
 };
 
 // An answer with that status (reason "OK" for 200) and body, sent at once.

@@ -46,6 +46,12 @@ TEST(Modules, SharedLibraryLoadsAndGivesItsExports) {
             std::filesystem::canonical(KERNEL_TEST_MODULE_PATH));
   EXPECT_EQ(GetModuleHandleW(u"libkernel_test_module.so"), module);
   EXPECT_EQ(GetModuleHandleW(u"LIBKERNEL_TEST_MODULE.SO"), module);
+  std::u16string backslashed = ModulePath();
+  for (char16_t& c : backslashed)
+    if (c == u'/') c = u'\\';
+  EXPECT_EQ(GetModuleHandleW(backslashed.c_str()), module);
+  EXPECT_EQ(LoadLibraryW(backslashed.c_str()), module);
+  EXPECT_TRUE(FreeLibrary(module));
 
   // Loaded twice: one handle, counted.
   EXPECT_EQ(LoadLibraryW(ModulePath().c_str()), module);

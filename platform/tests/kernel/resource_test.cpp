@@ -53,6 +53,11 @@ TEST(Resources, StringNamesAndIntegerTypesAreFound) {
             Fixture("data.txt"));
 }
 
+TEST(Resources, ListPathsMayUseVariablesAndQuotes) {
+  EXPECT_EQ(Resource(MAKEINTRESOURCEW(8), RT_RCDATA), Fixture("data.txt"));
+  EXPECT_EQ(Resource(MAKEINTRESOURCEW(9), RT_RCDATA), Fixture("file with spaces.txt"));
+}
+
 TEST(Resources, BitmapResourceIsTheFileWithoutItsFileHeader) {
   std::string file = Fixture("tiny.bmp");
   ASSERT_EQ(file.size(), 70u);

@@ -35,7 +35,9 @@ struct CountingAllocator {
     std::allocator<T>().deallocate(p, n);
   }
   template <typename U>
-  bool operator==(const CountingAllocator<U>&) const { return true; }
+  bool operator==(const CountingAllocator<U>&) const {
+    return true;
+  }
 };
 
 // Digests are uniformly distributed already: their first word is a good hash.
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
 
   std::size_t set_found = 0;
   std::size_t unordered_found = 0;
-  const double set_rate =
-      LookupsPerSecond(probes, [&](const Md5Digest& d) { return set.Contains(d); }, set_found);
+  const double set_rate = LookupsPerSecond(
+      probes, [&](const Md5Digest& d) { return set.Contains(d); }, set_found);
   const double unordered_rate = LookupsPerSecond(
       probes, [&](const Md5Digest& d) { return unordered.count(d) != 0; }, unordered_found);
   if (set_found != unordered_found) {

@@ -49,7 +49,9 @@ CannedResponses::CannedResponses() {
   }
 }
 
-CannedResponses::~CannedResponses() { Release(); }
+CannedResponses::~CannedResponses() {
+  Release();
+}
 
 void CannedResponses::Release() {
   for (MHD_Response* response :

@@ -53,9 +53,8 @@ unsigned DigestSet::BucketBitsFor(std::uint64_t count) {
 }
 
 DigestSet DigestSet::FromDigests(std::vector<Md5Digest> digests) {
-  std::sort(digests.begin(), digests.end(), [](const Md5Digest& a, const Md5Digest& b) {
-    return DigestKey(a) < DigestKey(b);
-  });
+  std::sort(digests.begin(), digests.end(),
+            [](const Md5Digest& a, const Md5Digest& b) { return DigestKey(a) < DigestKey(b); });
   digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
   digests.shrink_to_fit();
   DigestSet set;
@@ -93,8 +92,8 @@ bool DigestSet::Contains(const Md5Digest& digest) const {
   const std::uint64_t fraction = bucket_bits_ == 0 ? key.high : key.high << bucket_bits_;
   const std::size_t guess =
       count >> 32 == 0 ? static_cast<std::size_t>(((fraction >> 32) * count) >> 32) : count / 2;
-  std::size_t low = 0;    // everything before low is less than the key
-  std::size_t high = 0;   // everything from high on is not
+  std::size_t low = 0;   // everything before low is less than the key
+  std::size_t high = 0;  // everything from high on is not
   if (less(guess)) {
     low = guess + 1;
     high = count;

@@ -41,7 +41,9 @@ std::uint64_t HeaderChecksum(const IndexHeader& header) {
   return hash;
 }
 
-std::uint64_t TableEntries(unsigned bucket_bits) { return (std::uint64_t{1} << bucket_bits) + 1; }
+std::uint64_t TableEntries(unsigned bucket_bits) {
+  return (std::uint64_t{1} << bucket_bits) + 1;
+}
 
 // An open temporary file that is removed unless Commit renames it into place.
 class TemporaryFile {
@@ -137,7 +139,7 @@ DigestSet LoadLeakIndex(const std::string& path) {
   const std::uint64_t table_bytes = TableEntries(header.bucket_bits) * 8;
   const std::uint64_t after_table = sizeof(IndexHeader) + table_bytes;
   const std::uint64_t room = size >= after_table ? size - after_table : 0;
-  if (size < after_table || header.count > room / 16 ) {
+  if (size < after_table || header.count > room / 16) {
     Refuse(path, "truncated (" + std::to_string(size) + " bytes for " +
                      std::to_string(header.count) + " digests)");
   }
@@ -146,8 +148,7 @@ DigestSet LoadLeakIndex(const std::string& path) {
                      std::to_string(header.count) + " digests");
   }
 
-  const auto* table =
-      reinterpret_cast<const std::uint64_t*>(file->data() + sizeof(IndexHeader));
+  const auto* table = reinterpret_cast<const std::uint64_t*>(file->data() + sizeof(IndexHeader));
   const std::span<const std::uint64_t> buckets(table, TableEntries(header.bucket_bits));
   if (buckets.front() != 0 || buckets.back() != header.count) {
     Refuse(path, "bucket table does not cover the digests");

@@ -63,14 +63,15 @@ MHD_Result AnswerQuery(const QueryService::Context& context, MHD_Connection* con
   return Answer(connection, MHD_HTTP_OK, context.responses.Verdict(leaked));
 }
 
-MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
-                         const char* method, const char* /*version*/, const char* upload_data,
+MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                         const char* /*version*/, const char* upload_data,
                          std::size_t* upload_data_size, void** request_cls) {
   const auto& context = *static_cast<const QueryService::Context*>(cls);
   auto* state = static_cast<RequestState*>(*request_cls);
   if (state == nullptr) {
     // Headers only: refuse what can be refused before reading a body.
-    if (url != kQueryPath) return Answer(connection, MHD_HTTP_NOT_FOUND, context.responses.NotFound());
+    if (url != kQueryPath)
+      return Answer(connection, MHD_HTTP_NOT_FOUND, context.responses.NotFound());
     if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
       return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, context.responses.MethodNotAllowed());
     }
@@ -128,7 +129,9 @@ void ConnectionChanged(void* cls, MHD_Connection* connection, void** socket_cont
 QueryService::QueryService(const LeakSet& leaks, QueryServiceOptions options)
     : leaks_(leaks), options_(std::move(options)) {}
 
-QueryService::~QueryService() { Stop(); }
+QueryService::~QueryService() {
+  Stop();
+}
 
 void QueryService::Start() {
   if (daemon_ != nullptr) return;
@@ -139,14 +142,13 @@ void QueryService::Start() {
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD;
   if (socket.ipv6) flags |= MHD_USE_IPv6;
   daemon_ = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &HandleRequest, context_.get(),
-      MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(socket.fd),
-      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options_.threads),
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options_.max_connections),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options_.timeout_seconds),
-      MHD_OPTION_NOTIFY_COMPLETED, &RequestCompleted, context_.get(),
-      MHD_OPTION_NOTIFY_CONNECTION, &ConnectionChanged, context_.get(),
-      MHD_OPTION_END);
+      flags, 0, nullptr, nullptr, &HandleRequest, context_.get(), MHD_OPTION_LISTEN_SOCKET,
+      static_cast<MHD_socket>(socket.fd), MHD_OPTION_THREAD_POOL_SIZE,
+      static_cast<unsigned>(options_.threads), MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned>(options_.max_connections), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(options_.timeout_seconds), MHD_OPTION_NOTIFY_COMPLETED,
+      &RequestCompleted, context_.get(), MHD_OPTION_NOTIFY_CONNECTION, &ConnectionChanged,
+      context_.get(), MHD_OPTION_END);
   if (daemon_ == nullptr) {
     ::close(socket.fd);
     throw ListenError("cannot serve on " + options_.listen.ToString() +

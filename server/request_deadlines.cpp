@@ -49,8 +49,8 @@ void RequestDeadlines::Forget(Watched* watched) {
 }
 
 void RequestDeadlines::Watch() {
-  const auto period = std::clamp(allowance_ / 8, std::chrono::milliseconds(50),
-                                 std::chrono::milliseconds(1000));
+  const auto period =
+      std::clamp(allowance_ / 8, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, period, [this] { return stopping_; })) {
     const std::int64_t now =

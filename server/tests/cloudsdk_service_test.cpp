@@ -15,7 +15,9 @@ namespace {
 
 using testing::Md5Hex;
 
-std::u16string Wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+std::u16string Wide(std::string_view ascii) {
+  return {ascii.begin(), ascii.end()};
+}
 
 class CloudsdkAgainstServiceTest : public ::testing::Test {
  protected:
@@ -67,13 +69,11 @@ class CloudsdkAgainstServiceTest : public ::testing::Test {
 TEST_F(CloudsdkAgainstServiceTest, LeakedPasswordsGiveOneAndOthersZero) {
   const std::u16string server = Wide("127.0.0.1:" + std::to_string(service_->port()));
   const std::pair<std::string_view, INT32> cases[] = {
-      {"dragon", kVerdictLeaked},
-      {"sunshine", kVerdictLeaked},
-      {"dragon2", kVerdictNotLeaked},
-      {"", kVerdictNotLeaked},
-      {"dragon", kVerdictLeaked},  // the same object again
+      {"dragon", kVerdictLeaked}, {"sunshine", kVerdictLeaked}, {"dragon2", kVerdictNotLeaked},
+      {"", kVerdictNotLeaked},    {"dragon", kVerdictLeaked},  // the same object again
   };
-  for (const auto& [password, verdict] : cases) EXPECT_EQ(Query(server, password), verdict) << password;
+  for (const auto& [password, verdict] : cases)
+    EXPECT_EQ(Query(server, password), verdict) << password;
 }
 
 TEST_F(CloudsdkAgainstServiceTest, AStoppedServiceGivesNoAnswer) {

@@ -18,9 +18,9 @@ TEST(CommandLine, ServesTheDefaultListOnTheDefaultAddress) {
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-  const auto command = std::get<ServeCommand>(
-      Parse({"--listen", "0.0.0.0:0", "--leaks", "a.lst", "--leaks=b.lst", "--index", "c.idx",
-             "--timeout=2", "--threads", "3"}));
+  const auto command =
+      std::get<ServeCommand>(Parse({"--listen", "0.0.0.0:0", "--leaks", "a.lst", "--leaks=b.lst",
+                                    "--index", "c.idx", "--timeout=2", "--threads", "3"}));
   EXPECT_EQ(command.service.listen.host, "0.0.0.0");
   EXPECT_EQ(command.service.listen.port, 0);
   EXPECT_EQ(command.leak_lists, (std::vector<std::string>{"a.lst", "b.lst"}));

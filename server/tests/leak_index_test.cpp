@@ -52,8 +52,8 @@ TEST_F(LeakIndexTest, LoadedIndexAnswersLikeTheList) {
   const DigestSet loaded = LoadLeakIndex(index_path_);
   ASSERT_EQ(loaded.size(), from_list_.size());
   EXPECT_EQ(loaded.bucket_bits(), from_list_.bucket_bits());
-  EXPECT_TRUE(std::equal(loaded.digests().begin(), loaded.digests().end(),
-                         from_list_.digests().begin()));
+  EXPECT_TRUE(
+      std::equal(loaded.digests().begin(), loaded.digests().end(), from_list_.digests().begin()));
   std::mt19937_64 random(5);
   for (int i = 0; i < 2000; ++i) {
     Md5Digest probe{};

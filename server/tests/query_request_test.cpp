@@ -39,7 +39,7 @@ TEST(ReadQueryDigest, NamesWhatIsWrongWithBadRequests) {
       {std::string("\xef\xbb\xbf").append(QueryBody(kDigest)), RequestProblem::kNotJsonObject},
       {"md5=5f4dcc3b5aa765d61d8327deb882cf99", RequestProblem::kNotJsonObject},
       {R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99"}]})",
-       RequestProblem::kNotJsonObject},  // cut short
+       RequestProblem::kNotJsonObject},                              // cut short
       {R"({"data":{},"data":{}})", RequestProblem::kNotJsonObject},  // duplicate key
       {"[]", RequestProblem::kNotJsonObject},
       {"{}", RequestProblem::kWrongShape},

@@ -26,8 +26,9 @@ class QueryServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const testing::TemporaryFolder folder;
-    const std::string list = folder.WriteFile(
-        "leaks.lst", "#!comment: test\nletmein\ncorrect horse\n" + std::string(kListedDigest) + "\n");
+    const std::string list =
+        folder.WriteFile("leaks.lst", "#!comment: test\nletmein\ncorrect horse\n" +
+                                          std::string(kListedDigest) + "\n");
     leaks_.Add(ReadTextLeakLists({list}));
   }
 
@@ -140,8 +141,8 @@ TEST_F(QueryServiceTest, TooLargeDeclaredBodyIsRefusedBeforeItIsSent) {
   const auto service = StartService(5);
   LoopbackConnection connection(service->port());
   ASSERT_TRUE(connection.connected());
-  ASSERT_TRUE(connection.Send(
-      "POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n"));
+  ASSERT_TRUE(
+      connection.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n"));
   const std::string answer = connection.ReadAnswer(3s);
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer;
 }

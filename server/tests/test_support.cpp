@@ -16,7 +16,8 @@
 namespace checkpass::server::testing {
 
 TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "checkpass-server-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "checkpass-server-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -12,7 +12,7 @@ TEST(DecodeUtf8, DecodesWellFormedText) {
       {"\xc3\xa9", u"\u00e9"},
       {"\xe5\xaf\x86\xe7\xa0\x81", u"\u5bc6\u7801"},
       {"\xf0\x9f\x98\x80", u"\U0001F600"},  // a surrogate pair
-      {"\xef\xbb\xbf{", u"\ufeff{"},         // a byte-order mark is a character
+      {"\xef\xbb\xbf{", u"\ufeff{"},        // a byte-order mark is a character
       {std::string_view("a\0b", 3), std::u16string(u"a\0b", 3)},
   };
   for (const auto& [bytes, text] : cases) {

@@ -34,6 +34,28 @@ CCheckController::CCheckController(ICheckView& view, ICloudScan* const& queryObj
       clientIdentity_(clientIdentity),
       serverAddress_(serverAddress) {}
 
+bool CCheckController::OnCommand(UINT elementId) {
+  switch (elementId) {
+    case kElementComputeDigest:
+      ComputeDigest();
+      return true;
+    case kElementQueryButton:
+      RunQuery();
+      return true;
+    case kElementPasswordBox:
+      OnPasswordCommand();
+      return true;
+    case kElementDigestBox:
+      OnDigestCommand();
+      return true;
+    case kElementShowPassword:
+      OnShowPasswordCommand();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CCheckController::ComputeDigest() {
   std::string bytes = PasswordDigestBytes(view_.GetElementText(kElementPasswordBox));
   if (bytes.empty()) {

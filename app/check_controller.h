@@ -15,6 +15,11 @@ class CCheckController {
   CCheckController(ICheckView& view, ICloudScan* const& queryObject,
                    const std::u16string& clientIdentity, const std::u16string& serverAddress);
 
+  // Routes a command of an element of the form to its operation: 1 ComputeDigest, 2
+  // RunQuery, 1005 OnPasswordCommand, 1006 OnDigestCommand, 3 OnShowPasswordCommand.
+  // False, with nothing done, for any other element.
+  bool OnCommand(UINT elementId);
+
   // Command of element 1; also the first step of the query and of typing.
   void ComputeDigest();
   // Query button, or Enter in either edit box.

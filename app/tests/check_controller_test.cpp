@@ -292,4 +292,33 @@ TEST_F(CheckControllerTest, ComputeDigestLeavesTheMessageAreaAlone) {
   EXPECT_EQ(form.message, u"earlier verdict");
 }
 
+TEST_F(CheckControllerTest, CommandsAreRoutedByElementId) {
+  struct Case {
+    UINT id;
+    bool taken;
+    std::vector<std::string> log;  // what the form saw
+    size_t queries;                // calls into the query object
+  };
+  const Case cases[] = {
+      {kElementComputeDigest, true, {"set 1006"}, 0},
+      {kElementQueryButton, true, {"set 1006", "message", "select 1005 0 100", "scroll 1005"}, 2},
+      {kElementPasswordBox, true, {"set 1006", "message"}, 0},
+      {kElementDigestBox, true, {}, 0},
+      {kElementShowPassword, true, {"mask 1005 42", "set 1005", "select 1005 6 6"}, 0},
+      {0, false, {}, 0},
+      {1007, false, {}, 0},
+      {kElementMessageArea, false, {}, 0},
+      {60001, false, {}, 0},
+      {60003, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    form.texts[kElementPasswordBox] = u"secret";
+    form.log.clear();
+    scan.calls.clear();
+    EXPECT_EQ(controller.OnCommand(c.id), c.taken) << "element " << c.id;
+    EXPECT_EQ(form.log, c.log) << "element " << c.id;
+    EXPECT_EQ(scan.calls.size(), c.queries) << "element " << c.id;
+  }
+}
+
 }  // namespace

@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
     double total = 0;
   };
   Peer peers[] = {
-      {"QueryPassword", [&] { return object->QueryPassword(wide_address.c_str(), kDigest, 0) == 0; }, {}, 0},
+      {"QueryPassword",
+       [&] { return object->QueryPassword(wide_address.c_str(), kDigest, 0) == 0; },
+       {},
+       0},
       {"bare_curl", [&] { return BareCurlPost(url, body, true); }, {}, 0},
       {"bare_curl_postfields", [&] { return BareCurlPost(url, body, false); }, {}, 0},
   };

@@ -17,8 +17,8 @@ std::string ToThreadAnsi(std::u16string_view text) {
   int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, bytes.data(),
                                     static_cast<int>(bytes.size()), nullptr, nullptr);
   if (written <= 0) {
-    const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0,
-                                           nullptr, nullptr);
+    const int needed =
+        WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) return {};
     bytes.assign(static_cast<std::size_t>(needed), '\0');
     written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, bytes.data(), needed,

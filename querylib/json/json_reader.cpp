@@ -10,9 +10,15 @@ bool IsJsonSpace(char16_t unit) {
          unit == 0x20;
 }
 
-bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
-int DigitValue(char16_t unit) { return unit - u'0'; }
-bool StartsReal(char16_t unit) { return unit == u'.' || unit == u'e' || unit == u'E'; }
+bool IsDigit(char16_t unit) {
+  return unit >= u'0' && unit <= u'9';
+}
+int DigitValue(char16_t unit) {
+  return unit - u'0';
+}
+bool StartsReal(char16_t unit) {
+  return unit == u'.' || unit == u'e' || unit == u'E';
+}
 
 std::size_t SkipSpace(const char16_t* text, std::size_t length, std::size_t pos) {
   while (pos < length && IsJsonSpace(text[pos])) ++pos;
@@ -30,12 +36,12 @@ int HexValue(char16_t unit) {
 // the top, one more for each container around it.
 std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
                                      std::size_t& consumed, std::size_t depth);
-std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length,
-                                   std::size_t& consumed, std::size_t depth);
+std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length, std::size_t& consumed,
+                                   std::size_t depth);
 
 // depth: the number of containers around the value.
-std::unique_ptr<JsonValue> ValueAt(const char16_t* text, std::size_t length,
-                                   std::size_t& consumed, std::size_t depth) {
+std::unique_ptr<JsonValue> ValueAt(const char16_t* text, std::size_t length, std::size_t& consumed,
+                                   std::size_t depth) {
   consumed = 0;
   if (length == 0) return nullptr;
 
@@ -152,8 +158,8 @@ std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
   }
 }
 
-std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length,
-                                   std::size_t& consumed, std::size_t depth) {
+std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length, std::size_t& consumed,
+                                   std::size_t depth) {
   consumed = 0;
   if (depth > kMaxJsonNesting || length == 0) return nullptr;
   consumed = 1;
@@ -227,14 +233,30 @@ std::optional<std::u16string> ParseString(const char16_t* text, std::size_t leng
     if (pos >= length) break;
     const char16_t escape = text[pos++];
     switch (escape) {
-      case u'"': result.push_back(u'"'); break;
-      case u'/': result.push_back(u'/'); break;
-      case u'\\': result.push_back(u'\\'); break;
-      case u'b': result.push_back(0x08); break;
-      case u'f': result.push_back(0x0C); break;
-      case u'n': result.push_back(0x0A); break;
-      case u'r': result.push_back(0x0D); break;
-      case u't': result.push_back(0x09); break;
+      case u'"':
+        result.push_back(u'"');
+        break;
+      case u'/':
+        result.push_back(u'/');
+        break;
+      case u'\\':
+        result.push_back(u'\\');
+        break;
+      case u'b':
+        result.push_back(0x08);
+        break;
+      case u'f':
+        result.push_back(0x0C);
+        break;
+      case u'n':
+        result.push_back(0x0A);
+        break;
+      case u'r':
+        result.push_back(0x0D);
+        break;
+      case u't':
+        result.push_back(0x09);
+        break;
       case u'u': {
         if (length - pos < 4) {
           consumed = pos;
@@ -408,8 +430,8 @@ std::optional<double> ParseReal(const char16_t* text, std::size_t length, std::s
   }
   consumed = pos;
   if (!done) {
-    const bool ends_well = state == State::Int || state == State::ExpFirst ||
-                           state == State::Exp || state == State::Frac;
+    const bool ends_well = state == State::Int || state == State::ExpFirst || state == State::Exp ||
+                           state == State::Frac;
     if (!ends_well) return std::nullopt;
   }
 

@@ -32,11 +32,15 @@ JsonValue* JsonObject::FindView(std::u16string_view key) const {
 JsonValue* JsonObject::Find(const char16_t* key) {
   return key ? FindView(key) : nullptr;
 }
-JsonValue* JsonObject::Find(const std::u16string& key) { return FindView(key); }
+JsonValue* JsonObject::Find(const std::u16string& key) {
+  return FindView(key);
+}
 const JsonValue* JsonObject::Find(const char16_t* key) const {
   return key ? FindView(key) : nullptr;
 }
-const JsonValue* JsonObject::Find(const std::u16string& key) const { return FindView(key); }
+const JsonValue* JsonObject::Find(const std::u16string& key) const {
+  return FindView(key);
+}
 
 void JsonObject::Store(std::u16string_view key, JsonValue&& value) {
   auto it = members_.lower_bound(key);
@@ -82,7 +86,9 @@ bool JsonObject::Insert(std::u16string key, std::unique_ptr<JsonValue> value) {
   return members_.try_emplace(std::move(key), std::move(value)).second;
 }
 
-void JsonObject::clear() { members_.clear(); }
+void JsonObject::clear() {
+  members_.clear();
+}
 
 // ---- JsonArray ----
 
@@ -92,7 +98,8 @@ JsonArray& JsonArray::operator=(JsonArray&& other) noexcept = default;
 JsonArray::~JsonArray() = default;
 
 JsonArray::JsonArray(const JsonArray& other) {
-  for (const auto& value : other.elements_) elements_.push_back(std::make_unique<JsonValue>(*value));
+  for (const auto& value : other.elements_)
+    elements_.push_back(std::make_unique<JsonValue>(*value));
 }
 
 JsonArray& JsonArray::operator=(const JsonArray& other) {
@@ -115,7 +122,9 @@ const JsonValue* JsonArray::At(std::size_t index) const {
   return index < elements_.size() ? elements_[index].get() : nullptr;
 }
 
-void JsonArray::clear() { elements_.clear(); }
+void JsonArray::clear() {
+  elements_.clear();
+}
 
 // ---- JsonValue ----
 
@@ -152,14 +161,28 @@ std::optional<double> JsonValue::GetReal() const {
   return std::nullopt;
 }
 
-const std::u16string* JsonValue::GetString() const { return std::get_if<std::u16string>(&payload_); }
-JsonObject* JsonValue::GetObject() { return std::get_if<JsonObject>(&payload_); }
-const JsonObject* JsonValue::GetObject() const { return std::get_if<JsonObject>(&payload_); }
-JsonArray* JsonValue::GetArray() { return std::get_if<JsonArray>(&payload_); }
-const JsonArray* JsonValue::GetArray() const { return std::get_if<JsonArray>(&payload_); }
+const std::u16string* JsonValue::GetString() const {
+  return std::get_if<std::u16string>(&payload_);
+}
+JsonObject* JsonValue::GetObject() {
+  return std::get_if<JsonObject>(&payload_);
+}
+const JsonObject* JsonValue::GetObject() const {
+  return std::get_if<JsonObject>(&payload_);
+}
+JsonArray* JsonValue::GetArray() {
+  return std::get_if<JsonArray>(&payload_);
+}
+const JsonArray* JsonValue::GetArray() const {
+  return std::get_if<JsonArray>(&payload_);
+}
 
-std::unique_ptr<JsonValue> Clone(const JsonValue& value) { return std::make_unique<JsonValue>(value); }
+std::unique_ptr<JsonValue> Clone(const JsonValue& value) {
+  return std::make_unique<JsonValue>(value);
+}
 
-void Clear(JsonValue& value) { value = JsonValue(); }
+void Clear(JsonValue& value) {
+  value = JsonValue();
+}
 
 }  // namespace querylib

@@ -105,15 +105,32 @@ void TextBuilder::String(std::u16string_view text) {
   for (char16_t unit : text) {
     char16_t escaped = 0;
     switch (unit) {
-      case 0x08: escaped = u'b'; break;
-      case 0x09: escaped = u't'; break;
-      case 0x0A: escaped = u'n'; break;
-      case 0x0C: escaped = u'f'; break;
-      case 0x0D: escaped = u'r'; break;
-      case 0x22: escaped = u'"'; break;
-      case 0x2F: escaped = u'/'; break;
-      case 0x5C: escaped = u'\\'; break;
-      default: break;
+      case 0x08:
+        escaped = u'b';
+        break;
+      case 0x09:
+        escaped = u't';
+        break;
+      case 0x0A:
+        escaped = u'n';
+        break;
+      case 0x0C:
+        escaped = u'f';
+        break;
+      case 0x0D:
+        escaped = u'r';
+        break;
+      case 0x22:
+        escaped = u'"';
+        break;
+      case 0x2F:
+        escaped = u'/';
+        break;
+      case 0x5C:
+        escaped = u'\\';
+        break;
+      default:
+        break;
     }
     if (escaped) {
       text_.push_back(u'\\');
@@ -135,7 +152,8 @@ void TextBuilder::Integer(std::int64_t number) {
 // locale whatever the process locale says about decimal points.
 void TextBuilder::Real(double number) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 6);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 6);
   Ascii(buffer, result.ptr);
 }
 

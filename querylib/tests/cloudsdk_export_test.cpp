@@ -20,7 +20,9 @@ using querylib_test::ExpectedRequestBody;
 using testsupport::LoopbackHttpServer;
 using testsupport::ScriptedResponse;
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Wide(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 class CloudsdkLibraryTest : public ::testing::Test {
  protected:
@@ -62,9 +64,10 @@ TEST_F(CloudsdkLibraryTest, ExportsOnlyCreateObject) {
   EXPECT_EQ(names, std::set<std::string>{"CreateObject"});
 
   // Internal functions cannot be looked up either.
-  for (const char* hidden : {"_ZN8querylib11PostRequestERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPKcm",
-                             "_ZN8querylib16EvaluateResponseERKNS_10JsonObjectE",
-                             "_ZTVN8querylib9CloudscanE", "GetACP", "WideCharToMultiByte"})
+  for (const char* hidden :
+       {"_ZN8querylib11PostRequestERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPKcm",
+        "_ZN8querylib16EvaluateResponseERKNS_10JsonObjectE", "_ZTVN8querylib9CloudscanE", "GetACP",
+        "WideCharToMultiByte"})
     EXPECT_EQ(dlsym(library_, hidden), nullptr) << hidden;
 }
 

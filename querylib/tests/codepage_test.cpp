@@ -14,7 +14,9 @@ using querylib_test::AnswerWithTrust;
 using querylib_test::ExpectedRequestBody;
 using testsupport::LoopbackHttpServer;
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Wide(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 class GbkCodePageTest : public ::testing::Test {
  protected:

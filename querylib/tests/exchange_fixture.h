@@ -16,14 +16,22 @@ inline std::string ExpectedRequestBody(const std::string& uid, const std::string
   return "{\n"
          "\"data\":{\n"
          "\"data\":[{\n"
-         "\"md5\":\"" + digest + "\"\n"
+         "\"md5\":\"" +
+         digest +
+         "\"\n"
          "}],\n"
          "\"type\":\"password\"\n"
          "},\n"
-         "\"key\":\"" + key + "\",\n"
-         "\"pid\":\"" + pid + "\",\n"
+         "\"key\":\"" +
+         key +
+         "\",\n"
+         "\"pid\":\"" +
+         pid +
+         "\",\n"
          "\"type\":\"password\",\n"
-         "\"uid\":\"" + uid + "\",\n"
+         "\"uid\":\"" +
+         uid +
+         "\",\n"
          "\"ver\":\"2.0\"\n"
          "}";
 }

@@ -23,7 +23,9 @@ using testsupport::ScriptedResponse;
 
 constexpr char16_t kDigest[] = u"5f4dcc3b5aa765d61d8327deb882cf99";
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Wide(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 std::int32_t QueryAgainst(const LoopbackHttpServer& server,
                           const QueryIdentity& identity = {u"0123456789abcdef-0", u"checkpass",
@@ -55,12 +57,14 @@ std::vector<VerdictCase> VerdictCases() {
       {"trust null", Answer(200, AnswerWithTrust("null")), 1},
       {"trust object", Answer(200, AnswerWithTrust("{}")), 1},
       {"only the first info element counts (yes, no)",
-       Answer(200, "{\"data\":{\"info\":[{\"report\":{\"trust\":\"yes\"}},"
-                   "{\"report\":{\"trust\":\"no\"}}]}}"),
+       Answer(200,
+              "{\"data\":{\"info\":[{\"report\":{\"trust\":\"yes\"}},"
+              "{\"report\":{\"trust\":\"no\"}}]}}"),
        0},
       {"only the first info element counts (no, yes)",
-       Answer(200, "{\"data\":{\"info\":[{\"report\":{\"trust\":\"no\"}},"
-                   "{\"report\":{\"trust\":\"yes\"}}]}}"),
+       Answer(200,
+              "{\"data\":{\"info\":[{\"report\":{\"trust\":\"no\"}},"
+              "{\"report\":{\"trust\":\"yes\"}}]}}"),
        1},
       {"first info element not an object",
        Answer(200, "{\"data\":{\"info\":[1,{\"report\":{\"trust\":\"yes\"}}]}}"), 1},
@@ -73,10 +77,12 @@ std::vector<VerdictCase> VerdictCases() {
       {"report a string", Answer(200, "{\"data\":{\"info\":[{\"report\":\"yes\"}]}}"), 1},
       {"trust missing", Answer(200, "{\"data\":{\"info\":[{\"report\":{}}]}}"), 1},
       {"other members ignored",
-       Answer(200, "{\"code\":0,\"data\":{\"extra\":[1,2.5,null],\"info\":[{\"id\":\"x\","
-                   "\"report\":{\"level\":3,\"trust\":\"yes\"}}]},\"msg\":\"ok\"}"),
+       Answer(200,
+              "{\"code\":0,\"data\":{\"extra\":[1,2.5,null],\"info\":[{\"id\":\"x\","
+              "\"report\":{\"level\":3,\"trust\":\"yes\"}}]},\"msg\":\"ok\"}"),
        0},
-      {"layout with whitespace", Answer(200, "{ \"data\" :\r\n{\t\"info\":[ {\"report\":{\"trust\" : \"yes\" } } ] } }"), 0},
+      {"layout with whitespace",
+       Answer(200, "{ \"data\" :\r\n{\t\"info\":[ {\"report\":{\"trust\" : \"yes\" } } ] } }"), 0},
       {"blank before the brace", Answer(200, " " + yes), 1},
       {"byte-order mark before the brace", Answer(200, "\xEF\xBB\xBF" + yes), 1},
       {"not JSON", Answer(200, "hello"), 1},
@@ -90,8 +96,7 @@ std::vector<VerdictCase> VerdictCases() {
       {"500", Answer(500, yes), 2},
       {"201", Answer(201, yes), 2},
       {"200 with an empty body", Answer(200, ""), 2},
-      {"nested a million levels deep",
-       Answer(200, "{\"data\":" + std::string(1'000'000, '[')), 1},
+      {"nested a million levels deep", Answer(200, "{\"data\":" + std::string(1'000'000, '[')), 1},
       {"answer over the size cap",
        Answer(200, "{\"pad\":\"" + std::string(2u << 20, 'x') + "\"," + yes.substr(1)), 1},
   };
@@ -200,7 +205,8 @@ TEST(ExchangeTest, EachQueryUsesAFreshConnection) {
 }
 
 TEST(ExchangeTest, UnreachableOrMissingServerGivesNoAnswer) {
-  const std::u16string refused = u"127.0.0.1:" + Wide(std::to_string(testsupport::UnusedLoopbackPort()));
+  const std::u16string refused =
+      u"127.0.0.1:" + Wide(std::to_string(testsupport::UnusedLoopbackPort()));
   EXPECT_EQ(RunPasswordQuery({}, refused, kDigest), 2);
   EXPECT_EQ(RunPasswordQuery({}, u"", kDigest), 2);
   EXPECT_EQ(RunPasswordQuery({}, u"127.0.0.1:notaport", kDigest), 2);

@@ -93,18 +93,12 @@ TEST(JsonReaderTest, LiteralsMustMatchInFull) {
     bool flag;
   };
   const Case cases[] = {
-      {u"true", true, JsonType::Bool, true},
-      {u"false", true, JsonType::Bool, false},
-      {u"null", true, JsonType::Null, false},
-      {u"trux", false, JsonType::Null, false},
-      {u"truE", false, JsonType::Null, false},
-      {u"tru", false, JsonType::Null, false},
-      {u"fals", false, JsonType::Null, false},
-      {u"falsy", false, JsonType::Null, false},
-      {u"nul", false, JsonType::Null, false},
-      {u"nill", false, JsonType::Null, false},
-      {u"True", false, JsonType::Null, false},
-      {u"undefined", false, JsonType::Null, false},
+      {u"true", true, JsonType::Bool, true},   {u"false", true, JsonType::Bool, false},
+      {u"null", true, JsonType::Null, false},  {u"trux", false, JsonType::Null, false},
+      {u"truE", false, JsonType::Null, false}, {u"tru", false, JsonType::Null, false},
+      {u"fals", false, JsonType::Null, false}, {u"falsy", false, JsonType::Null, false},
+      {u"nul", false, JsonType::Null, false},  {u"nill", false, JsonType::Null, false},
+      {u"True", false, JsonType::Null, false}, {u"undefined", false, JsonType::Null, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -133,24 +127,17 @@ TEST(JsonReaderTest, NumbersSplitIntoIntegersAndReals) {
     double number;
   };
   const Case cases[] = {
-      {u"12", true, JsonType::Integer, 12},
-      {u"-0", true, JsonType::Integer, 0},
-      {u"-7", true, JsonType::Integer, -7},
-      {u"--7", true, JsonType::Integer, 7},
-      {u"1.5e1", true, JsonType::Real, 15},
-      {u"0.25", true, JsonType::Real, 0.25},
-      {u"2E2", true, JsonType::Real, 200},
-      {u"2e-2", true, JsonType::Real, 0.02},
-      {u"2e+2", true, JsonType::Real, 200},
-      {u"-1.5", true, JsonType::Real, -1.5},
-      {u"3.", true, JsonType::Real, 3},     // a point followed by "}" ends the real
-      {u"0e5", false, JsonType::Null, 0},   // the real stops after 0, "e" then breaks the object
-      {u"01", false, JsonType::Null, 0},    // a digit after a leading zero ends the number
-      {u"1e", false, JsonType::Null, 0},    // no exponent digit
-      {u"1.5.5", false, JsonType::Null, 0},
-      {u"-", false, JsonType::Null, 0},
-      {u"-x", false, JsonType::Null, 0},
-      {u".5", false, JsonType::Null, 0},
+      {u"12", true, JsonType::Integer, 12}, {u"-0", true, JsonType::Integer, 0},
+      {u"-7", true, JsonType::Integer, -7}, {u"--7", true, JsonType::Integer, 7},
+      {u"1.5e1", true, JsonType::Real, 15}, {u"0.25", true, JsonType::Real, 0.25},
+      {u"2E2", true, JsonType::Real, 200},  {u"2e-2", true, JsonType::Real, 0.02},
+      {u"2e+2", true, JsonType::Real, 200}, {u"-1.5", true, JsonType::Real, -1.5},
+      {u"3.", true, JsonType::Real, 3},    // a point followed by "}" ends the real
+      {u"0e5", false, JsonType::Null, 0},  // the real stops after 0, "e" then breaks the object
+      {u"01", false, JsonType::Null, 0},   // a digit after a leading zero ends the number
+      {u"1e", false, JsonType::Null, 0},   // no exponent digit
+      {u"1.5.5", false, JsonType::Null, 0}, {u"-", false, JsonType::Null, 0},
+      {u"-x", false, JsonType::Null, 0},    {u".5", false, JsonType::Null, 0},
       {u"+1", false, JsonType::Null, 0},
   };
   for (const Case& c : cases) {
@@ -217,9 +204,9 @@ TEST(JsonReaderTest, RealStatesAndRunOut) {
   const Case cases[] = {
       {u"1.5", true, 1.5, 3},
       {u"15", true, 15, 2},
-      {u"1.", false, 0, 2},   // bare point at the end
-      {u"1e", false, 0, 2},   // bare "e" at the end
-      {u"1e+", true, 1, 3},   // a sign at the end reads with exponent 0
+      {u"1.", false, 0, 2},  // bare point at the end
+      {u"1e", false, 0, 2},  // bare "e" at the end
+      {u"1e+", true, 1, 3},  // a sign at the end reads with exponent 0
       {u"1e-", true, 1, 3},
       {u"1e5", true, 1e5, 3},
       {u"1.5e1x", true, 15, 5},
@@ -297,11 +284,11 @@ TEST(JsonReaderTest, ArrayCommasAreNeitherRequiredNorCounted) {
     std::size_t elements;
   };
   const Case cases[] = {
-      {u"[1,2,3]", true, 3}, {u"[1 2 3]", true, 3}, {u"[1,,2,,,3]", true, 3},
+      {u"[1,2,3]", true, 3},  {u"[1 2 3]", true, 3},  {u"[1,,2,,,3]", true, 3},
       {u"[1,2,3,]", true, 3}, {u"[,1,2,3]", true, 3}, {u"[,]", true, 0},
-      {u"[]", true, 0},      {u"[ ]", true, 0},     {u"[\"a\"\"b\"]", true, 2},
-      {u"[[][]]", true, 2},  {u"[", false, 0},      {u"[1", false, 0},
-      {u"[1,", false, 0},    {u"[x]", false, 0},    {u" []", false, 0},
+      {u"[]", true, 0},       {u"[ ]", true, 0},      {u"[\"a\"\"b\"]", true, 2},
+      {u"[[][]]", true, 2},   {u"[", false, 0},       {u"[1", false, 0},
+      {u"[1,", false, 0},     {u"[x]", false, 0},     {u" []", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));

@@ -18,8 +18,8 @@ TEST(JsonObjectTest, MembersAreVisitedInCodeUnitOrderWithPrefixesFirst) {
   JsonObject object;
   for (const char16_t* key : {u"b", u"ab", u"a", u"\uFF01", u"\u00e9", u"B", u"\xD83D\xDE00", u""})
     object.SetMember(key, u"x");
-  const std::vector<std::u16string> expected = {u"",  u"B",      u"a",           u"ab",
-                                                u"b", u"\u00e9", u"\xD83D\xDE00", u"\uFF01"};
+  const std::vector<std::u16string> expected = {
+      u"", u"B", u"a", u"ab", u"b", u"\u00e9", u"\xD83D\xDE00", u"\uFF01"};
   EXPECT_EQ(KeysOf(object), expected);
 }
 

@@ -22,8 +22,7 @@ constexpr std::size_t kMaxBodyBytes = 64u << 20;
 constexpr std::chrono::milliseconds kIdleLimit{10'000};
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -38,7 +37,8 @@ std::string Trim(const std::string& text) {
 
 std::string BuildAnswer(const ScriptedResponse& response) {
   if (response.raw) return *response.raw;
-  std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
+  std::string answer =
+      "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   for (const auto& [name, value] : response.headers) answer += name + ": " + value + "\r\n";
   if (response.send_content_length) {
     std::size_t length = response.content_length_override.value_or(response.body.size());
@@ -91,7 +91,9 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   close(stop_pipe_[1]);
 }
 
-std::string LoopbackHttpServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackHttpServer::address() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
 
 void LoopbackHttpServer::SetResponse(ScriptedResponse response) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -108,7 +110,8 @@ std::vector<RecordedRequest> LoopbackHttpServer::requests() const {
   return requests_;
 }
 
-bool LoopbackHttpServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+bool LoopbackHttpServer::WaitForRequests(std::size_t count,
+                                         std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }

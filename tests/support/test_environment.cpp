@@ -14,16 +14,20 @@ std::string IsolateTestEnvironment() {
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   const std::string root = pattern;
   const std::pair<const char*, const char*> folders[] = {
-      {"HOME", "/home"},          {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
-      {"XDG_STATE_HOME", "/state"}, {"XDG_CACHE_HOME", "/cache"},   {"XDG_RUNTIME_DIR", "/run"},
+      {"HOME", "/home"},
+      {"XDG_CONFIG_HOME", "/config"},
+      {"XDG_DATA_HOME", "/data"},
+      {"XDG_STATE_HOME", "/state"},
+      {"XDG_CACHE_HOME", "/cache"},
+      {"XDG_RUNTIME_DIR", "/run"},
   };
   for (const auto& [variable, folder] : folders) {
     std::string path = root + folder;
     mkdir(path.c_str(), 0700);
     setenv(variable, path.c_str(), 1);
   }
-  for (const char* proxy : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                            "ALL_PROXY"})
+  for (const char* proxy :
+       {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
     unsetenv(proxy);
   setenv("no_proxy", "127.0.0.1,localhost", 1);
   setenv("NO_PROXY", "127.0.0.1,localhost", 1);

@@ -120,14 +120,19 @@ TEST(Modules, SystemModulesAnswerFromTheRegistry) {
 }
 
 TEST(Modules, SystemModuleIsKnownOnlyOnceRegistered) {
-  EXPECT_EQ(GetModuleHandleW(u"latecomer.dll"), nullptr);
+  // A name of its own for each run: registrations last as long as the process.
+  static int run = 0;
+  std::u16string name = u"latecomer" + Wide(std::to_string(++run)) + u".dll";
+  std::u16string upper = name;
+  for (char16_t& c : upper)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  EXPECT_EQ(GetModuleHandleW(name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-  EXPECT_EQ(LoadLibraryW(u"latecomer.dll"), nullptr);
-  platform::SystemModules::Get().Add(u"latecomer.dll", "Late",
-                                     reinterpret_cast<FARPROC>(&FakeGradientFill));
-  HMODULE module = GetModuleHandleW(u"LATECOMER.DLL");
+  EXPECT_EQ(LoadLibraryW(name.c_str()), nullptr);
+  platform::SystemModules::Get().Add(name, "Late", reinterpret_cast<FARPROC>(&FakeGradientFill));
+  HMODULE module = GetModuleHandleW(upper.c_str());
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(LoadLibraryW(u"latecomer"), module);
+  EXPECT_EQ(LoadLibraryW(name.substr(0, name.size() - 4).c_str()), module);  // without ".dll"
   EXPECT_NE(GetProcAddress(module, "Late"), nullptr);
 }
 

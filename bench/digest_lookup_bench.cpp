@@ -1,6 +1,7 @@
 // Lookups per second in the service's digest set against std::unordered_set holding the
 // same 10 million random digests, measured in the same run, with the bytes each needs a
-// digest. Usage: digest_lookup_bench [COUNT]
+// digest. The set is measured in memory and as a mapped index file (written to a temporary
+// folder and removed). Usage: digest_lookup_bench [COUNT]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <filesystem>
+
 #include "digest_set.h"
+#include "leak_index.h"
 
 using checkpass::server::DigestSet;
 using checkpass::server::Md5Digest;
@@ -98,18 +102,33 @@ int main(int argc, char** argv) {
       probes, [&](const Md5Digest& d) { return set.Contains(d); }, set_found);
   const double unordered_rate = LookupsPerSecond(
       probes, [&](const Md5Digest& d) { return unordered.count(d) != 0; }, unordered_found);
-  if (set_found != unordered_found) {
-    std::fprintf(stderr, "the two sets disagree: %zu against %zu hits\n", set_found,
-                 unordered_found);
+  std::string folder = (std::filesystem::temp_directory_path() / "digest-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return 1;
+  const std::string index_path = folder + "/bench.idx";
+  checkpass::server::WriteLeakIndex(index_path, set);
+  std::size_t mapped_found = 0;
+  double mapped_rate = 0;
+  {
+    const DigestSet mapped = checkpass::server::LoadLeakIndex(index_path);
+    mapped_rate = LookupsPerSecond(
+        probes, [&](const Md5Digest& d) { return mapped.Contains(d); }, mapped_found);
+  }
+  std::filesystem::remove_all(folder);
+
+  if (set_found != unordered_found || mapped_found != set_found) {
+    std::fprintf(stderr, "the sets disagree: %zu, %zu (mapped) and %zu hits\n", set_found,
+                 mapped_found, unordered_found);
     return 1;
   }
 
   std::printf("%zu random digests, %zu lookups (half hits)\n", count, probes.size());
   std::printf("  DigestSet (sorted, %u-bit buckets): %8.2f M lookups/s  %6.2f bytes/digest\n",
               set.bucket_bits(), set_rate / 1e6, double(set.MemoryBytes()) / double(count));
+  std::printf("  DigestSet, mapped index file:       %8.2f M lookups/s\n", mapped_rate / 1e6);
   std::printf("  std::unordered_set:                 %8.2f M lookups/s  %6.2f bytes/digest\n",
               unordered_rate / 1e6, double(unordered_bytes) / double(count));
-  std::printf("  ratio DigestSet / unordered_set: speed %.2f, memory %.2f\n",
-              set_rate / unordered_rate, double(set.MemoryBytes()) / double(unordered_bytes));
+  std::printf("  ratio DigestSet / unordered_set: speed %.2f (mapped %.2f), memory %.2f\n",
+              set_rate / unordered_rate, mapped_rate / unordered_rate,
+              double(set.MemoryBytes()) / double(unordered_bytes));
   return 0;
 }

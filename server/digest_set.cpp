@@ -56,7 +56,8 @@ DigestSet DigestSet::FromDigests(std::vector<Md5Digest> digests) {
   std::sort(digests.begin(), digests.end(),
             [](const Md5Digest& a, const Md5Digest& b) { return DigestKey(a) < DigestKey(b); });
   digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
-  digests.shrink_to_fit();
+  // Shrinking copies the digests; worth it only when many were duplicates or comments.
+  if (digests.capacity() - digests.size() > digests.size() / 4) digests.shrink_to_fit();
   DigestSet set;
   set.bucket_bits_ = BucketBitsFor(digests.size());
   set.owned_buckets_ = BuildBucketTable(digests, set.bucket_bits_);

@@ -1,5 +1,7 @@
 #include "text_leak_list.h"
 
+#include <algorithm>
+
 #include "mapped_file.h"
 
 namespace checkpass::server {
@@ -31,7 +33,12 @@ void ParseTextLeakList(std::string_view text, Md5Hasher& hasher, std::vector<Md5
 
 void ReadTextLeakList(const std::string& path, Md5Hasher& hasher, std::vector<Md5Digest>& digests) {
   const MappedFile file(path);
-  ParseTextLeakList(file.text(), hasher, digests);
+  // One digest a line at most: reserving that keeps a large list from being copied as the
+  // vector grows, which would double the memory needed while building.
+  const std::string_view text = file.text();
+  digests.reserve(digests.size() +
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  ParseTextLeakList(text, hasher, digests);
 }
 
 }  // namespace checkpass::server

@@ -100,45 +100,43 @@ void TextBuilder::Array(const JsonArray& array, std::u16string_view line_break,
   text_.push_back(u']');
 }
 
+// The escape letter of a unit that is written with a backslash, or 0.
+char16_t EscapeLetter(char16_t unit) {
+  switch (unit) {
+    case 0x08:
+      return u'b';
+    case 0x09:
+      return u't';
+    case 0x0A:
+      return u'n';
+    case 0x0C:
+      return u'f';
+    case 0x0D:
+      return u'r';
+    case 0x22:
+      return u'"';
+    case 0x2F:
+      return u'/';
+    case 0x5C:
+      return u'\\';
+    default:
+      return 0;
+  }
+}
+
 void TextBuilder::String(std::u16string_view text) {
   text_.push_back(u'"');
-  for (char16_t unit : text) {
-    char16_t escaped = 0;
-    switch (unit) {
-      case 0x08:
-        escaped = u'b';
-        break;
-      case 0x09:
-        escaped = u't';
-        break;
-      case 0x0A:
-        escaped = u'n';
-        break;
-      case 0x0C:
-        escaped = u'f';
-        break;
-      case 0x0D:
-        escaped = u'r';
-        break;
-      case 0x22:
-        escaped = u'"';
-        break;
-      case 0x2F:
-        escaped = u'/';
-        break;
-      case 0x5C:
-        escaped = u'\\';
-        break;
-      default:
-        break;
-    }
-    if (escaped) {
-      text_.push_back(u'\\');
-      text_.push_back(escaped);
-    } else {
-      text_.push_back(unit);
-    }
+  // Runs of units written unchanged are appended whole.
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t letter = EscapeLetter(text[i]);
+    if (!letter) continue;
+    text_.append(text.substr(run_start, i - run_start));
+    text_.push_back(u'\\');
+    text_.push_back(letter);
+    run_start = i + 1;
   }
+  text_.append(text.substr(run_start));
   text_.push_back(u'"');
 }
 

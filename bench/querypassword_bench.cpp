@@ -155,5 +155,7 @@ int main(int argc, char** argv) {
   std::printf("ratio querypassword/bare_curl = %.3f (goal: at most 1.10)\n",
               peers[0].total / peers[1].total);
   std::printf("ratio querypassword/bare_curl_postfields = %.3f\n", peers[0].total / peers[2].total);
+  std::printf("ratio of medians querypassword/bare_curl = %.3f\n",
+              Median(peers[0].times) / Median(peers[1].times));
   return 0;
 }

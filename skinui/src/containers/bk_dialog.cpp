@@ -1,0 +1,33 @@
+#include <skinui/bk_container.h>
+
+BOOL CBkDialog::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (message == WM_WINDOWPOSCHANGED) {
+    if (lparam != 0) PlaceElement(*reinterpret_cast<const WINDOWPOS*>(lparam));
+    PlaceChildren();
+    SetHandled(TRUE);
+    result = 0;
+    return TRUE;
+  }
+  return CBkPanel::ProcessMessage(message, wparam, lparam, result);
+}
+
+void CBkDialog::PlaceChildren() { PlaceAllChildren(); }
+
+void CBkDialog::PlaceAllChildren() {
+  for (std::size_t i = 0; i < GetChildCount(); ++i) PlaceChild(GetChild(i));
+}
+
+void CBkDialog::PlaceChild(CBkWindow* child) {
+  if (child == nullptr) return;
+  const RECT& own = GetRect();
+  const BkStyle& style = GetStyle();
+  const RECT content{own.left + style.xMargin, own.top + style.yMargin, own.right - style.xMargin,
+                     own.bottom - style.yMargin};
+  const BkPosSpec& pos = child->GetPosSpec();
+  WINDOWPOS position{};
+  position.x = pos.items[0].Resolve(content.left, content.right);
+  position.y = pos.items[1].Resolve(content.top, content.bottom);
+  position.cx = content.right - content.left;
+  position.cy = content.bottom - content.top;
+  child->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+}

@@ -1,0 +1,150 @@
+#include <string_view>
+
+#include <skinui/bk_container.h>
+#include <skinui/bk_element_factory.h>
+#include <skinui/bk_real_wnd.h>
+#include <skinui/bk_tab_ctrl.h>
+#include <skinui/bk_values.h>
+#include <skinui/bk_window_registry.h>
+
+#include <tinyxml.h>
+
+BOOL CBkPanel::LoadFromXml(const TiXmlElement* element) {
+  if (!CBkWindow::LoadFromXml(element)) return FALSE;
+  LoadChildren(element->FirstChildElement());
+  return TRUE;
+}
+
+int CBkPanel::TreeDepth() const {
+  int depth = 1;
+  for (const CBkWindow* ancestor = GetParent(); ancestor != nullptr && depth <= kBkMaxElementDepth;
+       ancestor = ancestor->GetParent()) {
+    ++depth;
+  }
+  return depth;
+}
+
+BOOL CBkPanel::LoadChildren(const TiXmlElement* first) {
+  SendElementMessage(WM_DESTROY);
+  if (TreeDepth() >= kBkMaxElementDepth) return TRUE;
+  for (const TiXmlElement* item = first; item != nullptr; item = item->NextSiblingElement()) {
+    std::unique_ptr<CBkWindow> child(CreateElement(item->Value()));
+    if (!child) continue;
+    child->SetParentHandle(GetHandle());
+    child->SetHostWindow(GetHostWindow());
+    child->LoadFromXml(item);
+    children_.push_back(std::move(child));
+  }
+  return TRUE;
+}
+
+HRESULT CBkPanel::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
+  HRESULT result = CBkWindow::ApplyAttribute(name, value, loading);
+  if (SUCCEEDED(result)) return result;
+  if (name != nullptr && std::string_view(name) == "onlydrawchild") {
+    only_draw_child_ = BkDecimal(value);
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+void CBkPanel::SetHostWindow(HWND host) {
+  CBkWindow::SetHostWindow(host);
+  for (auto& child : children_) child->SetHostWindow(host);
+}
+
+UINT CBkPanel::HitTest(POINT point) {
+  if (!PtInRect(&GetRect(), point)) return 0;
+  if (only_draw_child_ != 0) return GetHandle();
+  for (bool floating : {true, false}) {
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+      CBkWindow& element = **child;
+      if ((element.GetState() & ELEM_HIDDEN) || element.GetTransparent() != 0) continue;
+      if (((element.GetSizeMode() & SIZEMODE_FLOAT) != 0) != floating) continue;
+      if (UINT hit = element.HitTest(point)) return hit;
+    }
+  }
+  return GetHandle();
+}
+
+BOOL CBkPanel::HoldsChildren() { return TRUE; }
+
+BOOL CBkPanel::PaintInRegion(HDC dc, HRGN region) {
+  if (!CBkWindow::PaintInRegion(dc, region)) return FALSE;
+  SavedDcState saved = PrepareDc(dc);
+  for (auto& child : children_) {
+    if (!(child->GetState() & ELEM_HIDDEN)) child->PaintInRegion(dc, region);
+  }
+  RestoreDc(dc, saved);
+  return TRUE;
+}
+
+BOOL CBkPanel::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  switch (message) {
+    case WM_DESTROY:
+      DestroyChildren();
+      SetHandled(TRUE);
+      result = 0;
+      return TRUE;
+    case WM_MOUSEMOVE:
+      ForwardMouseMove(wparam, lparam);
+      SetHandled(TRUE);
+      result = 0;
+      return TRUE;
+    case WM_SHOWWINDOW:
+      if (wparam) ChangeState(0, ELEM_HIDDEN);
+      else ChangeState(ELEM_HIDDEN, 0);
+      ShowHostedChildren(wparam != 0);
+      SetHandled(TRUE);
+      result = 0;
+      return TRUE;
+    default:
+      return CBkWindow::ProcessMessage(message, wparam, lparam, result);
+  }
+}
+
+void CBkPanel::DestroyChildren() {
+  for (auto& child : children_) {
+    child->SendElementMessage(WM_DESTROY);
+    child.reset();
+  }
+  children_.clear();
+}
+
+void CBkPanel::ForwardMouseMove(WPARAM wparam, LPARAM lparam) {
+  const POINT point{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+  for (auto& child : children_) {
+    if (child->GetState() & ELEM_HIDDEN) continue;
+    if (!PtInRect(&child->GetRect(), point)) continue;
+    child->SendElementMessage(WM_MOUSEMOVE, wparam, MAKELPARAM(point.x, point.y));
+  }
+}
+
+CBkWindow* CBkPanel::FindChildById(int id) {
+  for (auto& child : children_) {
+    if (child->GetId() == id) return child.get();
+  }
+  for (auto& child : children_) {
+    if (!child->HoldsChildren()) continue;
+    auto* container = dynamic_cast<CBkContainerWnd*>(child.get());
+    if (container == nullptr) continue;
+    if (CBkWindow* found = container->FindChildById(id)) return found;
+  }
+  return nullptr;
+}
+
+void CBkPanel::ShowHostedChildren(BOOL show) {
+  const BOOL visible = IsVisible();
+  for (auto& child : children_) {
+    const BOOL child_show = show && visible && !(child->GetState() & ELEM_HIDDEN);
+    if (child->MatchesTag("realwnd") || child->MatchesTag("wtledit") ||
+        child->MatchesTag("wtllistctrl")) {
+      if (auto* hosting = dynamic_cast<CBkRealWnd*>(child.get())) hosting->ShowHostedWindow(child_show);
+    } else if (child->MatchesTag("div") || child->MatchesTag("dlg") || child->MatchesTag("list") ||
+               child->MatchesTag("scroll") || child->MatchesTag("item")) {
+      if (auto* panel = dynamic_cast<CBkPanel*>(child.get())) panel->ShowHostedChildren(child_show);
+    } else if (child->MatchesTag("tabctrl")) {
+      if (auto* tabs = dynamic_cast<CBkTabCtrl*>(child.get())) tabs->ShowHostedPages(child_show);
+    }
+  }
+}

@@ -1,0 +1,3 @@
+#include <skinui/bk_real_wnd.h>
+
+void CBkRealWnd::ShowHostedWindow(BOOL) {}

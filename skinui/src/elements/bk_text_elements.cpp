@@ -1,0 +1,3 @@
+#include <skinui/bk_text_elements.h>
+
+BOOL CBkButton::RepaintsOnStateChange() { return TRUE; }

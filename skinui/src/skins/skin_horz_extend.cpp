@@ -1,0 +1,49 @@
+#include <string_view>
+
+#include <skinui/bk_skins.h>
+#include <skinui/bk_values.h>
+
+HRESULT CBkSkinImgHorzExtend::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
+  HRESULT result = image_.ApplyAttribute(name, value, loading);
+  if (SUCCEEDED(result)) return result;
+  if (name != nullptr && std::string_view(name) == "left") {
+    left_ = BkDecimal(value);
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+void CBkSkinImgHorzExtend::Draw(HDC dc, RECT rect, DWORD state) {
+  if (image_.GetBitmap() == nullptr) return;
+  const SIZE size = image_.GetBitmapSize();
+  const int W = size.cx, H = size.cy;
+  if (W <= 0) return;
+
+  // The state picks the picture: disabled 3, pushed 2, hover 1, else 0; -1 is the whole.
+  int P = image_.GetSubWidth() > 0 ? image_.GetSubWidth() : W;
+  int index = 0;
+  if (state == static_cast<DWORD>(-1)) {
+    P = W;
+  } else if (state & 0x10) {
+    index = 3;
+  } else if (state & 0x2) {
+    index = 2;
+  } else if (state & 0x1) {
+    index = 1;
+  }
+  if ((index + 1) * P > W) return;
+
+  if (rect.right - rect.left < W) rect.right = rect.left + W;
+  const int L = left_;
+  const int offset = index * P;
+  const int right_width = P - L - 1;
+  image_.CopyPart(dc, rect.left, rect.top, offset, 0, L, H);
+  image_.CopyPart(dc, rect.right - right_width, rect.top, offset + L + 1, 0, right_width, H);
+  image_.StretchPart(dc, RECT{rect.left + L, rect.top, rect.left + L + (rect.right - rect.left - P + 1),
+                              rect.top + H},
+                     offset + L, 0, 1, H);
+}
+
+SIZE CBkSkinImgHorzExtend::GetSkinSize() { return SIZE{0, image_.GetBitmapSize().cy}; }
+
+BOOL CBkSkinImgHorzExtend::IgnoreState() { return image_.IgnoreState(); }

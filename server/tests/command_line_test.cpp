@@ -9,7 +9,7 @@ Command Parse(std::initializer_list<std::string_view> arguments) {
   return ParseCommandLine(std::span<const std::string_view>(arguments.begin(), arguments.size()));
 }
 
-TEST(CommandLine, ServesTheDefaultListOnTheDefaultAddress) {
+TEST(ServerCommandLine, ServesTheDefaultListOnTheDefaultAddress) {
   const auto command = std::get<ServeCommand>(Parse({}));
   EXPECT_EQ(command.service.listen.ToString(), kDefaultListenAddress);
   EXPECT_EQ(command.leak_lists, std::vector<std::string>{std::string(kDefaultLeakList)});
@@ -17,7 +17,7 @@ TEST(CommandLine, ServesTheDefaultListOnTheDefaultAddress) {
   EXPECT_EQ(command.service.timeout_seconds, 10u);
 }
 
-TEST(CommandLine, ReadsEveryOptionInBothForms) {
+TEST(ServerCommandLine, ReadsEveryOptionInBothForms) {
   const auto command =
       std::get<ServeCommand>(Parse({"--listen", "0.0.0.0:0", "--leaks", "a.lst", "--leaks=b.lst",
                                     "--index", "c.idx", "--timeout=2", "--threads", "3"}));
@@ -35,7 +35,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(v6.service.listen.ToString(), "[::1]:8080");
 }
 
-TEST(CommandLine, HelpAndIndexBuilding) {
+TEST(ServerCommandLine, HelpAndIndexBuilding) {
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(Parse({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(Parse({"--leaks", "a", "-h"})));
   const auto build = std::get<BuildIndexCommand>(Parse({"index", "out.idx", "a.lst", "b.lst"}));
@@ -43,7 +43,7 @@ TEST(CommandLine, HelpAndIndexBuilding) {
   EXPECT_EQ(build.leak_lists, (std::vector<std::string>{"a.lst", "b.lst"}));
 }
 
-TEST(CommandLine, RefusesBadArgumentsWithAReason) {
+TEST(ServerCommandLine, RefusesBadArgumentsWithAReason) {
   const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
       {{"--listen"}, "needs a value"},
       {{"--listen", "127.0.0.1"}, "HOST:PORT"},

@@ -3,16 +3,47 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
+namespace {
+
+// The folders made by this process, removed at exit.
+class TemporaryFolders {
+ public:
+  void Add(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.push_back(path);
+  }
+  ~TemporaryFolders() {
+    for (const std::string& path : paths_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+};
+
+TemporaryFolders& FoldersToRemove() {
+  static TemporaryFolders folders;
+  return folders;
+}
+
+}  // namespace
 
 std::string IsolateTestEnvironment() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/checkpass-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   const std::string root = pattern;
+  FoldersToRemove().Add(root);
   const std::pair<const char*, const char*> folders[] = {
       {"HOME", "/home"},
       {"XDG_CONFIG_HOME", "/config"},

@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-// Sets the variables and returns the temporary folder (left for the system to clean).
+// Sets the variables and returns the temporary folder, which is removed when the process
+// exits normally.
 std::string IsolateTestEnvironment();
 
 }  // namespace testsupport

@@ -42,6 +42,9 @@ TEST(ReadQueryDigest, NamesWhatIsWrongWithBadRequests) {
        RequestProblem::kNotJsonObject},                              // cut short
       {R"({"data":{},"data":{}})", RequestProblem::kNotJsonObject},  // duplicate key
       {"[]", RequestProblem::kNotJsonObject},
+      // Well-formed nesting deep enough to exhaust a recursive reader's stack is refused.
+      {std::string(R"({"data":)").append(30000, '[').append(30000, ']').append("}"),
+       RequestProblem::kNotJsonObject},
       {"{}", RequestProblem::kWrongShape},
       {R"({"data":[]})", RequestProblem::kWrongShape},
       {R"({"data":{"data":{}}})", RequestProblem::kWrongShape},

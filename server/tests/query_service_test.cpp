@@ -120,6 +120,10 @@ TEST_F(QueryServiceTest, RefusesBadRequestsAndKeepsServing) {
       {"bad md5", request("POST", "/cloud2", QueryBody("not-a-digest")), 400},
       {"md5 too long", request("POST", "/cloud2", QueryBody(Md5Hex("x") + "0")), 400},
       {"not UTF-8", request("POST", "/cloud2", good + "\xff"), 400},
+      {"deep nesting",
+       request("POST", "/cloud2",
+               std::string(R"({"data":)").append(30000, '[').append(30000, ']').append("}")),
+       400},
   };
   for (const Case& c : cases) {
     const auto reply = SendHttp(service->port(), c.request);

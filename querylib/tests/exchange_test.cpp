@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "querylib/cloudscan.h"
 #include "querylib/exchange/post_request.h"
 #include "querylib/exchange/query_password.h"
 #include "querylib/tests/exchange_fixture.h"
@@ -236,6 +237,16 @@ TEST(ExchangeTest, AnswerStalledAfterTheStatusLineUsesWhatArrived) {
   // The whole object arrived before the stall; the time limit then ends the transfer.
   EXPECT_EQ(QueryAgainst(server), 0);
   EXPECT_GE(Clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST(CloudscanTest, ObjectBeginsWithTheQueryInterface) {
+  // The pointer handed out is the object's own address: the interface table comes first
+  // and the empty second base adds nothing.
+  Cloudscan object;
+  EXPECT_EQ(static_cast<void*>(static_cast<ICloudScanEx*>(&object)), static_cast<void*>(&object));
+  EXPECT_EQ(static_cast<void*>(static_cast<ICloudScan*>(&object)), static_cast<void*>(&object));
+  EXPECT_TRUE(object.identity().uid.empty() && object.identity().pid.empty() &&
+              object.identity().key.empty());
 }
 
 TEST(PostRequestTest, CollectsTheBodyOnlyForStatus200AndCapsIt) {

@@ -221,8 +221,16 @@ void HandleDesktop(const Event& e) {
 void ProcessBackendEvents() {
   backend::Backend* b = backend::Current();
   if (!b) return;
+  // One event at a time, only when the thread has no input message waiting: the key state
+  // then reads as of the message being handled, and hit testing sees the windows as they
+  // are when the message is taken.
+  ThreadQueue& mine = CurrentQueue();
+  auto has_input = [&] {
+    std::lock_guard<std::mutex> lock(mine.mutex);
+    return !mine.input.empty();
+  };
   Event e;
-  while (b->NextEvent(&e)) {
+  while (!has_input() && b->NextEvent(&e)) {
     switch (e.kind) {
       case Event::Kind::kMouseMove:
       case Event::Kind::kButtonDown:

@@ -1,7 +1,6 @@
 #include "query_service.h"
 
 #include <microhttpd.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -150,7 +149,8 @@ void QueryService::Start() {
       &RequestCompleted, context_.get(), MHD_OPTION_NOTIFY_CONNECTION, &ConnectionChanged,
       context_.get(), MHD_OPTION_END);
   if (daemon_ == nullptr) {
-    ::close(socket.fd);
+    // The socket is left open: whether a failed start already closed it is not specified,
+    // and closing it twice could close a descriptor that another thread has since opened.
     throw ListenError("cannot serve on " + options_.listen.ToString() +
                       ": the HTTP server did not start");
   }

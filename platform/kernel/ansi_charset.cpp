@@ -144,8 +144,8 @@ class AnsiState {
 };
 
 AnsiState& State() {
-  static AnsiState state;
-  return state;
+  static AnsiState* state = new AnsiState;  // outlives every static destructor
+  return *state;
 }
 
 }  // namespace
@@ -173,16 +173,16 @@ std::shared_ptr<const Charset> AnsiCharset() {
 std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page) {
   if (code_page == CP_ACP || code_page == CP_OEMCP || code_page == CP_THREAD_ACP)
     return AnsiCharset();
-  static const std::shared_ptr<const Charset> utf8 = MakeCharset("UTF-8");
-  if (code_page == CP_UTF8) return utf8;
+  static const auto* utf8 = new std::shared_ptr<const Charset>(MakeCharset("UTF-8"));
+  if (code_page == CP_UTF8) return *utf8;
   std::shared_ptr<const Charset> ansi = AnsiCharset();
   if (ansi->code_page == code_page) return ansi;
   // Sets named by number are made once; probing their lead bytes is not free.
-  static std::mutex mutex;
-  static std::map<UINT, std::shared_ptr<const Charset>> by_number;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto found = by_number.find(code_page);
-  if (found != by_number.end()) return found->second;
+  static auto* mutex = new std::mutex;
+  static auto* by_number = new std::map<UINT, std::shared_ptr<const Charset>>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  auto found = by_number->find(code_page);
+  if (found != by_number->end()) return found->second;
   std::shared_ptr<const Charset> set;
   for (const KnownSet& known : kKnownSets) {
     if (known.code_page == code_page) {
@@ -190,7 +190,7 @@ std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page) {
       break;
     }
   }
-  by_number.emplace(code_page, set);
+  by_number->emplace(code_page, set);
   return set;
 }
 

@@ -28,8 +28,8 @@ struct GlobalBlocks {
 };
 
 GlobalBlocks& Blocks() {
-  static GlobalBlocks blocks;
-  return blocks;
+  static GlobalBlocks* blocks = new GlobalBlocks;  // outlives every static destructor
+  return *blocks;
 }
 
 Block* Find(GlobalBlocks& all, HGLOBAL handle) {

@@ -4,8 +4,9 @@ namespace platform {
 
 HandleTable<KernelObject>& KernelObjects() {
   // Values from 0x20000 on in steps of 4: never null, never INVALID_HANDLE_VALUE.
-  static HandleTable<KernelObject> table(0x20000, 4);
-  return table;
+  // Never destroyed, so that static destructors elsewhere may still close handles.
+  static auto* table = new HandleTable<KernelObject>(0x20000, 4);
+  return *table;
 }
 
 HANDLE AddKernelObject(std::unique_ptr<KernelObject> object) {

@@ -39,8 +39,8 @@ class LoadedLibraries {
 };
 
 LoadedLibraries& Libraries() {
-  static LoadedLibraries libraries;
-  return libraries;
+  static LoadedLibraries* libraries = new LoadedLibraries;  // outlives static destructors
+  return *libraries;
 }
 
 bool IsFile(const std::string& path) {

@@ -105,8 +105,8 @@ class ResourceTable {
 };
 
 ResourceTable& Table() {
-  static ResourceTable table;
-  return table;
+  static ResourceTable* table = new ResourceTable;  // outlives every static destructor
+  return *table;
 }
 
 // Resources belong to the program; other modules have none.

@@ -10,8 +10,8 @@ constexpr std::uintptr_t kHandleStep = 0x10000;
 }  // namespace
 
 SystemModules& SystemModules::Get() {
-  static SystemModules registry;
-  return registry;
+  static SystemModules* registry = new SystemModules;  // outlives every static destructor
+  return *registry;
 }
 
 std::u16string SystemModules::Key(std::u16string_view module) {

@@ -1,0 +1,49 @@
+// Objects with static storage, made before the first kernel call, may still close their
+// handles and free their blocks and libraries from their destructors at exit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <win32/windows.h>
+
+namespace {
+
+// Constructed at start-up, before any test touches the kernel; destroyed at exit, after
+// the kernel's own tables would have been destroyed had they been ordinary statics.
+struct HeldUntilExit {
+  HANDLE mutex = nullptr;
+  HGLOBAL block = nullptr;
+  HMODULE library = nullptr;
+  bool armed = false;
+  ~HeldUntilExit() {
+    if (!armed) return;
+    bool closed = CloseHandle(mutex) != FALSE;
+    bool freed = GlobalFree(block) == nullptr;
+    bool unloaded = FreeLibrary(library) != FALSE;
+    ::_exit(closed && freed && unloaded ? 0 : 3);
+  }
+} held_until_exit;
+
+TEST(ExitLifetime, StaticDestructorsMayStillReleaseKernelObjects) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    held_until_exit.mutex = CreateMutexW(nullptr, FALSE, nullptr);
+    held_until_exit.block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    held_until_exit.library =
+        LoadLibraryW(std::u16string(KERNEL_TEST_MODULE_PATH,
+                                    KERNEL_TEST_MODULE_PATH + sizeof KERNEL_TEST_MODULE_PATH - 1)
+                         .c_str());
+    held_until_exit.armed =
+        held_until_exit.mutex && held_until_exit.block && held_until_exit.library;
+    std::exit(held_until_exit.armed ? 0 : 4);  // runs the static destructors
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -225,7 +225,10 @@ TEST_F(QueryServiceTest, StopClosesTheListeningPortAndABusyPortIsRefused) {
   } catch (const ListenError& error) {
     EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
   }
+  LoopbackConnection open_connection(port);
+  ASSERT_TRUE(open_connection.connected());
   service->Stop();
+  EXPECT_TRUE(open_connection.WaitForClose(3s));
   service->Stop();
   EXPECT_EQ(PostQuery(port, QueryBody(Md5Hex("letmein"))).status, 0);
 }

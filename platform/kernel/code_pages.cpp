@@ -9,9 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "kernel/ansi_charset.h"
 #include "kernel/unicode.h"
@@ -22,32 +20,23 @@ namespace {
 
 constexpr const char* kUtf16 = "UTF-16LE";
 
-// Conversion descriptors of this thread, opened once per pair of sets.
-class IconvCache {
+// One conversion descriptor for one call: opening one costs well under a microsecond, and
+// nothing outlives the call (conversions stay safe in threads and static destructors).
+class Descriptor {
  public:
-  ~IconvCache() {
-    for (auto& [names, cd] : open_) iconv_close(cd);
+  Descriptor(const std::string& to, const std::string& from)
+      : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ~Descriptor() {
+    if (ok()) iconv_close(cd_);
   }
-  iconv_t Get(const std::string& to, const std::string& from) {
-    auto key = std::make_pair(to, from);
-    auto it = open_.find(key);
-    if (it == open_.end()) {
-      iconv_t cd = iconv_open(to.c_str(), from.c_str());
-      if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
-      it = open_.emplace(key, cd).first;
-    }
-    iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-    return it->second;
-  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
 
  private:
-  std::map<std::pair<std::string, std::string>, iconv_t> open_;
+  iconv_t cd_;
 };
-
-iconv_t Descriptor(const std::string& to, const std::string& from) {
-  thread_local IconvCache cache;
-  return cache.Get(to, from);
-}
 
 enum class Step { kDone, kBadInput, kIncomplete, kFailed };
 
@@ -79,8 +68,9 @@ Step Convert(iconv_t cd, const char*& in, std::size_t& in_left, std::string& out
 
 bool DecodeWithIconv(const platform::Charset& set, std::string_view input, std::u16string& out,
                      bool& invalid) {
-  iconv_t cd = Descriptor(kUtf16, set.iconv_name);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  Descriptor descriptor(kUtf16, set.iconv_name);
+  if (!descriptor.ok()) return false;
+  iconv_t cd = descriptor.get();
   std::string bytes;
   const char* in = input.data();
   std::size_t left = input.size();
@@ -102,8 +92,9 @@ bool DecodeWithIconv(const platform::Charset& set, std::string_view input, std::
 
 bool EncodeWithIconv(const platform::Charset& set, std::u16string_view input,
                      const std::string& default_char, std::string& out, bool& used_default) {
-  iconv_t cd = Descriptor(set.iconv_name, kUtf16);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  Descriptor descriptor(set.iconv_name, kUtf16);
+  if (!descriptor.ok()) return false;
+  iconv_t cd = descriptor.get();
   const char* begin = reinterpret_cast<const char*>(input.data());
   const char* in = begin;
   std::size_t left = input.size() * 2;

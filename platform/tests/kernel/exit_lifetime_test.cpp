@@ -1,5 +1,5 @@
 // Objects with static storage, made before the first kernel call, may still close their
-// handles and free their blocks and libraries from their destructors at exit.
+// handles, free their blocks and libraries and convert text from their destructors at exit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +22,10 @@ struct HeldUntilExit {
     bool closed = CloseHandle(mutex) != FALSE;
     bool freed = GlobalFree(block) == nullptr;
     bool unloaded = FreeLibrary(library) != FALSE;
-    ::_exit(closed && freed && unloaded ? 0 : 3);
+    char bytes[8] = {};
+    bool converted = WideCharToMultiByte(936, 0, u"\u53e3", 1, bytes, 8, nullptr, nullptr) == 2 &&
+                     bytes[0] == '\xBF' && bytes[1] == '\xDA';
+    ::_exit(closed && freed && unloaded && converted ? 0 : 3);
   }
 } held_until_exit;
 

@@ -91,14 +91,15 @@ bool MakeMapping(Canvas& dst, DeviceContext& src, int x, int y, int width, int h
   if (width == 0 || height == 0 || sw == 0 || sh == 0) return false;
   m.mirror_x = (width < 0) != (sw < 0);
   m.mirror_y = (height < 0) != (sh < 0);
-  int dx0 = dst.SurfaceX(std::min(x, x + width)), dy0 = dst.SurfaceY(std::min(y, y + height));
-  m.dst_left = dx0;
-  m.dst_top = dy0;
+  // A negative extent runs from the given coordinate back: x + width + 1 .. x.
+  auto start = [](int origin, int extent) { return extent < 0 ? origin + extent + 1 : origin; };
+  m.dst_left = dst.SurfaceX(start(x, width));
+  m.dst_top = dst.SurfaceY(start(y, height));
   m.dst_width = std::abs(width);
   m.dst_height = std::abs(height);
   Canvas source(src);
-  m.src_left = source.SurfaceX(std::min(sx, sx + sw));
-  m.src_top = source.SurfaceY(std::min(sy, sy + sh));
+  m.src_left = source.SurfaceX(start(sx, sw));
+  m.src_top = source.SurfaceY(start(sy, sh));
   m.src_width = std::abs(sw);
   m.src_height = std::abs(sh);
   return true;

@@ -93,6 +93,25 @@ TEST_F(NamedMutexes, HolderInAnotherProcessIsSeenUntilItEnds) {
   for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) ::close(fd);
 }
 
+TEST_F(NamedMutexes, ChildProcessIsToldTheParentHoldsIt) {
+  HANDLE held = CreateMutexW(nullptr, TRUE, u"kernel-test-parent-holds");
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  auto probe = [] {
+    pid_t child = ::fork();
+    if (child == 0) {
+      HANDLE mine = CreateMutexW(nullptr, TRUE, u"kernel-test-parent-holds");
+      ::_exit(!mine ? 2 : GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(probe(), 1);  // already exists
+  CloseHandle(held);
+  EXPECT_EQ(probe(), 0);  // released by the close
+}
+
 TEST_F(NamedMutexes, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
   environment_.Set("XDG_RUNTIME_DIR", std::nullopt);
   HANDLE first = CreateMutexW(nullptr, FALSE, u"kernel-test-no-runtime");

@@ -103,6 +103,22 @@ TEST(Resources, IconFileBecomesAGroupWithOneIconResourcePerImage) {
   EXPECT_NE(ids[0], ids[1]);
 }
 
+TEST(Resources, EmptyFileIsAResourceOfSizeZero) {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(445), u"dll");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(SizeofResource(nullptr, found), 0u);
+  EXPECT_NE(LoadResource(nullptr, found), nullptr);
+}
+
+TEST(Resources, OnlyTheProgramHasResources) {
+  HMODULE library = LoadLibraryW(Wide(KERNEL_TEST_MODULE_PATH).c_str());
+  ASSERT_NE(library, nullptr);
+  SetLastError(0);
+  EXPECT_EQ(FindResourceW(library, MAKEINTRESOURCEW(100), u"bkres"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_DATA_NOT_FOUND));
+  FreeLibrary(library);
+}
+
 TEST(Resources, MissingResourcesReportTypeOrName) {
   SetLastError(0);
   EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(999), u"bkres"), nullptr);

@@ -36,7 +36,10 @@ class CloudsdkAgainstServiceTest : public ::testing::Test {
     service_ = std::make_unique<QueryService>(leaks_, options);
     service_->Start();
 
-    library_ = ::dlopen(CLOUDSDK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after dlclose: the HTTP client under the library keeps one-time global
+    // state for the life of the process, which unmapping would leave as unreachable blocks
+    // that the leak checker reports.
+    library_ = ::dlopen(CLOUDSDK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library_, nullptr) << ::dlerror();
     auto create =
         reinterpret_cast<CreateObjectFunction>(::dlsym(library_, kCreateObjectExportName));

@@ -32,10 +32,9 @@ class CloudsdkLibraryTest : public ::testing::Test {
     create_ = reinterpret_cast<CreateObjectFunction>(dlsym(library_, kCreateObjectExportName));
     ASSERT_NE(create_, nullptr);
   }
-  void TearDown() override {
-    objects_.clear();  // the destructors live in the library: before unloading it
-    if (library_) dlclose(library_);
-  }
+  // The library stays loaded until the process ends: the platform layer it carries keeps
+  // process-wide tables that are never freed, which an unload would strand.
+  void TearDown() override { objects_.clear(); }
 
   // A new query object, destroyed through its virtual destructor at the end of the test.
   ICloudScanEx* NewObject() {

@@ -21,11 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# wrk's "Requests/sec" figure; fails when any answer was not 200 (a refused query is not).
+# wrk's "Requests/sec" figure. Fails when any answer was not 200, so that refused requests
+# cannot pass for speed.
 measure() {
   local url=$1 report
   report=$(wrk "${wrk_args[@]}" "$url")
@@ -47,12 +44,12 @@ done
 server_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.out")
 [ -n "$server_port" ] || { echo "bench: checkpass-server did not start" >&2; exit 1; }
 
-# nginx with the same answer from a fixed location.
-nginx_port=$(free_port)
-mkdir -p "$work/nginx/logs"
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user root;"
-cat >"$work/nginx/nginx.conf" <<CONF
+# nginx with the same answer from a fixed location, on a random loopback port (another
+# one when that port is taken).
+write_nginx_config() {
+  local port=$1 user_line=""
+  [ "$(id -u)" -eq 0 ] && user_line="user root;"
+  cat >"$work/nginx/nginx.conf" <<CONF
 $user_line
 worker_processes $threads;
 pid $work/nginx/nginx.pid;
@@ -63,7 +60,7 @@ http {
   client_body_temp_path $work/nginx/body;
   keepalive_requests 1000000;
   server {
-    listen 127.0.0.1:$nginx_port;
+    listen 127.0.0.1:$port;
     location = /cloud2 {
       default_type application/json;
       return 200 '$answer';
@@ -71,12 +68,27 @@ http {
   }
 }
 CONF
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
-nginx_pid=$!
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$nginx_port/cloud2" && break
-  sleep 0.05
+}
+mkdir -p "$work/nginx/logs"
+nginx_port=""
+for _ in $(seq 10); do
+  port=$((20000 + RANDOM % 40000))
+  write_nginx_config "$port"
+  nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' 2>/dev/null &
+  nginx_pid=$!
+  for _ in $(seq 100); do
+    if curl -s -o /dev/null "http://127.0.0.1:$port/cloud2" && kill -0 "$nginx_pid" 2>/dev/null; then
+      nginx_port=$port
+      break
+    fi
+    kill -0 "$nginx_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$nginx_port" ] && break
+  kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null || true
+  nginx_pid=""
 done
+[ -n "$nginx_port" ] || { echo "bench: nginx did not start" >&2; exit 1; }
 
 echo "wrk -t2 -c32 -d5s, keep-alive, $threads serving threads each"
 ours=$(measure "http://127.0.0.1:$server_port/cloud2")

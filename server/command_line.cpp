@@ -103,7 +103,8 @@ Answers leaked-password queries (POST /cloud2) from leak lists.
                       (repeatable; default /usr/share/john/password.lst when neither
                       --leaks nor --index is given)
   --index FILE        a binary index built by "index" (repeatable)
-  --timeout SECONDS   cut off idle or slow connections after this long (default 10)
+  --timeout SECONDS   close a connection idle this long, or one whose request is not
+                      answered within twice this long (default 10)
   --threads N         serving threads (default 4)
   --help              show this text
 

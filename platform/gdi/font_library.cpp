@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -64,20 +65,36 @@ int Round(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
+static void CloseFontsAtExit() { GdiTables::Get().Fonts().Close(); }
+
 FontLibrary::FontLibrary() {
   FT_Init_FreeType(&library_);
   config_ = FcInitLoadConfigAndFonts();
+  std::atexit(CloseFontsAtExit);
 }
 
-FontLibrary::~FontLibrary() {
+FontLibrary::~FontLibrary() { Close(); }
+
+void FontLibrary::Close() {
+  if (closed_) return;
+  closed_ = true;
+  for (auto& [key, font] : realized_) {
+    font->glyphs.clear();
+    font->sizes_released = true;
+  }
   realized_.clear();
-  faces_.clear();
+  faces_.clear();  // FT_Done_Face also frees the sizes fonts still refer to
   if (config_) FcConfigDestroy(config_);
+  config_ = nullptr;
+  FcFini();
   if (library_) FT_Done_FreeType(library_);
+  library_ = nullptr;
 }
 
 FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
-  std::string key = path + "#" + std::to_string(index);
+  std::string key = path;
+  key += '#';
+  key += std::to_string(index);
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
   auto file = std::make_unique<FaceFile>();
@@ -93,14 +110,17 @@ FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
 }
 
 std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
-  if (!library_ || !config_) return nullptr;
+  if (closed_ || !library_ || !config_) return nullptr;
   std::string face = Utf8FromUtf16(std::u16string(log.lfFaceName, FaceLength(log.lfFaceName)));
   bool antialias = log.lfQuality != NONANTIALIASED_QUALITY;
   int weight = log.lfWeight == FW_DONTCARE ? FW_NORMAL : static_cast<int>(log.lfWeight);
-  std::string key = LowerAscii(face) + "|" + std::to_string(log.lfHeight) + "|" +
-                    std::to_string(weight) + "|" + std::to_string(log.lfItalic != 0) +
-                    std::to_string(log.lfUnderline != 0) + std::to_string(log.lfStrikeOut != 0) +
-                    std::to_string(antialias);
+  std::string key = LowerAscii(face);
+  for (long value : {static_cast<long>(log.lfHeight), static_cast<long>(weight),
+                     static_cast<long>(log.lfItalic != 0), static_cast<long>(log.lfUnderline != 0),
+                     static_cast<long>(log.lfStrikeOut != 0), static_cast<long>(antialias)}) {
+    key += '|';
+    key += std::to_string(value);
+  }
   auto found = realized_.find(key);
   if (found != realized_.end()) return found->second;
 
@@ -197,6 +217,7 @@ void FontLibrary::ClearGlyphCaches() {
 }
 
 RealizedFont::~RealizedFont() {
+  if (sizes_released) return;
   for (ChainFace& entry : chain)
     if (entry.size) FT_Done_Size(entry.size);
 }
@@ -247,6 +268,7 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
 
 RealizedFont* CurrentFont(DeviceContext& dc) {
   GdiTables& tables = GdiTables::Get();
+  if (tables.Fonts().closed()) return nullptr;
   FontObject* font = FindFont(dc.state.font);
   if (!font) font = FindFont(tables.Stock(SYSTEM_FONT));
   if (!font->realized) font->realized = tables.Fonts().Realize(font->log);

@@ -60,6 +60,7 @@ struct RealizedFont {
   // missing-glyph box when none does). Cached.
   const Glyph& GlyphFor(char32_t character);
   std::unordered_map<char32_t, Glyph> glyphs;
+  bool sizes_released = false;  // the library closed: the FreeType sizes are gone
 };
 
 class FontLibrary {
@@ -73,11 +74,16 @@ class FontLibrary {
   std::shared_ptr<RealizedFont> Realize(const LOGFONTW& log);
   // Drops every cached glyph (fonts stay realized).
   void ClearGlyphCaches();
+  // Releases FreeType and fontconfig for good (at process exit, so that leak checkers see
+  // fontconfig's own allocations returned). Text functions fail afterwards.
+  void Close();
+  bool closed() const { return closed_; }
 
  private:
   FaceFile* OpenFace(const std::string& path, int index);
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;
+  bool closed_ = false;
   std::map<std::string, std::unique_ptr<FaceFile>> faces_;
   std::map<std::string, std::shared_ptr<RealizedFont>> realized_;
 };

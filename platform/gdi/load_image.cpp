@@ -78,10 +78,18 @@ std::optional<DecodedImage> IconFromResource(HINSTANCE instance, LPCWSTR name, i
 }
 
 std::string SharedKey(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy) {
-  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(instance)) + "|" +
-                    std::to_string(type) + "|" + std::to_string(cx) + "x" + std::to_string(cy) + "|";
-  if (IS_INTRESOURCE(name)) key += "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
-  else key += Utf8FromUtf16(name);
+  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(instance));
+  for (long long part : {static_cast<long long>(type), static_cast<long long>(cx), static_cast<long long>(cy)}) {
+    key += '|';
+    key += std::to_string(part);
+  }
+  key += '|';
+  if (IS_INTRESOURCE(name)) {
+    key += '#';
+    key += std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  } else {
+    key += Utf8FromUtf16(name);
+  }
   return key;
 }
 

@@ -84,7 +84,8 @@ Picture Warning() {
 }  // namespace
 
 HICON SystemIcon(int id) {
-  std::string key = "system|" + std::to_string(id);
+  std::string key = "system|";
+  key += std::to_string(id);
   auto& cache = GdiTables::Get().SharedImages();
   auto it = cache.find(key);
   if (it != cache.end()) return static_cast<HICON>(it->second);

@@ -26,8 +26,10 @@ class GdiPlus : public ::testing::Test {
   static Gdiplus::Image* ImageFromBytes(const fx::Bytes& bytes) {
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, bytes.size());
     EXPECT_NE(block, nullptr);
-    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-    GlobalUnlock(block);
+    if (!bytes.empty()) {
+      std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+      GlobalUnlock(block);
+    }
     IStream* stream = nullptr;
     EXPECT_EQ(CreateStreamOnHGlobal(block, TRUE, &stream), S_OK);
     Gdiplus::Image* image = Gdiplus::Image::FromStream(stream);

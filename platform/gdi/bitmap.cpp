@@ -7,6 +7,13 @@
 
 namespace platform::gdi {
 
+// Bitmaps larger than this many pixels (1 GiB of memory) are refused.
+constexpr long long kMaxBitmapPixels = 256ll * 1024 * 1024;
+
+bool BitmapSizeAllowed(int width, int height) {
+  return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxBitmapPixels;
+}
+
 HBITMAP NewBitmap(int width, int height, int bits_pixel) {
   auto bitmap = std::make_unique<BitmapObject>();
   bitmap->surface = std::make_shared<Surface>(width, height);
@@ -33,15 +40,16 @@ using namespace platform::gdi;
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC handle, int width, int height) {
   DeviceContext* dc = FindDC(handle);
-  if (!dc || width < 0 || height < 0 || width > 32768 || height > 32768) return nullptr;
+  if (!dc || width < 0 || height < 0) return nullptr;
   if (width == 0 || height == 0) return NewBitmap(1, 1, 1);
+  if (!BitmapSizeAllowed(width, height)) return nullptr;
   // A memory DC still holding its default bitmap is monochrome, as on Win32.
   return NewBitmap(width, height, dc->monochrome ? 1 : 32);
 }
 
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel,
                             const void* bits) {
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768 || planes != 1) return nullptr;
+  if (!BitmapSizeAllowed(width, height) || planes != 1) return nullptr;
   if (bits_per_pixel != 1 && bits_per_pixel != 24 && bits_per_pixel != 32) return nullptr;
   HBITMAP handle = NewBitmap(width, height, static_cast<int>(bits_per_pixel));
   if (!bits) return handle;
@@ -74,7 +82,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
     return nullptr;
   int width = header.biWidth;
   int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return nullptr;
+  if (!BitmapSizeAllowed(width, height)) return nullptr;
   auto bitmap = std::make_unique<BitmapObject>();
   size_t count = static_cast<size_t>(width) * height;
   bitmap->dib_memory = std::make_unique<std::uint32_t[]>(count);

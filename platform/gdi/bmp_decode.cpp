@@ -37,7 +37,7 @@ std::optional<DecodedImage> DecodeDib(const unsigned char* data, size_t size) {
   if (width <= 0 || height == 0 || height == INT32_MIN || width > 32768) return std::nullopt;
   bool top_down = height < 0;
   int rows = top_down ? -height : height;
-  if (rows > 32768) return std::nullopt;
+  if (rows > 32768 || static_cast<long long>(width) * rows > 64ll * 1024 * 1024) return std::nullopt;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return std::nullopt;
   if (compression != BI_RGB && compression != BI_BITFIELDS) return std::nullopt;

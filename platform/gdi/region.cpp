@@ -1,6 +1,7 @@
 // Regions on pixman.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gdi/objects.h"
 
@@ -37,31 +38,38 @@ HRGN NewRegion(gdi::PixRegion data) {
   return static_cast<HRGN>(GdiTables::Get().Add(std::move(object)));
 }
 
-// Rows of an axis-aligned ellipse-cornered rectangle as spans; corner ellipse w × h.
+// A rectangle with elliptic corners (ellipse w × h) as one box per corner row and one for
+// the straight middle. Rows deeper than 4096 into a corner are taken as straight, which
+// keeps absurd sizes from taking unbounded time.
 gdi::PixRegion RoundedRegion(const RECT& r, int ellipse_width, int ellipse_height) {
-  int width = r.right - r.left, height = r.bottom - r.top;
-  gdi::PixRegion result;
-  if (width <= 0 || height <= 0) return result;
-  int ew = std::clamp(ellipse_width, 0, width), eh = std::clamp(ellipse_height, 0, height);
+  long long width = static_cast<long long>(r.right) - r.left;
+  long long height = static_cast<long long>(r.bottom) - r.top;
+  if (width <= 0 || height <= 0) return gdi::PixRegion();
+  int ew = static_cast<int>(std::clamp<long long>(ellipse_width, 0, width));
+  int eh = static_cast<int>(std::clamp<long long>(ellipse_height, 0, height));
   if (ew < 2 || eh < 2) return gdi::PixRegion(r);
   double rx = ew / 2.0, ry = eh / 2.0;
-  for (int row = 0; row < height; ++row) {
-    // Distance of this row's centre from the nearer corner-ellipse centre, in rows.
-    double y = row + 0.5;
-    double dy = 0;
-    if (y < ry) dy = ry - y;
-    else if (y > height - ry) dy = y - (height - ry);
-    int inset = 0;
-    if (dy > 0) {
-      double t = 1.0 - (dy * dy) / (ry * ry);
-      double half = t > 0 ? rx * std::sqrt(t) : 0;
-      inset = static_cast<int>(std::lround(rx - half));
-    }
-    int x0 = r.left + inset, x1 = r.right - inset;
-    if (x1 <= x0) continue;
-    gdi::PixRegion line(RECT{x0, r.top + row, x1, r.top + row + 1});
-    pixman_region32_union(result.get(), result.get(), line.get());
-  }
+  int corner_rows = static_cast<int>(std::min<double>(std::ceil(ry), 4096));
+  std::vector<pixman_box32_t> boxes;
+  auto inset_of = [&](int row_from_edge) {
+    double dy = ry - (row_from_edge + 0.5);
+    if (dy <= 0) return 0;
+    double t = 1.0 - (dy * dy) / (ry * ry);
+    double half = t > 0 ? rx * std::sqrt(t) : 0;
+    return static_cast<int>(std::lround(rx - half));
+  };
+  auto add_row = [&](int y0, int y1, int inset) {
+    if (y1 <= y0 || r.right - inset <= r.left + inset) return;
+    boxes.push_back(pixman_box32_t{r.left + inset, y0, r.right - inset, y1});
+  };
+  int top_rows = static_cast<int>(std::min<long long>(corner_rows, height / 2));
+  for (int row = 0; row < top_rows; ++row) add_row(r.top + row, r.top + row + 1, inset_of(row));
+  add_row(r.top + top_rows, r.bottom - top_rows, 0);
+  for (int row = top_rows - 1; row >= 0; --row)
+    add_row(r.bottom - row - 1, r.bottom - row, inset_of(row));
+  gdi::PixRegion result;
+  pixman_region32_fini(result.get());
+  pixman_region32_init_rects(result.get(), boxes.data(), static_cast<int>(boxes.size()));
   return result;
 }
 

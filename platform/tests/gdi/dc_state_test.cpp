@@ -207,6 +207,21 @@ TEST(CreateCompatibleDC, StartsWithAOneByOneMonochromeBitmap) {
   EXPECT_TRUE(DeleteObject(shared));
 }
 
+TEST(CreateCompatibleBitmap, RefusesSizesNoMemoryCouldHold) {
+  HDC dc = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(CreateCompatibleBitmap(dc, 100000, 100000), nullptr);
+  EXPECT_EQ(CreateCompatibleBitmap(dc, -1, 5), nullptr);
+  HBITMAP colour = CreateCompatibleBitmap(dc, 3, 2);  // the screen is colour
+  BITMAP info{};
+  GetObjectW(colour, sizeof info, &info);
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  DeleteObject(colour);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1280);
+  EXPECT_EQ(CreateDCW(u"PRINTER", nullptr, nullptr, nullptr), nullptr);
+  DeleteDC(dc);
+}
+
 TEST(GetPixel, SetPixelRespectsTheViewportAndAnswersOutsideTheSurface) {
   Canvas canvas(4, 4, RGB(0, 0, 0));
   SetViewportOrgEx(canvas.dc(), 1, 2, nullptr);

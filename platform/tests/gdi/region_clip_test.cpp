@@ -88,6 +88,14 @@ TEST(Regions, OffsetEqualSetAndNormalisedCorners) {
   DeleteObject(round);
 }
 
+TEST(Regions, HugeRoundedRegionsStayBoundedAndCorrectAtTheEdges) {
+  HRGN ellipse = CreateEllipticRgn(0, 0, 1 << 30, 1 << 30);
+  ASSERT_NE(ellipse, nullptr);
+  EXPECT_TRUE(PtInRegion(ellipse, 1 << 29, 1 << 29));
+  EXPECT_FALSE(PtInRegion(ellipse, 0, 0));
+  DeleteObject(ellipse);
+}
+
 TEST(Clipping, ClipRegionIsInDeviceUnitsAndClipRectInLogicalUnits) {
   Canvas canvas(20, 20, RGB(0, 0, 0));
   HDC dc = canvas.dc();

@@ -5,3 +5,4 @@
 #include <win32/kernel.h>
 #include <win32/gdi.h>
 #include <win32/user.h>
+#include <win32/user_controls.h>

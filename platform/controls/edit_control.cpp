@@ -1,0 +1,363 @@
+// The EDIT control's window procedure: its messages, notifications and clipboard commands.
+// Departures from Win32: lines break only at CR LF (no word wrapping), and a single-line
+// control without ES_AUTOHSCROLL scrolls like one with it instead of refusing text that
+// does not fit.
+#include "controls/edit_control.h"
+
+#include <cstring>
+#include <memory>
+
+namespace platform::controls {
+namespace {
+
+constexpr WCHAR kStateProperty[] = u"platform.edit.state";
+constexpr UINT_PTR kBlinkTimer = 1;
+constexpr size_t kDefaultLimit = 32767;
+
+size_t LimitFromMessage(const EditState& edit, WPARAM wparam) {
+  if (wparam != 0) return static_cast<size_t>(wparam);
+  return edit.multiline() ? 0xFFFFFFFFu : 0x7FFFFFFEu;
+}
+
+void StartBlinking(EditState& edit) {
+  edit.caret_on = true;
+  SetTimer(edit.hwnd, kBlinkTimer, GetCaretBlinkTime(), nullptr);
+}
+
+void SetStyleBit(HWND hwnd, DWORD bit, bool on) {
+  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  style = on ? (style | bit) : (style & ~bit);
+  SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
+}
+
+LRESULT OnCreate(HWND hwnd, const CREATESTRUCTW* create) {
+  auto edit = std::make_unique<EditState>(static_cast<DWORD>(create->style));
+  edit->hwnd = hwnd;
+  edit->text.set_limit(kDefaultLimit);
+  if ((create->style & ES_PASSWORD) && !(create->style & ES_MULTILINE)) edit->password_char = u'*';
+  if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) edit->text.SetText(create->lpszName);
+  SetPropW(hwnd, kStateProperty, edit.release());
+  return TRUE;
+}
+
+LRESULT GetText(EditState& edit, WPARAM max_count, LPWSTR buffer) {
+  if (!buffer || max_count == 0) return 0;
+  const std::u16string& text = edit.text.text();
+  const size_t n = std::min<size_t>(text.size(), max_count - 1);
+  std::memcpy(buffer, text.data(), n * sizeof(WCHAR));
+  buffer[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT GetSel(const EditState& edit, WPARAM wparam, LPARAM lparam) {
+  const size_t start = edit.text.selection_start();
+  const size_t end = edit.text.selection_end();
+  if (auto* p = reinterpret_cast<DWORD*>(wparam)) *p = static_cast<DWORD>(start);
+  if (auto* p = reinterpret_cast<DWORD*>(lparam)) *p = static_cast<DWORD>(end);
+  if (start > 0xFFFF || end > 0xFFFF) return -1;
+  return static_cast<LRESULT>(MAKELONG(start, end));
+}
+
+void SetSel(EditState& edit, WPARAM wparam, LPARAM lparam) {
+  const auto start = static_cast<INT_PTR>(static_cast<int>(wparam));
+  const auto end = static_cast<INT_PTR>(static_cast<int>(lparam));
+  const size_t length = edit.text.length();
+  if (start < 0) {
+    // Removes the selection and leaves the caret where it is.
+    edit.text.MoveCaret(edit.text.caret(), false);
+  } else {
+    const size_t to = end < 0 ? length : static_cast<size_t>(end);
+    edit.text.Select(static_cast<size_t>(start), to);
+  }
+  EditSelectionChanged(edit);
+}
+
+// The clipboard's text, if it has any.
+bool ClipboardText(HWND owner, std::u16string* text) {
+  if (!OpenClipboard(owner)) return false;
+  bool found = false;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const WCHAR*>(GlobalLock(data))) {
+      const size_t max = GlobalSize(data) / sizeof(WCHAR);
+      size_t n = 0;
+      while (n < max && chars[n]) ++n;
+      text->assign(chars, n);
+      found = true;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return found;
+}
+
+bool PutOnClipboard(HWND owner, const std::u16string& text) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+  if (!memory) return false;
+  auto* chars = static_cast<WCHAR*>(GlobalLock(memory));
+  std::memcpy(chars, text.data(), text.size() * sizeof(WCHAR));
+  chars[text.size()] = 0;
+  GlobalUnlock(memory);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  const bool stored = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  if (!stored) GlobalFree(memory);
+  CloseClipboard();
+  return stored;
+}
+
+void Destroy(HWND hwnd) {
+  auto* edit = static_cast<EditState*>(RemovePropW(hwnd, kStateProperty));
+  KillTimer(hwnd, kBlinkTimer);
+  delete edit;
+}
+
+}  // namespace
+
+EditState* EditOf(HWND hwnd) { return static_cast<EditState*>(GetPropW(hwnd, kStateProperty)); }
+
+void EditNotify(EditState& edit, WORD code) {
+  HWND parent = GetParent(edit.hwnd);
+  if (!parent) return;
+  const int id = GetDlgCtrlID(edit.hwnd);
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(edit.hwnd));
+}
+
+void EditSelectionChanged(EditState& edit) {
+  EditScrollCaretIntoView(edit);
+  EditUpdateCaret(edit);
+  InvalidateRect(edit.hwnd, nullptr, TRUE);
+}
+
+void EditTextChanged(EditState& edit) {
+  edit.modified = true;
+  HWND hwnd = edit.hwnd;
+  EditScrollCaretIntoView(edit);
+  EditNotify(edit, EN_UPDATE);
+  // The parent may have destroyed the control while it was being told.
+  if (EditOf(hwnd) != &edit) return;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  EditUpdateCaret(edit);
+  EditNotify(edit, EN_CHANGE);
+}
+
+bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
+                          bool typing) {
+  const EditText::Result result = edit.text.ReplaceSelection(insert, undoable, typing);
+  HWND hwnd = edit.hwnd;
+  if (result == EditText::Result::kTruncated) {
+    EditNotify(edit, EN_MAXTEXT);
+    if (EditOf(hwnd) != &edit) return false;
+  }
+  if (result == EditText::Result::kUnchanged) return false;
+  EditTextChanged(edit);
+  return true;
+}
+
+bool EditCopy(EditState& edit) {
+  if (edit.masked() || !edit.text.has_selection()) return false;
+  return PutOnClipboard(edit.hwnd, edit.text.selected_text());
+}
+
+bool EditCut(EditState& edit) {
+  if (edit.masked() || edit.read_only() || !edit.text.has_selection()) return false;
+  if (!PutOnClipboard(edit.hwnd, edit.text.selected_text())) return false;
+  return EditReplaceSelection(edit, u"", true);
+}
+
+bool EditPaste(EditState& edit) {
+  if (edit.read_only()) return false;
+  std::u16string text;
+  if (!ClipboardText(edit.hwnd, &text)) return false;
+  return EditReplaceSelection(edit, text, true);
+}
+
+bool EditClear(EditState& edit) {
+  if (edit.read_only() || !edit.text.has_selection()) return false;
+  return EditReplaceSelection(edit, u"", true);
+}
+
+bool EditUndo(EditState& edit) {
+  if (edit.read_only() || !edit.text.Undo()) return false;
+  EditTextChanged(edit);
+  return true;
+}
+
+LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    OnCreate(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lparam));
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  EditState* edit = EditOf(hwnd);
+  if (!edit) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    Destroy(hwnd);
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  EditState& e = *edit;
+  switch (message) {
+    case WM_CREATE: EditMeasureFont(e); return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (e.multiline()) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
+      e.text.SetText(text ? std::u16string(text) : std::u16string());
+      e.scroll_x = 0;
+      e.first_line = 0;
+      e.modified = false;
+      DefWindowProcW(hwnd, message, wparam, lparam);
+      if (EditOf(hwnd) != edit) return TRUE;
+      EditTextChanged(e);
+      if (EditOf(hwnd) == edit) e.modified = false;
+      return TRUE;
+    }
+    case WM_GETTEXT: return GetText(e, wparam, reinterpret_cast<LPWSTR>(lparam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e.text.length());
+    case WM_SETFONT:
+      e.font = reinterpret_cast<HFONT>(wparam);
+      EditMeasureFont(e);
+      EditScrollCaretIntoView(e);
+      if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(e.font);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_ERASEBKGND: return TRUE;  // painted with the text, in the parent's colours
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(hwnd, &ps)) {
+        EditPaint(e, dc);
+        EndPaint(hwnd, &ps);
+      }
+      return 0;
+    }
+    case WM_PRINTCLIENT: EditPaint(e, reinterpret_cast<HDC>(wparam)); return 0;
+    case WM_SETFOCUS:
+      e.focused = true;
+      CreateCaret(hwnd, nullptr, 1, e.line_height);
+      EditUpdateCaret(e);
+      ShowCaret(hwnd);
+      StartBlinking(e);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      EditNotify(e, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      e.focused = false;
+      e.caret_on = false;
+      e.dragging = false;
+      KillTimer(hwnd, kBlinkTimer);
+      HideCaret(hwnd);
+      DestroyCaret();
+      InvalidateRect(hwnd, nullptr, TRUE);
+      EditNotify(e, EN_KILLFOCUS);
+      return 0;
+    case WM_TIMER:
+      if (wparam != kBlinkTimer) return 0;
+      e.caret_on = !e.caret_on;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+        return TRUE;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_KEYDOWN: return EditKeyDown(e, wparam);
+    case WM_CHAR: return EditChar(e, static_cast<WCHAR>(wparam));
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_CAPTURECHANGED:
+      return EditMouse(e, message, wparam, lparam);
+    case WM_RBUTTONUP: {
+      // The context menu comes on the release, as DefWindowProcW asks for it on Win32.
+      POINT screen{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      ClientToScreen(hwnd, &screen);
+      SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                   MAKELPARAM(screen.x, screen.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU: {
+      POINT screen{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      if (lparam == -1) {
+        screen = EditPosFromChar(e, e.text.caret());
+        ClientToScreen(hwnd, &screen);
+      }
+      EditContextMenu(e, screen);
+      return 0;
+    }
+    case WM_COPY: EditCopy(e); return 0;
+    case WM_CUT: EditCut(e); return 0;
+    case WM_PASTE: EditPaste(e); return 0;
+    case WM_CLEAR: EditClear(e); return 0;
+    case WM_UNDO:
+    case EM_UNDO: return EditUndo(e);
+    case EM_CANUNDO: return e.text.CanUndo();
+    case EM_EMPTYUNDOBUFFER: e.text.EmptyUndo(); return 0;
+    case EM_GETSEL: return GetSel(e, wparam, lparam);
+    case EM_SETSEL: SetSel(e, wparam, lparam); return 0;
+    case EM_REPLACESEL: {
+      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
+      EditReplaceSelection(e, text ? std::u16string(text) : std::u16string(), wparam != 0);
+      return 0;
+    }
+    case EM_SCROLLCARET: EditSelectionChanged(e); return TRUE;
+    case EM_LIMITTEXT: e.text.set_limit(LimitFromMessage(e, wparam)); return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e.text.limit());
+    case EM_SETPASSWORDCHAR:
+      // Multi-line controls have no password character.
+      if (e.multiline()) return 0;
+      e.password_char = static_cast<WCHAR>(wparam);
+      SetStyleBit(hwnd, ES_PASSWORD, e.password_char != 0);
+      EditScrollCaretIntoView(e);
+      EditUpdateCaret(e);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case EM_GETPASSWORDCHAR: return e.password_char;
+    case EM_SETREADONLY:
+      SetStyleBit(hwnd, ES_READONLY, wparam != 0);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case EM_GETMODIFY: return e.modified;
+    case EM_SETMODIFY: e.modified = wparam != 0; return 0;
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(e.text.LineCount());
+    case EM_LINEFROMCHAR: {
+      const auto at = static_cast<INT_PTR>(static_cast<int>(wparam));
+      return static_cast<LRESULT>(
+          e.text.LineFromChar(at < 0 ? e.text.selection_start() : static_cast<size_t>(at)));
+    }
+    case EM_LINEINDEX: {
+      const auto line = static_cast<INT_PTR>(static_cast<int>(wparam));
+      const size_t which = line < 0 ? e.text.LineFromChar(e.text.caret()) : static_cast<size_t>(line);
+      if (which >= e.text.LineCount()) return -1;
+      return static_cast<LRESULT>(e.text.LineStart(which));
+    }
+    case EM_LINELENGTH: {
+      const auto at = static_cast<INT_PTR>(static_cast<int>(wparam));
+      const size_t position = at < 0 ? e.text.caret() : static_cast<size_t>(at);
+      return static_cast<LRESULT>(e.text.LineLength(e.text.LineFromChar(position)));
+    }
+    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(e.multiline() ? e.first_line : 0);
+    case EM_POSFROMCHAR: {
+      if (wparam > e.text.length()) return -1;
+      const POINT p = EditPosFromChar(e, static_cast<size_t>(wparam));
+      return static_cast<LRESULT>(MAKELONG(p.x, p.y));
+    }
+    case EM_CHARFROMPOS: {
+      const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      const size_t position = EditCharFromPos(e, p);
+      return static_cast<LRESULT>(MAKELONG(position, e.text.LineFromChar(position)));
+    }
+    case EM_GETRECT:
+      if (auto* r = reinterpret_cast<RECT*>(lparam)) *r = EditFormatRect(e);
+      return 0;
+    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+}  // namespace platform::controls

@@ -1,0 +1,72 @@
+// The EDIT control: its per-window state and the pieces its window procedure is made of.
+// Internal to the platform layer.
+#pragma once
+
+#include <string>
+
+#include <win32/windows.h>
+
+#include "controls/edit_text.h"
+
+namespace platform::controls {
+
+struct EditState {
+  explicit EditState(DWORD style) : text((style & ES_MULTILINE) != 0) {}
+
+  HWND hwnd = nullptr;
+  EditText text;
+  HFONT font = nullptr;  // null: the system font
+  WCHAR password_char = 0;
+  bool focused = false;
+  bool caret_on = false;     // the blinking caret's phase
+  bool dragging = false;     // the left button selects
+  bool modified = false;
+  int scroll_x = 0;          // pixels scrolled off the left
+  size_t first_line = 0;     // multi-line: first visible line
+  int line_height = 16;
+
+  DWORD style() const { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+  bool multiline() const { return (style() & ES_MULTILINE) != 0; }
+  bool read_only() const { return (style() & ES_READONLY) != 0; }
+  bool masked() const { return password_char != 0 && !multiline(); }
+};
+
+// The window procedure registered for the class "EDIT".
+LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+EditState* EditOf(HWND hwnd);
+
+// Changes, with the notifications and repainting they bring.
+enum class ChangeSource { kUser, kProgram };
+// Replaces the selection; false when nothing changed.
+bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
+                          bool typing = false);
+void EditNotify(EditState& edit, WORD code);
+void EditTextChanged(EditState& edit);  // EN_UPDATE, EN_CHANGE, repaint, caret
+void EditSelectionChanged(EditState& edit);  // repaint, caret
+bool EditCopy(EditState& edit);   // false when refused (password, nothing selected)
+bool EditCut(EditState& edit);
+bool EditPaste(EditState& edit);
+bool EditClear(EditState& edit);
+bool EditUndo(EditState& edit);
+
+// Layout and painting (edit_paint.cpp).
+RECT EditFormatRect(const EditState& edit);
+// What is drawn: the text, or the password character once per character.
+std::u16string EditDisplayLine(const EditState& edit, size_t line);
+// Position of a character in client coordinates (top-left of its cell).
+POINT EditPosFromChar(EditState& edit, size_t position);
+size_t EditCharFromPos(EditState& edit, POINT client);
+void EditScrollCaretIntoView(EditState& edit);
+void EditUpdateCaret(EditState& edit);
+void EditPaint(EditState& edit, HDC dc);
+void EditMeasureFont(EditState& edit);
+
+// Input (edit_input.cpp).
+LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key);
+LRESULT EditChar(EditState& edit, WCHAR character);
+LRESULT EditMouse(EditState& edit, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The context menu (edit_context_menu.cpp): shown at a screen point.
+void EditContextMenu(EditState& edit, POINT screen);
+
+}  // namespace platform::controls

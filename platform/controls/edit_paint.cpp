@@ -1,0 +1,207 @@
+// The EDIT control's layout and painting: where characters are, scrolling to keep the
+// caret in view, and drawing in the colours the parent gives with WM_CTLCOLOREDIT.
+#include <algorithm>
+
+#include "controls/edit_control.h"
+
+namespace platform::controls {
+namespace {
+
+// A DC with the control's font selected, for measuring.
+class MeasuringDC {
+ public:
+  explicit MeasuringDC(const EditState& edit) : dc_(CreateCompatibleDC(nullptr)) {
+    old_ = SelectObject(dc_, edit.font ? static_cast<HGDIOBJ>(edit.font) : GetStockObject(SYSTEM_FONT));
+  }
+  ~MeasuringDC() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  MeasuringDC(const MeasuringDC&) = delete;
+  MeasuringDC& operator=(const MeasuringDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+int Extent(HDC dc, const std::u16string& text, size_t count) {
+  if (count == 0) return 0;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(count), &size);
+  return size.cx;
+}
+
+size_t VisibleLines(const EditState& edit) {
+  const RECT r = EditFormatRect(edit);
+  return static_cast<size_t>(std::max<LONG>(1, (r.bottom - r.top) / std::max(1, edit.line_height)));
+}
+
+}  // namespace
+
+void EditMeasureFont(EditState& edit) {
+  MeasuringDC dc(edit);
+  TEXTMETRICW metrics{};
+  if (GetTextMetricsW(dc.get(), &metrics) && metrics.tmHeight > 0) edit.line_height = metrics.tmHeight;
+}
+
+RECT EditFormatRect(const EditState& edit) {
+  RECT r{};
+  GetClientRect(edit.hwnd, &r);
+  r.left += 1;
+  r.right -= 1;
+  if (r.right < r.left) r.right = r.left;
+  return r;
+}
+
+std::u16string EditDisplayLine(const EditState& edit, size_t line) {
+  const EditText& t = edit.text;
+  const size_t start = t.LineStart(line);
+  const size_t length = t.LineLength(line);
+  if (edit.masked()) return std::u16string(length, edit.password_char);
+  return t.text().substr(start, length);
+}
+
+POINT EditPosFromChar(EditState& edit, size_t position) {
+  const RECT r = EditFormatRect(edit);
+  const size_t line = edit.text.LineFromChar(position);
+  const size_t column = std::min(position - edit.text.LineStart(line), edit.text.LineLength(line));
+  MeasuringDC dc(edit);
+  const int x = r.left + Extent(dc.get(), EditDisplayLine(edit, line), column) - edit.scroll_x;
+  const int y = r.top + (static_cast<int>(line) - static_cast<int>(edit.first_line)) * edit.line_height;
+  return POINT{x, y};
+}
+
+size_t EditCharFromPos(EditState& edit, POINT client) {
+  const RECT r = EditFormatRect(edit);
+  const EditText& t = edit.text;
+  LONG row = client.y < r.top ? -1 : (client.y - r.top) / std::max(1, edit.line_height);
+  LONG line_number = static_cast<LONG>(edit.first_line) + row;
+  line_number = std::clamp<LONG>(line_number, 0, static_cast<LONG>(t.LineCount()) - 1);
+  const size_t line = static_cast<size_t>(line_number);
+  const std::u16string shown = EditDisplayLine(edit, line);
+  const int x = client.x - r.left + edit.scroll_x;
+  MeasuringDC dc(edit);
+  // The boundary nearest to x.
+  int previous = 0;
+  for (size_t i = 1; i <= shown.size(); ++i) {
+    const int next = Extent(dc.get(), shown, i);
+    if (x < (previous + next + 1) / 2) return t.LineStart(line) + i - 1;
+    previous = next;
+  }
+  return t.LineStart(line) + shown.size();
+}
+
+void EditScrollCaretIntoView(EditState& edit) {
+  const RECT r = EditFormatRect(edit);
+  const int width = r.right - r.left;
+  const EditText& t = edit.text;
+  const size_t line = t.LineFromChar(t.caret());
+  if (edit.multiline()) {
+    const size_t visible = VisibleLines(edit);
+    if (line < edit.first_line) edit.first_line = line;
+    if (line >= edit.first_line + visible) edit.first_line = line + 1 - visible;
+  }
+  MeasuringDC dc(edit);
+  const std::u16string shown = EditDisplayLine(edit, line);
+  const int caret_x = Extent(dc.get(), shown, std::min(t.caret() - t.LineStart(line), shown.size()));
+  // Scrolls by a quarter of the width at a time, so typing does not scroll on every key.
+  const int step = std::max(1, width / 4);
+  if (caret_x - edit.scroll_x >= width) edit.scroll_x = caret_x - width + step;
+  if (caret_x < edit.scroll_x) edit.scroll_x = std::max(0, caret_x - step);
+  const int total = Extent(dc.get(), shown, shown.size());
+  // No more blank space on the right than the caret needs.
+  if (edit.scroll_x > 0 && total - edit.scroll_x < width - 1)
+    edit.scroll_x = std::max(0, std::min(edit.scroll_x, total - width + 1));
+  if (caret_x < edit.scroll_x) edit.scroll_x = caret_x;
+}
+
+void EditUpdateCaret(EditState& edit) {
+  if (!edit.focused) return;
+  const POINT p = EditPosFromChar(edit, edit.text.caret());
+  SetCaretPos(p.x, p.y);
+  edit.caret_on = true;
+}
+
+void EditPaint(EditState& edit, HDC dc) {
+  HWND hwnd = edit.hwnd;
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  const bool static_look = edit.read_only() || !enabled;
+  const int saved = SaveDC(dc);
+  HGDIOBJ font = edit.font ? static_cast<HGDIOBJ>(edit.font) : GetStockObject(SYSTEM_FONT);
+  SelectObject(dc, font);
+
+  // The parent chooses the colours; without an answer the system's are used.
+  const UINT color_message = static_look ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+  HWND parent = GetParent(hwnd);
+  HBRUSH brush = nullptr;
+  if (parent)
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, color_message, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(hwnd)));
+  if (!brush)
+    brush = reinterpret_cast<HBRUSH>(DefWindowProcW(hwnd, color_message, reinterpret_cast<WPARAM>(dc),
+                                                    reinterpret_cast<LPARAM>(hwnd)));
+  if (EditOf(hwnd) != &edit) {
+    RestoreDC(dc, saved);
+    return;
+  }
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, brush);
+
+  const RECT r = EditFormatRect(edit);
+  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+  const EditText& t = edit.text;
+  const size_t sel_start = t.selection_start();
+  const size_t sel_end = t.selection_end();
+  const bool show_selection = edit.focused || (edit.style() & ES_NOHIDESEL);
+  const COLORREF text_color = GetTextColor(dc);
+  const COLORREF back_color = GetBkColor(dc);
+  const size_t lines = t.LineCount();
+  const size_t last = std::min(lines, edit.first_line + VisibleLines(edit) + 1);
+  for (size_t line = edit.first_line; line < last; ++line) {
+    const std::u16string shown = EditDisplayLine(edit, line);
+    const size_t start = t.LineStart(line);
+    const int y = r.top + static_cast<int>(line - edit.first_line) * edit.line_height;
+    const int x0 = r.left - edit.scroll_x;
+    // Three runs: before, inside and after the selection.
+    const size_t a = std::clamp(sel_start, start, start + shown.size()) - start;
+    const size_t b = std::clamp(sel_end, start, start + shown.size()) - start;
+    auto draw = [&](size_t from, size_t to, bool selected) {
+      if (to <= from) return;
+      const int x = x0 + Extent(dc, shown, from);
+      if (selected) {
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        const int right = x0 + Extent(dc, shown, to);
+        RECT cell{x, y, right, y + edit.line_height};
+        ExtTextOutW(dc, x, y, ETO_OPAQUE, &cell, shown.data() + from, static_cast<UINT>(to - from), nullptr);
+        SetTextColor(dc, text_color);
+        SetBkColor(dc, back_color);
+      } else {
+        ExtTextOutW(dc, x, y, 0, nullptr, shown.data() + from, static_cast<UINT>(to - from), nullptr);
+      }
+    };
+    const bool selecting = show_selection && sel_start != sel_end;
+    if (selecting) {
+      draw(0, a, false);
+      draw(a, b, true);
+      draw(b, shown.size(), false);
+    } else {
+      draw(0, shown.size(), false);
+    }
+  }
+
+  // The caret, drawn by the control itself in its blink phase.
+  if (edit.focused && edit.caret_on) {
+    const POINT p = EditPosFromChar(edit, t.caret());
+    const RECT caret{p.x, p.y, p.x + 1, p.y + edit.line_height};
+    InvertRect(dc, &caret);
+  }
+  RestoreDC(dc, saved);
+}
+
+}  // namespace platform::controls

@@ -1,0 +1,180 @@
+#include "controls/edit_text.h"
+
+#include <algorithm>
+
+namespace platform::controls {
+namespace {
+
+bool IsBreak(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+std::u16string EditText::selected_text() const {
+  return text_.substr(selection_start(), selection_end() - selection_start());
+}
+
+size_t EditText::Clamp(size_t position) const {
+  position = std::min(position, text_.size());
+  if (position > 0 && position < text_.size() && text_[position - 1] == u'\r' &&
+      text_[position] == u'\n')
+    --position;
+  return position;
+}
+
+void EditText::Select(size_t anchor, size_t caret) {
+  anchor_ = Clamp(anchor);
+  caret_ = Clamp(caret);
+}
+
+void EditText::MoveCaret(size_t position, bool extend) {
+  caret_ = Clamp(position);
+  if (!extend) anchor_ = caret_;
+}
+
+void EditText::SetText(const std::u16string& text) {
+  text_ = text;
+  anchor_ = caret_ = 0;
+  undo_ = UndoStep{};
+}
+
+void EditText::Replace(size_t start, size_t end, const std::u16string& insert, bool undoable,
+                       bool typing) {
+  std::u16string removed = text_.substr(start, end - start);
+  if (undoable) {
+    // Typing right after typed text extends the same step.
+    const bool joins = typing && undo_.valid && undo_.typing && removed.empty() &&
+                       undo_.position + undo_.inserted.size() == start;
+    if (joins) {
+      undo_.inserted += insert;
+    } else {
+      undo_ = UndoStep{true, start, removed, insert, typing};
+    }
+  }
+  text_.replace(start, end - start, insert);
+  anchor_ = caret_ = start + insert.size();
+}
+
+EditText::Result EditText::ReplaceSelection(std::u16string insert, bool undoable, bool typing) {
+  if (!multiline_) {
+    const size_t line_break = insert.find_first_of(u"\r\n");
+    if (line_break != std::u16string::npos) insert.resize(line_break);
+  }
+  const size_t start = selection_start();
+  const size_t end = selection_end();
+  const size_t remaining = text_.size() - (end - start);
+  const size_t room = limit_ > remaining ? limit_ - remaining : 0;
+  bool truncated = false;
+  if (insert.size() > room) {
+    size_t keep = room;
+    // Never keep half of a CR LF pair.
+    if (keep > 0 && insert[keep - 1] == u'\r' && keep < insert.size() && insert[keep] == u'\n')
+      --keep;
+    insert.resize(keep);
+    truncated = true;
+  }
+  if (insert.empty() && start == end) return truncated ? Result::kTruncated : Result::kUnchanged;
+  Replace(start, end, insert, undoable, typing);
+  return truncated ? Result::kTruncated : Result::kChanged;
+}
+
+EditText::Result EditText::DeleteBackward() {
+  if (!has_selection()) {
+    if (caret_ == 0) return Result::kUnchanged;
+    size_t from = caret_ - 1;
+    if (from > 0 && text_[from] == u'\n' && text_[from - 1] == u'\r') --from;
+    anchor_ = from;
+  }
+  Replace(selection_start(), selection_end(), u"", true, false);
+  return Result::kChanged;
+}
+
+EditText::Result EditText::DeleteForward() {
+  if (!has_selection()) {
+    if (caret_ >= text_.size()) return Result::kUnchanged;
+    size_t to = caret_ + 1;
+    if (text_[caret_] == u'\r' && to < text_.size() && text_[to] == u'\n') ++to;
+    anchor_ = to;
+  }
+  Replace(selection_start(), selection_end(), u"", true, false);
+  return Result::kChanged;
+}
+
+bool EditText::Undo() {
+  if (!undo_.valid) return false;
+  const size_t start = std::min(undo_.position, text_.size());
+  const size_t end = std::min(start + undo_.inserted.size(), text_.size());
+  const std::u16string restored = undo_.removed;
+  text_.replace(start, end - start, restored);
+  std::swap(undo_.removed, undo_.inserted);
+  undo_.typing = false;
+  anchor_ = start;
+  caret_ = start + restored.size();
+  return true;
+}
+
+size_t EditText::PreviousWordStart(size_t position) const {
+  position = std::min(position, text_.size());
+  while (position > 0 && IsBreak(text_[position - 1])) --position;
+  while (position > 0 && !IsBreak(text_[position - 1])) --position;
+  return position;
+}
+
+size_t EditText::NextWordStart(size_t position) const {
+  position = std::min(position, text_.size());
+  const size_t n = text_.size();
+  if (position < n && (text_[position] == u'\r' || text_[position] == u'\n')) {
+    // A line break is a stop of its own.
+    while (position < n && (text_[position] == u'\r' || text_[position] == u'\n')) ++position;
+    return position;
+  }
+  while (position < n && !IsBreak(text_[position])) ++position;
+  while (position < n && (text_[position] == u' ' || text_[position] == u'\t')) ++position;
+  return position;
+}
+
+void EditText::WordAt(size_t position, size_t* start, size_t* end) const {
+  position = std::min(position, text_.size());
+  size_t s = position;
+  size_t e = position;
+  const bool on_break = position < text_.size() ? IsBreak(text_[position])
+                                                : position > 0 && IsBreak(text_[position - 1]);
+  auto same = [&](char16_t c) { return IsBreak(c) == on_break && c != u'\r' && c != u'\n'; };
+  while (s > 0 && same(text_[s - 1])) --s;
+  while (e < text_.size() && same(text_[e])) ++e;
+  *start = s;
+  *end = e;
+}
+
+size_t EditText::LineCount() const {
+  if (!multiline_) return 1;
+  size_t count = 1;
+  for (size_t i = 0; i + 1 < text_.size(); ++i)
+    if (text_[i] == u'\r' && text_[i + 1] == u'\n') ++count;
+  return count;
+}
+
+size_t EditText::LineFromChar(size_t position) const {
+  if (!multiline_) return 0;
+  position = std::min(position, text_.size());
+  size_t line = 0;
+  for (size_t i = 0; i + 1 < text_.size() && i < position; ++i)
+    if (text_[i] == u'\r' && text_[i + 1] == u'\n' && i + 2 <= position) ++line;
+  return line;
+}
+
+size_t EditText::LineStart(size_t line) const {
+  if (!multiline_ || line == 0) return 0;
+  size_t current = 0;
+  for (size_t i = 0; i + 1 < text_.size(); ++i)
+    if (text_[i] == u'\r' && text_[i + 1] == u'\n' && ++current == line) return i + 2;
+  return text_.size();
+}
+
+size_t EditText::LineLength(size_t line) const {
+  const size_t start = LineStart(line);
+  if (!multiline_) return text_.size();
+  const size_t end = text_.find(u"\r\n", start);
+  return (end == std::u16string::npos ? text_.size() : end) - start;
+}
+
+}  // namespace platform::controls

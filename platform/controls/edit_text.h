@@ -1,0 +1,90 @@
+// The text of an EDIT control and what editing does to it: the selection, the length
+// limit, the single-step undo, word boundaries and lines. It knows nothing of windows or
+// drawing, so that it can be driven and checked on its own.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::controls {
+
+class EditText {
+ public:
+  // A single-line control cuts inserted text at its first line break; a multi-line one
+  // keeps lines separated by CR LF.
+  explicit EditText(bool multiline) : multiline_(multiline) {}
+
+  const std::u16string& text() const { return text_; }
+  size_t length() const { return text_.size(); }
+
+  // The selection: `anchor` stays put while `caret` moves with Shift.
+  size_t anchor() const { return anchor_; }
+  size_t caret() const { return caret_; }
+  size_t selection_start() const { return anchor_ < caret_ ? anchor_ : caret_; }
+  size_t selection_end() const { return anchor_ < caret_ ? caret_ : anchor_; }
+  bool has_selection() const { return anchor_ != caret_; }
+  std::u16string selected_text() const;
+
+  // Positions are clamped to the text; a position inside a CR LF pair moves before it.
+  void Select(size_t anchor, size_t caret);
+  void MoveCaret(size_t position, bool extend);
+  void SelectAll() { Select(0, text_.size()); }
+
+  // Replaces the whole text; the selection goes to the start and undo is forgotten. The
+  // limit does not apply, as on Win32.
+  void SetText(const std::u16string& text);
+
+  enum class Result { kUnchanged, kChanged, kTruncated /* changed, but not all fitted */ };
+  // Replaces the selection with `insert`, cut to what the limit leaves room for, and leaves
+  // the caret after it. `undoable` records the change for Undo; a run of typed characters
+  // joins one undo step.
+  Result ReplaceSelection(std::u16string insert, bool undoable, bool typing = false);
+  // Deletes the selection, or else the character before / after the caret (a CR LF pair
+  // counts as one).
+  Result DeleteBackward();
+  Result DeleteForward();
+
+  size_t limit() const { return limit_; }
+  void set_limit(size_t limit) { limit_ = limit; }
+
+  bool CanUndo() const { return undo_.valid; }
+  // Restores the text the last change replaced and selects it; the step becomes its own
+  // inverse, so a second Undo does the change again.
+  bool Undo();
+  void EmptyUndo() { undo_ = UndoStep{}; }
+
+  // Word boundaries as the default word-break rule sees them: words are runs of characters
+  // other than spaces, tabs and line breaks.
+  size_t PreviousWordStart(size_t position) const;
+  size_t NextWordStart(size_t position) const;
+  // The word (or the run of spaces) around a position, for a double click.
+  void WordAt(size_t position, size_t* start, size_t* end) const;
+
+  // Lines, split at CR LF.
+  size_t LineCount() const;
+  size_t LineFromChar(size_t position) const;
+  size_t LineStart(size_t line) const;
+  size_t LineLength(size_t line) const;
+
+ private:
+  struct UndoStep {
+    bool valid = false;
+    size_t position = 0;
+    std::u16string removed;   // what the change took out
+    std::u16string inserted;  // what it put in
+    bool typing = false;      // more typed characters may join
+  };
+
+  size_t Clamp(size_t position) const;
+  void Replace(size_t start, size_t end, const std::u16string& insert, bool undoable,
+               bool typing);
+
+  bool multiline_;
+  std::u16string text_;
+  size_t anchor_ = 0;
+  size_t caret_ = 0;
+  size_t limit_ = 0x7FFFFFFE;
+  UndoStep undo_;
+};
+
+}  // namespace platform::controls

@@ -104,8 +104,14 @@ void HandlePointer(const Event& e) {
   if (!target) {
     target = DeepestWindowAt(e.screen);
     if (!target) return;
-    // A disabled top-level window (the owner of a modal dialog) takes no input.
-    if (!IsEnabledChain(target)) return;
+    // A disabled top-level window (the owner of a modal dialog) takes no input; a press on
+    // it brings its enabled popup forward instead.
+    if (!IsEnabledChain(target)) {
+      HWND top = TopLevelOf(target);
+      if (e.kind == Event::Kind::kButtonDown && top && (Find(top)->style & WS_DISABLED))
+        if (HWND popup = GetWindow(top, GW_ENABLEDPOPUP)) Activate(popup, true);
+      return;
+    }
     for (;;) {
       hit = Send(target, WM_NCHITTEST, 0, ScreenPoint(e.screen));
       if (hit != HTTRANSPARENT) break;

@@ -241,6 +241,18 @@ TEST_F(Input, DisabledWindowsGetNoMouseOrKeyboardInput) {
       << "a click on a disabled child goes to its parent";
 }
 
+TEST_F(Input, APressOnADisabledOwnerActivatesItsEnabledPopup) {
+  MakeWindows();
+  HWND popup = CreateWindowExW(0, RecordingClass(), u"", WS_POPUP | WS_VISIBLE, 600, 100, 50, 50,
+                               top, nullptr, nullptr, nullptr);
+  EnableWindow(top, FALSE);
+  SetActiveWindow(nullptr);
+  headless::Click(250, 250);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), popup);
+  EXPECT_TRUE(recorder().MessagesOf(top, {WM_LBUTTONDOWN}).empty());
+}
+
 TEST_F(Input, EnableWindowSendsWmEnableAndReportsThePreviousState) {
   MakeWindows();
   EXPECT_FALSE(EnableWindow(child, FALSE));

@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,9 +30,16 @@ std::string Narrow(const std::u16string& text) {
   return narrow;
 }
 
+// The shape of a made identity: 8-4-4 lower-case hexadecimal digits, version digit 4.
 bool IsMadeIdentity(const std::u16string& identity) {
-  static const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}");
-  return std::regex_match(Narrow(identity), shape);
+  const std::string text = Narrow(identity);
+  if (text.size() != 18 || text[8] != '-' || text[13] != '-' || text[14] != '4') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == 8 || i == 13) continue;
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 class ClientIdentityTest : public ::testing::Test {

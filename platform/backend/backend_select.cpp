@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "backend/backend.h"
+#include "backend/x11/create_x11.h"
 
 namespace platform::backend {
 namespace {
@@ -22,7 +23,8 @@ Choice& TheChoice() {
 
 std::unique_ptr<Backend> Open(const std::string& name) {
   if (name == "headless") return CreateHeadless();
-  return nullptr;  // the X11 backend is not built yet
+  if (name == "x11") return CreateX11();
+  return nullptr;
 }
 
 }  // namespace

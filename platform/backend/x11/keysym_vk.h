@@ -1,0 +1,19 @@
+// Virtual-key codes for X KeySyms.
+#pragma once
+
+#include <X11/X.h>
+
+#include <win32/types.h>
+
+namespace platform::backend::x11 {
+
+// The Win32 virtual key of an unshifted KeySym (what the key shows without modifiers); 0
+// for keys without one.
+UINT VirtualKeyOf(KeySym keysym);
+
+// A key press for characters that no key produced (input method text), as on Win32.
+constexpr UINT kVkPacket = 0xE7;
+// A key the input method took for its composition.
+constexpr UINT kVkProcessKey = 0xE5;
+
+}  // namespace platform::backend::x11

@@ -1,0 +1,338 @@
+// Top-level windows as X windows: creation and the properties the desktop reads, show
+// states, geometry, title, icon, shape, stacking and activation.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include <win32/windows.h>
+
+#include "backend/x11/x11_backend.h"
+#include "gdi/icon.h"
+#include "kernel/unicode.h"
+
+namespace platform::backend::x11 {
+namespace {
+
+constexpr long kInputEvents = ExposureMask | StructureNotifyMask | KeyPressMask |
+                              KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                              PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                              FocusChangeMask | PropertyChangeMask;
+
+// _NET_WM_STATE client message actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+
+bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+// Menus and tooltips: popups that belong to another window and never appear on a taskbar
+// are placed by the program alone, over everything, without the window manager.
+bool IsTransientPopup(const TopLevelDescription& d) {
+  return (d.style & WS_POPUP) && !HasCaption(d.style) && !(d.ex_style & WS_EX_APPWINDOW) &&
+         (d.owner != 0 || (d.ex_style & WS_EX_TOOLWINDOW));
+}
+
+std::u16string ClassNameOf(HWND hwnd) {
+  WCHAR buffer[256] = {};
+  const int length = GetClassNameW(hwnd, buffer, 256);
+  return std::u16string(buffer, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+void AppendIcon(std::vector<long>* data, HICON icon) {
+  const gdi::IconObject* object = gdi::FindIcon(icon);
+  if (!object || object->width <= 0 || object->height <= 0) return;
+  data->push_back(object->width);
+  data->push_back(object->height);
+  for (std::uint32_t argb : object->pixels) data->push_back(static_cast<long>(argb));
+}
+
+}  // namespace
+
+void X11Backend::WriteTitle(Window xid, const std::u16string& title) {
+  const Atoms& a = connection_->atoms();
+  const std::string utf8 = Utf16ToUtf8(title);
+  XChangeProperty(display_, xid, a.net_wm_name, a.utf8_string, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  // WM_NAME for clients that read only the ICCCM name: compound text holds any character.
+  char* list[] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &property) >= Success) {
+    XSetWMName(display_, xid, &property);
+    XFree(property.value);
+  }
+}
+
+void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription& d) {
+  const Atoms& a = connection_->atoms();
+  const Window xid = top.xid;
+  WriteTitle(xid, d.title);
+
+  const std::string class_name = Utf16ToUtf8(ClassNameOf(d.hwnd));
+  std::string instance = program_invocation_short_name ? program_invocation_short_name : "checkpass";
+  XClassHint class_hint{instance.data(), const_cast<char*>(class_name.c_str())};
+  XSizeHints size_hints{};
+  size_hints.flags = USPosition | USSize | PPosition | PSize;
+  size_hints.x = d.rect.left;
+  size_hints.y = d.rect.top;
+  size_hints.width = std::max<int>(d.rect.right - d.rect.left, 1);
+  size_hints.height = std::max<int>(d.rect.bottom - d.rect.top, 1);
+  XWMHints wm_hints{};
+  wm_hints.flags = InputHint | StateHint;
+  wm_hints.input = True;
+  wm_hints.initial_state = NormalState;
+  XSetWMProperties(display_, xid, nullptr, nullptr, nullptr, 0, &size_hints, &wm_hints, &class_hint);
+
+  Atom protocols[] = {a.wm_delete_window};
+  XSetWMProtocols(display_, xid, protocols, 1);
+  const long pid = getpid();
+  XChangeProperty(display_, xid, a.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  if ((d.style & WS_POPUP) && !HasCaption(d.style)) {
+    // flags: decorations given; decorations: none.
+    const long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(display_, xid, a.motif_wm_hints, a.motif_wm_hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+  }
+
+  Atom type = a.net_wm_window_type_normal;
+  if (top.override_redirect)
+    type = class_name == "tooltips_class32" ? a.net_wm_window_type_tooltip : a.net_wm_window_type_popup_menu;
+  else if (d.ex_style & WS_EX_TOOLWINDOW)
+    type = a.net_wm_window_type_utility;
+  XChangeProperty(display_, xid, a.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+
+  std::vector<Atom> states;
+  if (d.ex_style & WS_EX_TOPMOST) states.push_back(a.net_wm_state_above);
+  if ((d.ex_style & WS_EX_TOOLWINDOW) && !(d.ex_style & WS_EX_APPWINDOW))
+    states.push_back(a.net_wm_state_skip_taskbar);
+  if (!states.empty())
+    XChangeProperty(display_, xid, a.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+
+  if (d.owner && !(d.ex_style & WS_EX_APPWINDOW))
+    XSetTransientForHint(display_, xid, static_cast<Window>(d.owner));
+}
+
+NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel top;
+  top.hwnd = d.hwnd;
+  top.rect = d.rect;
+  top.override_redirect = IsTransientPopup(d);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixmap = None;  // exposure repaints from the surface, no flash
+  attributes.border_pixel = 0;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.override_redirect = top.override_redirect ? True : False;
+  attributes.event_mask = kInputEvents;
+  attributes.cursor = CursorFor(cursor_id_ < 0 ? 32512 : cursor_id_);
+  const unsigned width = static_cast<unsigned>(std::max<LONG>(d.rect.right - d.rect.left, 1));
+  const unsigned height = static_cast<unsigned>(std::max<LONG>(d.rect.bottom - d.rect.top, 1));
+  top.xid = XCreateWindow(display_, connection_->root(), d.rect.left, d.rect.top, width, height, 0,
+                          connection_->depth(), InputOutput, connection_->visual(),
+                          CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect |
+                              CWEventMask | CWCursor,
+                          &attributes);
+  WriteWindowProperties(top, d);
+  if (input_method_) {
+    top.input_context = XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                  XNClientWindow, top.xid, XNFocusWindow, top.xid, nullptr);
+    long filter = 0;
+    if (top.input_context && !XGetICValues(top.input_context, XNFilterEvents, &filter, nullptr))
+      XSelectInput(display_, top.xid, kInputEvents | filter);
+  }
+  top.presenter = std::make_unique<Presenter>(*connection_, top.xid);
+  const NativeWindow id = static_cast<NativeWindow>(top.xid);
+  windows_.emplace(id, std::move(top));
+  XFlush(display_);
+  return id;
+}
+
+void X11Backend::DestroyTopLevel(NativeWindow window) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  if (!top) return;
+  if (move_ && move_->xid == top->xid) EndMove(CurrentTime);
+  if (top->input_context) XDestroyIC(top->input_context);
+  top->presenter.reset();
+  XDestroyWindow(display_, top->xid);
+  windows_.erase(window);
+  XFlush(display_);
+}
+
+// Adds or removes up to two _NET_WM_STATE atoms: through the window manager while it manages
+// the window, in the property itself otherwise.
+void X11Backend::SetNetState(TopLevel& top, Atom first, Atom second, bool on) {
+  const Atoms& a = connection_->atoms();
+  if (top.mapped && connection_->WindowManagerRunning()) {
+    SendRootMessage(display_, connection_->root(), top.xid, a.net_wm_state,
+                    on ? kStateAdd : kStateRemove, static_cast<long>(first),
+                    static_cast<long>(second), 1);
+    return;
+  }
+  std::vector<long> current = connection_->ReadCardinals(top.xid, a.net_wm_state, XA_ATOM);
+  std::vector<Atom> states;
+  for (long s : current)
+    if (static_cast<Atom>(s) != first && static_cast<Atom>(s) != second) states.push_back(static_cast<Atom>(s));
+  if (on) {
+    states.push_back(first);
+    if (second) states.push_back(second);
+  }
+  XChangeProperty(display_, top.xid, a.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activate) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  if (!top) return;
+  const Atoms& a = connection_->atoms();
+  const ShowState old = top->state;
+  top->state = state;
+  switch (state) {
+    case ShowState::kHidden:
+      if (top->override_redirect)
+        XUnmapWindow(display_, top->xid);
+      else
+        XWithdrawWindow(display_, top->xid, connection_->screen());
+      break;
+    case ShowState::kNormal:
+    case ShowState::kMaximized:
+      if (!top->override_redirect && (old == ShowState::kMaximized) != (state == ShowState::kMaximized))
+        SetNetState(*top, a.net_wm_state_maximized_vert, a.net_wm_state_maximized_horz,
+                    state == ShowState::kMaximized);
+      if (old == ShowState::kHidden || old == ShowState::kMinimized || !top->mapped) {
+        if (activate)
+          XMapRaised(display_, top->xid);
+        else
+          XMapWindow(display_, top->xid);
+      }
+      if (activate && !top->override_redirect) ActivateX(top->xid);
+      break;
+    case ShowState::kMinimized:
+      if (connection_->WindowManagerRunning() && !top->override_redirect) {
+        if (old == ShowState::kHidden) {
+          XWMHints hints{};
+          hints.flags = InputHint | StateHint;
+          hints.input = True;
+          hints.initial_state = IconicState;
+          XSetWMHints(display_, top->xid, &hints);
+          XMapWindow(display_, top->xid);
+        } else {
+          XIconifyWindow(display_, top->xid, connection_->screen());
+        }
+      } else {
+        // Nothing on this desktop can show an icon: the window just leaves the screen.
+        XUnmapWindow(display_, top->xid);
+      }
+      break;
+  }
+  XFlush(display_);
+}
+
+void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  if (!top) return;
+  const RECT old = top->rect;
+  top->rect = r;
+  const unsigned width = static_cast<unsigned>(std::max<LONG>(r.right - r.left, 1));
+  const unsigned height = static_cast<unsigned>(std::max<LONG>(r.bottom - r.top, 1));
+  if (old.left == r.left && old.top == r.top && old.right == r.right && old.bottom == r.bottom) return;
+  top->requested_geometry.push_back(r);
+  if (top->requested_geometry.size() > 16) top->requested_geometry.pop_front();
+  XMoveResizeWindow(display_, top->xid, r.left, r.top, width, height);
+  XFlush(display_);
+}
+
+void X11Backend::SetTitle(NativeWindow window, const std::u16string& title) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (TopLevel* top = Find(window)) {
+    WriteTitle(top->xid, title);
+    XFlush(display_);
+  }
+}
+
+void X11Backend::SetIcon(NativeWindow window, HICON small_icon, HICON big_icon) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  if (!top) return;
+  std::vector<long> data;
+  AppendIcon(&data, small_icon);
+  if (big_icon != small_icon) AppendIcon(&data, big_icon);
+  const Atom property = connection_->atoms().net_wm_icon;
+  if (data.empty())
+    XDeleteProperty(display_, top->xid, property);
+  else
+    XChangeProperty(display_, top->xid, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  XFlush(display_);
+}
+
+void X11Backend::SetShape(NativeWindow window, const pixman_region32_t* shape) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  if (!top || !connection_->has_shape()) return;
+  if (!shape) {
+    XShapeCombineMask(display_, top->xid, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(shape), &count);
+    std::vector<XRectangle> rects;
+    rects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+      rects.push_back(XRectangle{static_cast<short>(boxes[i].x1), static_cast<short>(boxes[i].y1),
+                                 static_cast<unsigned short>(boxes[i].x2 - boxes[i].x1),
+                                 static_cast<unsigned short>(boxes[i].y2 - boxes[i].y1)});
+    // pixman keeps its rectangles in y-x bands.
+    XShapeCombineRectangles(display_, top->xid, ShapeBounding, 0, 0, rects.data(), count, ShapeSet,
+                            YXBanded);
+  }
+  XFlush(display_);
+}
+
+void X11Backend::Raise(NativeWindow window) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (TopLevel* top = Find(window)) {
+    XRaiseWindow(display_, top->xid);
+    XFlush(display_);
+  }
+}
+
+void X11Backend::ActivateX(Window xid) {
+  const Atoms& a = connection_->atoms();
+  if (connection_->WindowManagerSupports(a.net_active_window)) {
+    // Source 1: a normal application asks.
+    SendRootMessage(display_, connection_->root(), xid, a.net_active_window, 1,
+                    static_cast<long>(last_time_), 0);
+  } else {
+    // Without a window manager the focus is ours to set; a window not yet viewable
+    // refuses it, which the error trap absorbs.
+    ErrorTrap trap(display_);
+    XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
+  }
+  XFlush(display_);
+}
+
+void X11Backend::Activate(NativeWindow window) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  // Menus and tooltips take no focus: key input goes to the window layer's focus anyway.
+  if (!top || top->override_redirect || top->state == ShowState::kHidden) return;
+  ActivateX(top->xid);
+}
+
+void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
+                         const pixman_region32_t& damage) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  if (!top || !top->presenter) return;
+  top->presenter->Present(surface, damage);
+}
+
+}  // namespace platform::backend::x11

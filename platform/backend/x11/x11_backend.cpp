@@ -1,0 +1,215 @@
+// The x11 backend's core: the screen, the event queue and waiting, cursors, the pointer.
+#include "backend/x11/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlocale.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <poll.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include <win32/kernel.h>
+
+#include "backend/x11/create_x11.h"
+
+namespace platform::backend::x11 {
+
+X11Backend::X11Backend(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)), display_(connection_->display()) {
+  screen_ = RECT{0, 0, DisplayWidth(display_, connection_->screen()),
+                 DisplayHeight(display_, connection_->screen())};
+  ReadWorkArea();
+  // Held keys repeat as presses only, as on Win32.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display_, True, &supported);
+  OpenInputMethod();
+}
+
+X11Backend::~X11Backend() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& [id, top] : windows_) {
+    if (top.input_context) XDestroyIC(top.input_context);
+    top.presenter.reset();
+    XDestroyWindow(display_, top.xid);
+  }
+  windows_.clear();
+  for (auto& [id, cursor] : cursors_) XFreeCursor(display_, cursor);
+  if (input_method_) XCloseIM(input_method_);
+  if (selection_window_) XDestroyWindow(display_, selection_window_);
+  XSync(display_, False);
+}
+
+// The input method needs a locale that can hold any character; the program's own locale
+// (often "C" for its byte-string handling) is put back right after.
+void X11Backend::OpenInputMethod() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  const bool plain = saved == "C" || saved == "POSIX";
+  if (plain) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
+      std::setlocale(LC_CTYPE, "");
+  }
+  if (XSupportsLocale()) {
+    XSetLocaleModifiers("");
+    input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    if (!input_method_) {
+      // No input method server answers: the built-in one still composes and decodes.
+      XSetLocaleModifiers("@im=none");
+      input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    }
+  }
+  if (plain) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+RECT X11Backend::ScreenRect() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return screen_;
+}
+
+RECT X11Backend::WorkArea() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return work_area_;
+}
+
+void X11Backend::ReadWorkArea() {
+  work_area_ = screen_;
+  const Atoms& a = connection_->atoms();
+  std::vector<long> areas = connection_->ReadCardinals(connection_->root(), a.net_workarea, XA_CARDINAL);
+  std::vector<long> desktop = connection_->ReadCardinals(connection_->root(), a.net_current_desktop, XA_CARDINAL);
+  size_t index = desktop.empty() ? 0 : static_cast<size_t>(desktop[0]);
+  if (areas.size() < (index + 1) * 4) index = 0;
+  if (areas.size() < 4) return;
+  const long* r = &areas[index * 4];
+  if (r[2] <= 0 || r[3] <= 0) return;
+  work_area_ = RECT{static_cast<LONG>(r[0]), static_cast<LONG>(r[1]), static_cast<LONG>(r[0] + r[2]),
+                    static_cast<LONG>(r[1] + r[3])};
+}
+
+X11Backend::TopLevel* X11Backend::Find(NativeWindow window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+X11Backend::TopLevel* X11Backend::FindX(Window xid) { return Find(static_cast<NativeWindow>(xid)); }
+
+void X11Backend::Push(Event event) {
+  event.time = GetTickCount();
+  pending_.push_back(Pending{event, nullptr});
+}
+
+void X11Backend::PushCall(std::function<void()> call) {
+  pending_.push_back(Pending{Event{}, std::move(call)});
+}
+
+bool X11Backend::NextEvent(Event* event) {
+  for (;;) {
+    std::function<void()> call;
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      while (pending_.empty() && XPending(display_) > 0) {
+        XEvent xevent;
+        XNextEvent(display_, &xevent);
+        if (XFilterEvent(&xevent, None)) continue;
+        Translate(xevent);
+      }
+      if (pending_.empty()) return false;
+      Pending next = std::move(pending_.front());
+      pending_.pop_front();
+      if (!next.call) {
+        *event = next.event;
+        return true;
+      }
+      call = std::move(next.call);
+    }
+    call();
+  }
+}
+
+void X11Backend::Wait(int wake_fd, int timeout_ms) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!pending_.empty() || XPending(display_) > 0) return;
+  }
+  pollfd fds[2] = {{connection_->fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms);
+}
+
+Cursor X11Backend::CursorFor(int id) {
+  auto it = cursors_.find(id);
+  if (it != cursors_.end()) return it->second;
+  Cursor cursor = 0;
+  if (id == 0) {
+    // No cursor: a one-pixel transparent one.
+    static const char kBlank[1] = {0};
+    Pixmap pixmap = XCreateBitmapFromData(display_, connection_->root(), kBlank, 1, 1);
+    XColor black{};
+    cursor = XCreatePixmapCursor(display_, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(display_, pixmap);
+  } else {
+    unsigned int shape = XC_left_ptr;
+    switch (id) {
+      case 32513: shape = XC_xterm; break;                // IDC_IBEAM
+      case 32514: shape = XC_watch; break;                // IDC_WAIT
+      case 32515: shape = XC_crosshair; break;            // IDC_CROSS
+      case 32516: shape = XC_sb_up_arrow; break;          // IDC_UPARROW
+      case 32642: shape = XC_bottom_right_corner; break;  // IDC_SIZENWSE
+      case 32643: shape = XC_bottom_left_corner; break;   // IDC_SIZENESW
+      case 32644: shape = XC_sb_h_double_arrow; break;    // IDC_SIZEWE
+      case 32645: shape = XC_sb_v_double_arrow; break;    // IDC_SIZENS
+      case 32646: shape = XC_fleur; break;                // IDC_SIZEALL
+      case 32648: shape = XC_X_cursor; break;             // IDC_NO
+      case 32649: shape = XC_hand2; break;                // IDC_HAND
+      case 32650: shape = XC_watch; break;                // IDC_APPSTARTING
+      case 32651: shape = XC_question_arrow; break;       // IDC_HELP
+      default: break;
+    }
+    cursor = XCreateFontCursor(display_, shape);
+  }
+  cursors_[id] = cursor;
+  return cursor;
+}
+
+void X11Backend::SetCursorShape(int system_cursor_id) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (system_cursor_id == cursor_id_) return;
+  cursor_id_ = system_cursor_id;
+  // The pointer is over at most one of them; each shows the shape last asked for.
+  const Cursor cursor = CursorFor(system_cursor_id);
+  for (auto& [id, top] : windows_) XDefineCursor(display_, top.xid, cursor);
+  XFlush(display_);
+}
+
+POINT X11Backend::CursorPosition() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display_, connection_->root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
+  return POINT{root_x, root_y};
+}
+
+void X11Backend::WarpCursor(POINT screen) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  XWarpPointer(display_, None, connection_->root(), 0, 0, 0, 0, screen.x, screen.y);
+  XFlush(display_);
+}
+
+}  // namespace platform::backend::x11
+
+namespace platform::backend {
+
+std::unique_ptr<Backend> CreateX11() {
+  std::string why;
+  std::unique_ptr<x11::Connection> connection = x11::Connection::Open(&why);
+  if (!connection) {
+    std::fprintf(stderr, "checkpass: %s\n", why.c_str());
+    return nullptr;
+  }
+  return std::make_unique<x11::X11Backend>(std::move(connection));
+}
+
+}  // namespace platform::backend

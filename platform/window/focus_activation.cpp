@@ -75,7 +75,9 @@ void ActivateAfterHide(HWND hidden) {
   if (w && usable(w->owner)) next = w->owner;
   for (HWND top : Manager().top_levels)
     if (!next && usable(top)) next = top;
-  Activate(next, false);
+  // With nowhere to go (a modal dialog whose owner is still disabled), the hidden window
+  // stays active until its owner takes over.
+  if (next || !w || w->destroying) Activate(next, false);
 }
 
 void FocusAfterHide(HWND hidden) {

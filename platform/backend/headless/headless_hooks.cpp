@@ -25,9 +25,23 @@ void InjectPointer(Event::Kind kind, int x, int y, int button, int wheel = 0) {
   b->Inject(event);
 }
 
+char16_t UsualCharacter(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<char16_t>(vk - 'A' + 'a');
+  if (vk >= '0' && vk <= '9') return static_cast<char16_t>(vk);
+  switch (vk) {
+    case 0x0D: return u'\r';  // Enter
+    case 0x09: return u'\t';  // Tab
+    case 0x08: return u'\b';  // Backspace
+    case 0x1B: return 0x1B;   // Escape
+    case 0x20: return u' ';
+    default: return 0;
+  }
+}
+
 void InjectKey(Event::Kind kind, UINT virtual_key, char16_t character) {
   HeadlessBackend* b = Headless();
   if (!b) return;
+  if (character == kUsualCharacter) character = UsualCharacter(virtual_key);
   Event event;
   event.kind = kind;
   event.virtual_key = virtual_key;

@@ -253,6 +253,24 @@ TEST_F(Input, APressOnADisabledOwnerActivatesItsEnabledPopup) {
   EXPECT_TRUE(recorder().MessagesOf(top, {WM_LBUTTONDOWN}).empty());
 }
 
+TEST_F(Input, AModalRunHandsActivationToThePopupAndBackToItsOwner) {
+  MakeWindows();
+  ASSERT_EQ(GetActiveWindow(), top);
+  EnableWindow(top, FALSE);
+  HWND dialog = CreateWindowExW(0, RecordingClass(), u"", WS_POPUP, 0, 0, 50, 50, top, nullptr,
+                                nullptr, nullptr);
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetActiveWindow(), dialog) << "the disabled owner cannot take over yet";
+  EnableWindow(top, TRUE);
+  SetActiveWindow(top);
+  EXPECT_EQ(GetActiveWindow(), top);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetActiveWindow(), top);
+}
+
 TEST_F(Input, EnableWindowSendsWmEnableAndReportsThePreviousState) {
   MakeWindows();
   EXPECT_FALSE(EnableWindow(child, FALSE));

@@ -200,14 +200,16 @@ TEST_F(MessageQueue, TranslateMessageTurnsAKeyDownIntoTheCharacterItTyped) {
   recorder().Clear();
   platform::headless::KeyPress('A', u'a');
   platform::headless::KeyPress(VK_LEFT);
+  platform::headless::KeyPress(VK_RETURN);
+  platform::headless::KeyPress('B', 0);
   Pump();
   EXPECT_EQ(recorder().MessagesOf(w, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
-            (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
-  for (const Record& r : recorder().log) {
-    if (r.message == WM_CHAR) {
-      EXPECT_EQ(r.wparam, static_cast<WPARAM>(u'a'));
-    }
-  }
+            (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN,
+                               WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
+  std::vector<WPARAM> characters;
+  for (const Record& r : recorder().log)
+    if (r.message == WM_CHAR) characters.push_back(r.wparam);
+  EXPECT_EQ(characters, (std::vector<WPARAM>{u'a', u'\r'}));
 }
 
 TEST_F(MessageQueue, MessageTimeAndPositionFollowTheLastRetrievedMessage) {

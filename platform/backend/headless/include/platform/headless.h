@@ -26,10 +26,13 @@ void MouseDown(int x, int y, int button = 0);
 void MouseUp(int x, int y, int button = 0);
 void Click(int x, int y, int button = 0);
 void Wheel(int x, int y, int delta);
-// A key press or release with its virtual key; `character` is what the key types (0 none).
-void KeyDown(UINT virtual_key, char16_t character = 0);
+// A key press or release with its virtual key; `character` is what the key types: 0 for
+// nothing, kUsualCharacter for the key's own (letters in lower case, digits, Enter '\r',
+// Tab, Backspace, Escape, Space).
+constexpr char16_t kUsualCharacter = 0xFFFF;
+void KeyDown(UINT virtual_key, char16_t character = kUsualCharacter);
 void KeyUp(UINT virtual_key);
-void KeyPress(UINT virtual_key, char16_t character = 0);
+void KeyPress(UINT virtual_key, char16_t character = kUsualCharacter);
 // The desktop asks a top-level window to close (as a window manager's close button).
 void RequestClose(HWND top_level);
 

@@ -5,6 +5,7 @@
 
 #include "gdi/canvas.h"
 #include "gdi/objects.h"
+#include "gdi/pixel_math.h"
 
 namespace platform::gdi {
 
@@ -236,12 +237,7 @@ BOOL WINAPI AlphaBlend(HDC dst_handle, int x, int y, int width, int height, HDC 
   bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
   ForEachMapped(canvas, *src, m, [&](std::uint32_t& d, std::uint32_t s) {
     unsigned a = per_pixel ? (s >> 24) * constant / 255 : constant;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      unsigned sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-      out |= ((sc * a + dc * (255 - a)) / 255) << shift;
-    }
-    d = out;
+    d = MixPixels(s, d, a, false, true);
   });
   return TRUE;
 }

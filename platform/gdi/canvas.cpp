@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gdi/pixel_math.h"
+
 namespace platform::gdi {
 
 PixRegion EffectiveClip(const DeviceContext& dc) {
@@ -48,11 +50,7 @@ void Canvas::Blend(int x, int y, std::uint32_t pixel, unsigned coverage) {
     dst = pixel;
     return;
   }
-  std::uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    unsigned s = (pixel >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-    out |= ((s * coverage + d * (255 - coverage) + 127) / 255) << shift;
-  }
+  std::uint32_t out = MixPixels(pixel, dst, coverage, true);
   dst = dc_.monochrome ? MonochromePixel(out) : out;
 }
 

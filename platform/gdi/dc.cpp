@@ -33,15 +33,6 @@ void TargetBitmap(DeviceContext& dc, BitmapObject& bitmap, HGDIOBJ handle) {
   dc.visible.Set(RECT{0, 0, bitmap.surface->width(), bitmap.surface->height()});
 }
 
-// The device rectangle a DC can reach, for clip operations without a clip region yet.
-RECT DeviceExtent(const DeviceContext& dc) {
-  RECT r = dc.visible.Bounds();
-  return RECT{r.left - dc.origin.x, r.top - dc.origin.y, r.right - dc.origin.x,
-              r.bottom - dc.origin.y};
-}
-
-int ClipComplexity(const DeviceContext& dc) { return EffectiveClip(dc).Complexity(); }
-
 // Makes the object a state refers to valid again after a restore (a stale handle falls back
 // to the stock default) and counts the selection.
 HGDIOBJ Revalidate(HGDIOBJ handle, DWORD type, int fallback) {
@@ -324,107 +315,6 @@ BOOL WINAPI OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
   dc->state.viewport.x += dx;
   dc->state.viewport.y += dy;
   return TRUE;
-}
-
-int WINAPI ExtSelectClipRgn(HDC handle, HRGN region, int mode) {
-  DeviceContext* dc = FindDC(handle);
-  if (!dc) return ERROR;
-  if (!region) {
-    if (mode != RGN_COPY) return ERROR;
-    dc->state.has_clip = false;
-    dc->state.clip.Clear();
-    return ClipComplexity(*dc);
-  }
-  RegionObject* source = FindRegion(region);
-  if (!source) return ERROR;
-  PixRegion current = dc->state.has_clip ? dc->state.clip : PixRegion(DeviceExtent(*dc));
-  PixRegion result;
-  pixman_region32_t* out = result.get();
-  pixman_region32_t* a = current.get();
-  pixman_region32_t* b = source->data.get();
-  switch (mode) {
-    case RGN_COPY:
-      result = source->data;
-      break;
-    case RGN_AND:
-      pixman_region32_intersect(out, a, b);
-      break;
-    case RGN_OR:
-      pixman_region32_union(out, a, b);
-      break;
-    case RGN_DIFF:
-      pixman_region32_subtract(out, a, b);
-      break;
-    case RGN_XOR: {
-      PixRegion a_only, b_only;
-      pixman_region32_subtract(a_only.get(), a, b);
-      pixman_region32_subtract(b_only.get(), b, a);
-      pixman_region32_union(out, a_only.get(), b_only.get());
-      break;
-    }
-    default:
-      return ERROR;
-  }
-  dc->state.clip = result;
-  dc->state.has_clip = true;
-  return ClipComplexity(*dc);
-}
-
-int WINAPI SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
-
-namespace {
-int ClipWithRect(HDC handle, int left, int top, int right, int bottom, bool exclude) {
-  DeviceContext* dc = FindDC(handle);
-  if (!dc) return ERROR;
-  RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right),
-         std::max(top, bottom)};
-  OffsetRect(&r, dc->state.viewport.x, dc->state.viewport.y);
-  PixRegion current = dc->state.has_clip ? dc->state.clip : PixRegion(DeviceExtent(*dc));
-  if (exclude) {
-    PixRegion cut(r);
-    pixman_region32_subtract(current.get(), current.get(), cut.get());
-  } else {
-    current.IntersectRect(r);
-  }
-  dc->state.clip = current;
-  dc->state.has_clip = true;
-  return ClipComplexity(*dc);
-}
-}  // namespace
-
-int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
-  return ClipWithRect(dc, left, top, right, bottom, false);
-}
-
-int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-  return ClipWithRect(dc, left, top, right, bottom, true);
-}
-
-int WINAPI GetClipBox(HDC handle, LPRECT rect) {
-  DeviceContext* dc = FindDC(handle);
-  if (!dc || !rect) return ERROR;
-  PixRegion clip = EffectiveClip(*dc);
-  RECT box = clip.Bounds();
-  if (!clip.empty())
-    OffsetRect(&box, -dc->origin.x - dc->state.viewport.x, -dc->origin.y - dc->state.viewport.y);
-  *rect = box;
-  return clip.Complexity();
-}
-
-int WINAPI GetClipRgn(HDC handle, HRGN region) {
-  DeviceContext* dc = FindDC(handle);
-  RegionObject* target = FindRegion(region);
-  if (!dc || !target) return -1;
-  if (!dc->state.has_clip) return 0;
-  target->data = dc->state.clip;
-  return 1;
-}
-
-BOOL WINAPI PtVisible(HDC handle, int x, int y) {
-  DeviceContext* dc = FindDC(handle);
-  if (!dc) return FALSE;
-  Canvas canvas(*dc);
-  return canvas.Contains(canvas.SurfaceX(x), canvas.SurfaceY(y)) ? TRUE : FALSE;
 }
 
 COLORREF WINAPI GetPixel(HDC handle, int x, int y) {

@@ -8,6 +8,7 @@
 #include "gdi/canvas.h"
 #include "gdi/icon.h"
 #include "gdi/image_decode.h"
+#include "gdi/pixel_math.h"
 
 namespace Gdiplus {
 
@@ -153,11 +154,7 @@ Status Graphics::DrawImage(Image* image, const Rect& dst, INT srcx, INT srcy, IN
       unsigned a = s >> 24;
       if (a == 0) continue;
       std::uint32_t& d = row[x - x0];
-      std::uint32_t out = 0xFF000000u;
-      for (int shift = 0; shift < 24; shift += 8) {
-        unsigned sc = (s >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
-        out |= ((sc * a + dv * (255 - a) + 127) / 255) << shift;
-      }
+      std::uint32_t out = MixPixels(s, d, a, true);
       d = mono ? MonochromePixel(out) : out;
     }
   });

@@ -7,6 +7,7 @@
 
 #include "gdi/bitmap_store.h"
 #include "gdi/canvas.h"
+#include "gdi/pixel_math.h"
 #include "gdi/utf16.h"
 
 namespace platform::gdi {
@@ -143,11 +144,7 @@ BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UIN
       }
       if ((flags & DI_NORMAL) == DI_IMAGE) a = 255;
       if (a == 0) continue;
-      std::uint32_t out = 0xFF000000u;
-      for (int shift = 0; shift < 24; shift += 8) {
-        unsigned sc = (s >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
-        out |= ((sc * a + dv * (255 - a)) / 255) << shift;
-      }
+      std::uint32_t out = MixPixels(s, d, a, false);
       d = mono ? MonochromePixel(out) : out;
     }
   });

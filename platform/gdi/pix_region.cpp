@@ -47,6 +47,35 @@ void PixRegion::Set(const RECT& rect) {
   InitRect(&region_, rect);
 }
 
+bool CombineRegions(PixRegion& out, const PixRegion& a, const PixRegion& b, int mode) {
+  PixRegion result;
+  switch (mode) {
+    case RGN_COPY:
+      result = a;
+      break;
+    case RGN_AND:
+      pixman_region32_intersect(result.get(), a.mut(), b.mut());
+      break;
+    case RGN_OR:
+      pixman_region32_union(result.get(), a.mut(), b.mut());
+      break;
+    case RGN_DIFF:
+      pixman_region32_subtract(result.get(), a.mut(), b.mut());
+      break;
+    case RGN_XOR: {
+      PixRegion a_only, b_only;
+      pixman_region32_subtract(a_only.get(), a.mut(), b.mut());
+      pixman_region32_subtract(b_only.get(), b.mut(), a.mut());
+      pixman_region32_union(result.get(), a_only.get(), b_only.get());
+      break;
+    }
+    default:
+      return false;
+  }
+  out = result;
+  return true;
+}
+
 RECT NormalizedEmptyRect(const RECT& rect) {
   RECT r = rect;
   if (r.right < r.left) r.right = r.left;

@@ -40,6 +40,10 @@ class PixRegion {
   pixman_region32_t region_;
 };
 
+// out = a <mode> b for RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF and RGN_COPY (a); false for any
+// other mode. `out` may be `a` or `b`.
+bool CombineRegions(PixRegion& out, const PixRegion& a, const PixRegion& b, int mode);
+
 // Rectangles with left > right or top > bottom are taken as empty.
 RECT NormalizedEmptyRect(const RECT& rect);
 

@@ -106,34 +106,9 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
   RegionObject* out = FindRegion(dst);
   RegionObject* a = FindRegion(src1);
   if (!out || !a) return ERROR;
-  if (mode == RGN_COPY) {
-    out->data = a->data;
-    return out->data.Complexity();
-  }
-  RegionObject* b = FindRegion(src2);
+  RegionObject* b = mode == RGN_COPY ? a : FindRegion(src2);
   if (!b) return ERROR;
-  platform::gdi::PixRegion result;
-  switch (mode) {
-    case RGN_AND:
-      pixman_region32_intersect(result.get(), a->data.mut(), b->data.mut());
-      break;
-    case RGN_OR:
-      pixman_region32_union(result.get(), a->data.mut(), b->data.mut());
-      break;
-    case RGN_DIFF:
-      pixman_region32_subtract(result.get(), a->data.mut(), b->data.mut());
-      break;
-    case RGN_XOR: {
-      platform::gdi::PixRegion a_only, b_only;
-      pixman_region32_subtract(a_only.get(), a->data.mut(), b->data.mut());
-      pixman_region32_subtract(b_only.get(), b->data.mut(), a->data.mut());
-      pixman_region32_union(result.get(), a_only.get(), b_only.get());
-      break;
-    }
-    default:
-      return ERROR;
-  }
-  out->data = result;
+  if (!CombineRegions(out->data, a->data, b->data, mode)) return ERROR;
   return out->data.Complexity();
 }
 

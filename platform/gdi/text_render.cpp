@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gdi/pixel_math.h"
 #include "gdi/utf16.h"
 
 namespace platform::gdi {
@@ -62,12 +63,7 @@ int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x,
             if (!mono || c >= 128) d = pixel;
             continue;
           }
-          std::uint32_t out = 0xFF000000u;
-          for (int shift = 0; shift < 24; shift += 8) {
-            unsigned s = (pixel >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
-            out |= ((s * c + dv * (255 - c) + 127) / 255) << shift;
-          }
-          d = out;
+          d = MixPixels(pixel, d, c, true);
         }
       });
     }

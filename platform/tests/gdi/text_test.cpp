@@ -2,6 +2,7 @@
 // rather than with font-exact pixels.
 #include <string>
 
+#include "gdi/font_library.h"
 #include "gdi_test_support.h"
 
 namespace {
@@ -295,6 +296,27 @@ TEST_F(Text, GetTextExtentExPointReportsFitAndOffsets) {
   EXPECT_EQ(offsets[0], one);
   EXPECT_EQ(offsets[3], 4 * one);
   EXPECT_EQ(size.cx, 4 * one);
+}
+
+TEST_F(Text, ExpandTabsAdvancesToEightAverageCharacterWidths) {
+  auto canvas = Paper(4, 4);
+  HDC dc = canvas->dc();
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT r = Calc(dc, u"a\tb", RECT{0, 0, 500, 100}, DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(r.right, 8 * tm.tmAveCharWidth + Extent(dc, u"b").cx);
+}
+
+TEST_F(Text, CachedGlyphsDrawExactlyLikeFreshOnes) {
+  auto first = Paper(120, 20);
+  auto second = Paper(120, 20);
+  RECT r{0, 0, 120, 20};
+  DrawTextW(first->dc(), u"Qelmor 口令 check", -1, &r, DT_SINGLELINE);
+  platform::gdi::ClearGlyphCaches();
+  DrawTextW(second->dc(), u"Qelmor 口令 check", -1, &r, DT_SINGLELINE);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(first->At(x, y), second->At(x, y)) << x << "," << y;
+  EXPECT_GT(first->CountNot(kPaper), 20);
 }
 
 }  // namespace

@@ -1,1 +1,207 @@
+// The program's main window layout with its real skins, styles and images: loaded into
+// header, body and footer sections the way the dialog view builds them, placed in a
+// 320 × 200 client area and painted into a memory DC.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <skinui/bk_bmp_pool.h>
+#include <skinui/bk_font_pool.h>
+#include <skinui/bk_resource.h>
+#include <skinui/bk_skins.h>
+#include <skinui/bk_string.h>
+#include <skinui/bk_values.h>
+#include <skinui/bk_window_registry.h>
+
+#include "element_fixture.h"
+#include "test_canvas.h"
+
+namespace {
+
+class MainLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BkFontPool::ResetDefaultFont();
+    ASSERT_TRUE(BkSkinPool::Load());
+    ASSERT_TRUE(BkStylePool::Load());
+    BkString::Load();
+    std::string xml;
+    ASSERT_TRUE(BkResource::LoadXml(BKRES_MAIN_LAYOUT, xml));
+    ASSERT_TRUE(BkParseXml(document_, xml.c_str()));
+    const TiXmlElement* layer = document_.RootElement();
+    ASSERT_STREQ(layer->Value(), "layer");
+    LoadSection(header_, layer->FirstChildElement("header"), "0,0,-0,%d");
+    LoadSection(footer_, layer->FirstChildElement("footer"), "0,-%d,-0,-0");
+    ASSERT_TRUE(body_.LoadFromXml(layer->FirstChildElement("body")));
+    body_.ApplyAttribute("pos", "0,0,-0,-0", TRUE);
+    PlaceSections(320, 200);
+    canvas_ = std::make_unique<TestCanvas>(320, 200, RGB(0, 0, 0));
+    HDC dc = canvas_->dc();
+    HGDIOBJ old_font = SelectObject(dc, BkFontPool::GetFont(0));
+    SetBkMode(dc, TRANSPARENT);
+    header_.PaintInRegion(dc, nullptr);
+    body_.PaintInRegion(dc, nullptr);
+    footer_.PaintInRegion(dc, nullptr);
+    SelectObject(dc, old_font);
+  }
+
+  static void LoadSection(CBkDialog& section, const TiXmlElement* element, const char* format) {
+    ASSERT_TRUE(section.LoadFromXml(element));
+    char pos[32];
+    std::snprintf(pos, sizeof(pos), format, BkDecimal(element->Attribute("height")));
+    section.ApplyAttribute("pos", pos, TRUE);
+  }
+
+  void PlaceSections(int width, int height) {
+    Place(header_, 0, 0, width, height);
+    const int header_bottom = header_.GetRect().bottom;
+    Place(footer_, 0, 0, width, height);
+    const int footer_height = Height(footer_.GetRect());
+    Place(footer_, 0, height - footer_height, width, footer_height);
+    Place(body_, 0, header_bottom, width, height - footer_height - header_bottom);
+  }
+
+  CBkWindow* Find(int id) {
+    for (CBkDialog* section : {&header_, &body_, &footer_}) {
+      if (CBkWindow* found = section->FindChildById(id)) return found;
+    }
+    return nullptr;
+  }
+
+  // The pixel of the program's 11 × 37 frame bitmap, as 0xRRGGBB.
+  static std::uint32_t FrameSource(int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, BkBmpPool::GetBitmap(4));
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return RgbOf(pixel);
+  }
+
+  static void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom,
+                         const char* what) {
+    EXPECT_EQ(rect.left, left) << what;
+    EXPECT_EQ(rect.top, top) << what;
+    EXPECT_EQ(rect.right, right) << what;
+    EXPECT_EQ(rect.bottom, bottom) << what;
+  }
+
+  bool CoveredByAChild(const CBkPanel& section, int x, int y) const {
+    for (std::size_t i = 0; i < section.GetChildCount(); ++i) {
+      if (PtInRect(&section.GetChild(i)->GetRect(), POINT{x, y})) return true;
+    }
+    return false;
+  }
+
+  TiXmlDocument document_;
+  CBkDialog header_, body_, footer_;
+  std::unique_ptr<TestCanvas> canvas_;
+};
+
+TEST_F(MainLayout, SectionsSplitTheClientArea) {
+  ExpectRect(header_.GetRect(), 0, 0, 320, 32, "header");
+  ExpectRect(body_.GetRect(), 0, 32, 320, 165, "body");
+  ExpectRect(footer_.GetRect(), 0, 165, 320, 200, "footer");
+  EXPECT_EQ(header_.GetChildCount(), 4u);
+  EXPECT_EQ(footer_.GetChildCount(), 2u);
+  ASSERT_EQ(body_.GetChildCount(), 1u);
+  EXPECT_EQ(static_cast<CBkPanel*>(body_.GetChild(0))->GetChildCount(), 5u);
+}
+
+TEST_F(MainLayout, ElementsLandWhereTheLayoutPutsThem) {
+  ASSERT_NE(Find(1007), nullptr);
+  ExpectRect(Find(1007)->GetRect(), 50, 44, 305, 64, "password panel");
+  ExpectRect(Find(1005)->GetRect(), 51, 47, 301, 59, "password box");
+  ExpectRect(Find(1008)->GetRect(), 50, 74, 305, 94, "digest panel");
+  ExpectRect(Find(1006)->GetRect(), 51, 77, 301, 89, "digest box");
+  ExpectRect(Find(1009)->GetRect(), 10, 104, 305, 160, "message panel");
+  ExpectRect(Find(1010)->GetRect(), 11, 105, 304, 159, "message area");
+  ExpectRect(Find(3)->GetRect(), 10, 168, 170, 193, "show-password box");
+  ExpectRect(Find(2)->GetRect(), 230, 170, 310, 195, "query button");
+  EXPECT_EQ(Find(60001)->GetRect().left, 287);
+  EXPECT_EQ(Find(60001)->GetRect().top, 2);
+  EXPECT_EQ(Find(60003)->GetRect().left, 259);
+  EXPECT_STREQ(Find(1005)->GetTagName(), "wtledit");
+  EXPECT_STREQ(Find(1010)->GetTagName(), "richtext");
+  EXPECT_STREQ(Find(60001)->GetTagName(), "imgbtn");
+
+  const CBkWindow* icon = header_.GetChild(0);
+  ExpectRect(icon->GetRect(), 5, 7, 21, 23, "icon");
+  const CBkWindow* title = header_.GetChild(1);
+  EXPECT_EQ(title->GetRect().left, 25);
+  EXPECT_EQ(title->GetRect().top, 10);
+  EXPECT_GT(Width(title->GetRect()), 100);
+  EXPECT_LT(title->GetRect().right, 259);
+  EXPECT_EQ(title->GetInnerText(), u"Qelmor口令安全在线验证工具");
+}
+
+TEST_F(MainLayout, HeaderShowsTheTopOfTheFrame) {
+  // Rows 0 .. 31 of the frame: corners at the sides, the stretch column between.
+  for (int y = 0; y < 32; ++y) {
+    for (int x : {0, 2, 4}) EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(x, y)) << x << "," << y;
+    for (int x : {315, 317, 319}) {
+      EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(x - 309, y)) << x << "," << y;
+    }
+    for (int x : {5, 240, 250, 255}) {
+      ASSERT_FALSE(CoveredByAChild(header_, x, y)) << x << "," << y;
+      EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(5, y)) << x << "," << y;
+    }
+  }
+  const std::uint32_t title_blue = canvas_->Rgb(240, 15);
+  EXPECT_GT(title_blue & 0xFF, 0x80u);
+  EXPECT_LT(title_blue >> 16, 0x40u);
+  EXPECT_NE(canvas_->Rgb(240, 0), canvas_->Rgb(240, 30)) << "the title bar is a gradient";
+}
+
+TEST_F(MainLayout, BodyIsWhiteBetweenBlueSideBorders) {
+  for (int y = 32; y < 165; y += 7) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(x, 32)) << x << "," << y;
+    for (int x = 315; x < 320; ++x) {
+      EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(x - 309, 32)) << x << "," << y;
+    }
+    EXPECT_EQ(canvas_->Rgb(5, y), 0xFDFDFDu) << y;
+    EXPECT_EQ(canvas_->Rgb(312, y), 0xFDFDFDu) << y;
+  }
+  const std::uint32_t border = canvas_->Rgb(0, 100);
+  EXPECT_GT(border & 0xFF, 0xC0u);
+  EXPECT_LT(border >> 16, 0x40u);
+}
+
+TEST_F(MainLayout, FooterClosesTheFrameWithTheBottomLine) {
+  for (int x : {5, 100, 200, 314}) {
+    for (int y = 196; y < 200; ++y) EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(5, y - 163)) << x << "," << y;
+  }
+  EXPECT_EQ(canvas_->Rgb(160, 199), 0x1574EAu);
+  for (int y = 165; y < 196; y += 5) {
+    EXPECT_EQ(canvas_->Rgb(2, y), FrameSource(2, 32)) << y;
+    EXPECT_EQ(canvas_->Rgb(317, y), FrameSource(8, 32)) << y;
+  }
+  EXPECT_EQ(canvas_->Rgb(200, 180), 0xFDFDFDu);
+  for (int x : {0, 2, 317, 319}) {
+    EXPECT_EQ(canvas_->Rgb(x, 199), FrameSource(x > 300 ? x - 309 : x, 36)) << x;
+  }
+}
+
+TEST_F(MainLayout, PanelsAndTheButtonDrawTheirSkins) {
+  EXPECT_EQ(canvas_->Rgb(50, 44), 0xA3BAD2u);
+  EXPECT_EQ(canvas_->Rgb(150, 44), 0xA3BAD2u);
+  EXPECT_EQ(canvas_->Rgb(304, 63), 0xA3BAD2u);
+  EXPECT_EQ(canvas_->Rgb(150, 55), 0xFDFDFDu);
+  EXPECT_EQ(canvas_->Rgb(10, 130), 0xA3BAD2u);
+  EXPECT_EQ(canvas_->Rgb(230, 170), 0x7D9EBCu);
+  EXPECT_EQ(canvas_->Rgb(309, 194), 0x7D9EBCu);
+  EXPECT_EQ(canvas_->Rgb(231, 171), 0xFDFDFDu);
+  EXPECT_EQ(canvas_->Rgb(232, 172), 0xFEFEFEu);
+}
+
+TEST_F(MainLayout, HitTestsFindTheElementsUnderThePoint) {
+  EXPECT_EQ(BkWindowRegistry::GetWindow(body_.HitTest(POINT{100, 50}))->GetId(), 1005);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(body_.HitTest(POINT{50, 44}))->GetId(), 1007);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(footer_.HitTest(POINT{250, 180}))->GetId(), 2);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(header_.HitTest(POINT{290, 5}))->GetId(), 60001);
+  EXPECT_EQ(header_.HitTest(POINT{240, 5}), header_.GetHandle());
+  EXPECT_EQ(header_.HitTest(POINT{240, 32}), 0u);
+}
+
+}  // namespace

@@ -7,11 +7,11 @@ namespace {
 
 TEST(BkString, LoadsAddsAndReplacesWithoutEmptying) {
   ASSERT_TRUE(BkString::LoadXmlText(
-      "<string><s id=\"1\">one</s><s id=\"2\"/><s>no id</s><t id=\"3\">x</t>"
+      "<string><s id=\"1\">one</s><s id=\"2\"/><s>no id</s><t id=\"5003\">x</t>"
       "<s id=\"4\"><b/>later</s><s id=\"5\">口令</s></string>"));
   EXPECT_EQ(std::u16string(BkString::Get(1)), u"one");
   EXPECT_EQ(std::u16string(BkString::Get(2)), u"");
-  EXPECT_EQ(BkString::Get(3), nullptr);
+  EXPECT_EQ(BkString::Get(5003), nullptr);
   EXPECT_EQ(std::u16string(BkString::Get(4)), u"");
   EXPECT_EQ(std::u16string(BkString::Get(5)), u"口令");
 

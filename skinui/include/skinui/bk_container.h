@@ -40,6 +40,10 @@ class CBkPanel : public CBkContainerWnd {
   CBkWindow* GetChild(std::size_t index) const { return children_[index].get(); }
   int GetOnlyDrawChild() const { return only_draw_child_; }
 
+ protected:
+  // Makes `child` the last child (the caller has set its parent and host already).
+  void AppendChild(std::unique_ptr<CBkWindow> child);
+
  private:
   // This element's depth in the tree: 1 for a root.
   int TreeDepth() const;

@@ -33,9 +33,13 @@ BOOL CBkPanel::LoadChildren(const TiXmlElement* first) {
     child->SetParentHandle(GetHandle());
     child->SetHostWindow(GetHostWindow());
     child->LoadFromXml(item);
-    children_.push_back(std::move(child));
+    AppendChild(std::move(child));
   }
   return TRUE;
+}
+
+void CBkPanel::AppendChild(std::unique_ptr<CBkWindow> child) {
+  if (child) children_.push_back(std::move(child));
 }
 
 HRESULT CBkPanel::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {

@@ -205,6 +205,7 @@ void RunLoop(Tracker& t) {
       break;
     }
     if (IsKeyMessage(msg.message)) {
+      TranslateMessage(&msg);  // mnemonics come as the characters the keys type
       HandleKey(t, msg);
     } else if (IsMouseMessage(msg.message)) {
       HandleMouse(t, msg);

@@ -48,8 +48,13 @@ struct Tooltip {
 
 Tooltip* TooltipOf(HWND hwnd) { return static_cast<Tooltip*>(GetPropW(hwnd, kStateProperty)); }
 
+// The smallest TOOLINFOW a caller may give, and the size from which lParam is read: those
+// of a 32-bit build, which callers that write the size as a number use.
+constexpr UINT kSmallestToolInfo = 40;
+constexpr UINT kToolInfoWithParam = 44;
+
 bool ValidInfo(const TOOLINFOW* info) {
-  return info && info->cbSize >= TTTOOLINFOW_V1_SIZE && info->cbSize <= sizeof(TOOLINFOW);
+  return info && info->cbSize >= kSmallestToolInfo && info->cbSize <= sizeof(TOOLINFOW);
 }
 
 Tool* FindTool(Tooltip& t, const TOOLINFOW* info) {
@@ -240,7 +245,7 @@ LRESULT AddTool(Tooltip& t, const TOOLINFOW* info) {
   tool.hwnd = info->hwnd;
   tool.id = info->uId;
   tool.rect = info->rect;
-  if (info->cbSize >= TTTOOLINFOW_V2_SIZE) tool.lparam = info->lParam;
+  if (info->cbSize >= kToolInfoWithParam) tool.lparam = info->lParam;
   SetToolText(tool, info->lpszText);
   t.tools.push_back(std::move(tool));
   return TRUE;

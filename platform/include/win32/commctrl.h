@@ -64,8 +64,9 @@
 // The tool's text is asked for with TTN_GETDISPINFOW each time the tip shows.
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1)))
 
-// 48 bytes on a 64-bit build: the size without lParam and lpReserved, which older callers
-// pass, is accepted too.
+// The tooltip accepts any cbSize from 40 up to the structure's size: callers that write the
+// size as a number give the sizes of a 32-bit build (40, 44 or 48 bytes), and all fields up
+// to lpszText are read from the structure they pass.
 struct TOOLINFOW {
   UINT cbSize;
   UINT uFlags;

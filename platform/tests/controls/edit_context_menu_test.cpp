@@ -1,0 +1,182 @@
+// The EDIT control's context menu: opened by a right click, items enabled as on Windows,
+// chosen by a click or by the keyboard.
+#include "controls_test_support.h"
+
+namespace controls_tests {
+namespace {
+
+namespace headless = platform::headless;
+
+using EditContextMenu = ControlsTest;
+
+// Watches the menu the edit box opens: its items' states, and what to do once it is idle.
+struct MenuWatch {
+  HMENU menu = nullptr;
+  std::vector<std::pair<std::u16string, bool>> items;  // text, enabled
+  std::function<void(HWND menu_window)> when_idle;
+  bool idle_seen = false;
+};
+
+MenuWatch& Watch() {
+  static MenuWatch watch;
+  return watch;
+}
+
+LRESULT CALLBACK WatchProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                           DWORD_PTR) {
+  MenuWatch& w = Watch();
+  if (message == WM_INITMENUPOPUP) {
+    w.menu = reinterpret_cast<HMENU>(wparam);
+    w.items.clear();
+    for (int i = 0; i < GetMenuItemCount(w.menu); ++i) {
+      WCHAR text[64] = {};
+      GetMenuStringW(w.menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      if (!text[0]) continue;  // separators
+      const UINT state = GetMenuState(w.menu, static_cast<UINT>(i), MF_BYPOSITION);
+      w.items.emplace_back(text, !(state & (MF_GRAYED | MF_DISABLED)));
+    }
+  }
+  if (message == WM_ENTERIDLE && wparam == MSGF_MENU && !w.idle_seen) {
+    w.idle_seen = true;
+    if (w.when_idle) w.when_idle(reinterpret_cast<HWND>(lparam));
+    else headless::KeyPress(VK_ESCAPE);  // never leave a menu open
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+// Position of an item by text in the menu (separators count as positions).
+int PositionOf(HMENU menu, const std::u16string& text) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    WCHAR buffer[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), buffer, 64, MF_BYPOSITION);
+    if (text == buffer) return i;
+  }
+  return -1;
+}
+
+void ClickMenuItem(const std::u16string& text) {
+  MenuWatch& w = Watch();
+  const int position = PositionOf(w.menu, text);
+  ASSERT_GE(position, 0);
+  RECT r{};
+  ASSERT_TRUE(GetMenuItemRect(nullptr, w.menu, static_cast<UINT>(position), &r));
+  const int x = (r.left + r.right) / 2;
+  const int y = (r.top + r.bottom) / 2;
+  headless::MouseMove(x, y);
+  headless::Click(x, y);
+}
+
+void RightClick(HWND edit) {
+  ClickAt(edit, POINT{20, 8}, 1);
+}
+
+class EditContextMenuTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    Watch() = MenuWatch{};
+  }
+  HWND WatchedEdit(DWORD style, const std::u16string& text) {
+    HWND edit = MakeEdit(style | ES_AUTOHSCROLL, text);
+    EXPECT_TRUE(SetWindowSubclass(edit, WatchProc, 7, 0));
+    return edit;
+  }
+  bool Enabled(const std::u16string& text) {
+    for (const auto& [t, enabled] : Watch().items)
+      if (t == text) return enabled;
+    ADD_FAILURE() << "no item";
+    return false;
+  }
+};
+
+TEST_F(EditContextMenuTest, RightClickOpensTheMenuWithItsSixItems) {
+  HWND edit = WatchedEdit(0, u"text");
+  RightClick(edit);
+  Pump();
+  ASSERT_TRUE(Watch().idle_seen);
+  std::vector<std::u16string> names;
+  for (const auto& item : Watch().items) names.push_back(item.first);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"&Undo", u"Cu&t", u"&Copy", u"&Paste", u"&Delete",
+                                                u"Select &All"}));
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);  // gone after Escape
+}
+
+TEST_F(EditContextMenuTest, ItemsAreEnabledByTheBoxState) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool select;
+    bool clipboard;
+    bool typed;  // something to undo
+    bool undo, cut, copy, paste, del, select_all;
+  };
+  const Case cases[] = {
+      {"nothing selected", 0, false, false, false, false, false, false, false, false, true},
+      {"selection", 0, true, false, false, false, true, true, false, true, false},
+      {"clipboard text", 0, false, true, false, false, false, false, true, false, true},
+      {"after typing", 0, false, false, true, true, false, false, false, false, true},
+      {"password with selection", ES_PASSWORD, true, true, false, false, false, false, true, true, false},
+      {"read-only with selection", ES_READONLY, true, true, false, false, false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watch() = MenuWatch{};
+    PutClipboardText(c.clipboard ? u"clip" : u"");
+    HWND edit = WatchedEdit(c.style, u"some");
+    SetFocus(edit);
+    if (c.typed) {
+      SendMessageW(edit, EM_SETSEL, 4, 4);
+      Type(u"x");
+      Pump();
+    }
+    SendMessageW(edit, EM_SETSEL, c.select ? 0 : 1, c.select ? -1 : 1);
+    RightClick(edit);
+    Pump();
+    EXPECT_EQ(Enabled(u"&Undo"), c.undo);
+    EXPECT_EQ(Enabled(u"Cu&t"), c.cut);
+    EXPECT_EQ(Enabled(u"&Copy"), c.copy);
+    EXPECT_EQ(Enabled(u"&Paste"), c.paste);
+    EXPECT_EQ(Enabled(u"&Delete"), c.del);
+    EXPECT_EQ(Enabled(u"Select &All"), c.select_all);
+    DestroyWindow(edit);
+    headless::AdvanceInputClock(1000);
+  }
+}
+
+TEST_F(EditContextMenuTest, ChoosingPasteByClickInsertsTheClipboardText) {
+  PutClipboardText(u"pasted");
+  HWND edit = WatchedEdit(0, u"");
+  Watch().when_idle = [](HWND) { ClickMenuItem(u"&Paste"); };
+  RightClick(edit);
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"pasted");
+}
+
+TEST_F(EditContextMenuTest, ChoosingSelectAllByKeysSelectsEverything) {
+  HWND edit = WatchedEdit(0, u"all of it");
+  Watch().when_idle = [](HWND) {
+    headless::KeyPress(VK_UP);  // wraps round to the last item
+    headless::KeyPress(VK_RETURN, u'\r');
+  };
+  RightClick(edit);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{0}, DWORD{9}));
+}
+
+TEST_F(EditContextMenuTest, AGreyedItemDoesNothingAndAClickOutsideDismisses) {
+  HWND edit = WatchedEdit(0, u"keep");
+  Watch().when_idle = [](HWND) {
+    ClickMenuItem(u"Cu&t");  // greyed: nothing selected
+    headless::AdvanceInputClock(1000);
+    headless::MouseMove(5, 5);
+    headless::Click(5, 5);
+  };
+  RightClick(edit);
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"keep");
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace controls_tests

@@ -1,0 +1,411 @@
+// The EDIT control as a Windows edit box behaves: typing, keyboard and mouse selection, the
+// password character, limits, undo, notifications, styles and colours.
+#include "controls_test_support.h"
+
+namespace controls_tests {
+namespace {
+
+namespace headless = platform::headless;
+
+using EditControl = ControlsTest;
+
+POINT CharPoint(HWND edit, int position) {
+  const LRESULT r = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(position), 0);
+  return POINT{static_cast<short>(LOWORD(r)) + 1, static_cast<short>(HIWORD(r)) + 4};
+}
+
+TEST_F(EditControl, ClassExistsBeforeAnyWindowForSuperclassing) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  ASSERT_NE(GetClassInfoExW(nullptr, u"EDIT", &wc), 0);
+  EXPECT_NE(wc.lpfnWndProc, nullptr);
+  EXPECT_TRUE(wc.style & CS_DBLCLKS);
+  ASSERT_NE(GetClassInfoExW(nullptr, TOOLTIPS_CLASSW, &wc), 0);
+  ASSERT_NE(GetClassInfoExW(nullptr, WC_LISTVIEWW, &wc), 0);
+}
+
+TEST_F(EditControl, TypedCharactersArriveAndControlCharactersAreIgnored) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetFocus(edit);
+  Type(u"ab c");
+  headless::KeyPress(VK_ESCAPE, 0x1B);
+  headless::KeyPress(VK_TAB, u'\t');
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"ab c");
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{4}, DWORD{4}));
+}
+
+TEST_F(EditControl, BackspaceDeleteAndArrowsEdit) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"abcd");
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 4, 4);
+  headless::KeyPress(VK_BACK, 0x08);   // abc|
+  headless::KeyPress(VK_LEFT);         // ab|c
+  headless::KeyPress(VK_LEFT);         // a|bc
+  headless::KeyPress(VK_DELETE);       // a|c
+  headless::KeyPress(VK_HOME);
+  Type(u"X");                          // X|ac
+  headless::KeyPress(VK_END);
+  Type(u"Y");
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"XacY");
+}
+
+TEST_F(EditControl, ShiftArrowsAndCtrlArrowsSelectByCharacterAndWord) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"one two three");
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  PressWith(VK_CONTROL, VK_RIGHT);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{4}, DWORD{4}));
+  headless::KeyDown(VK_SHIFT);
+  headless::KeyPress(VK_RIGHT);
+  headless::KeyPress(VK_RIGHT);
+  headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{4}, DWORD{6}));
+  headless::KeyDown(VK_SHIFT);
+  headless::KeyDown(VK_CONTROL);
+  headless::KeyPress(VK_LEFT);
+  headless::KeyUp(VK_CONTROL);
+  headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{4}, DWORD{4}));
+  headless::KeyDown(VK_SHIFT);
+  headless::KeyPress(VK_END);
+  headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{4}, DWORD{13}));
+  PressWith(VK_CONTROL, 'A', 0x01);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{0}, DWORD{13}));
+  Type(u"z");
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"z");
+}
+
+TEST_F(EditControl, EmSetSelCoversAllNoneAndReversedRanges) {
+  HWND edit = MakeEdit(0, u"hello");
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{0}, DWORD{5}));
+  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(SelectionOf(edit).first, SelectionOf(edit).second);
+  SendMessageW(edit, EM_SETSEL, 4, 1);
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{1}, DWORD{4}));
+  SendMessageW(edit, EM_SETSEL, 2, 99);
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{2}, DWORD{5}));
+  EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELONG(2, 5));
+}
+
+TEST_F(EditControl, MouseClickPlacesCaretDragSelectsAndShiftClickExtends) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"abcdefgh");
+  const POINT at2 = OnScreen(edit, CharPoint(edit, 2));
+  const POINT at6 = OnScreen(edit, CharPoint(edit, 6));
+  headless::MouseMove(at2.x, at2.y);
+  headless::MouseDown(at2.x, at2.y);
+  headless::MouseMove(at6.x, at6.y);
+  headless::MouseUp(at6.x, at6.y);
+  Pump();
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{2}, DWORD{6}));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  headless::AdvanceInputClock(1000);
+  ClickAt(edit, CharPoint(edit, 3));
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{3}, DWORD{3}));
+  headless::AdvanceInputClock(1000);
+  headless::KeyDown(VK_SHIFT);
+  ClickAt(edit, CharPoint(edit, 7));
+  headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{3}, DWORD{7}));
+}
+
+TEST_F(EditControl, DoubleClickSelectsTheWord) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"alpha beta gamma");
+  const POINT p = CharPoint(edit, 8);
+  ClickAt(edit, p);
+  ClickAt(edit, p);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{6}, DWORD{10}));
+}
+
+TEST_F(EditControl, SetCursorGivesTheIBeam) {
+  HWND edit = MakeEdit(0, u"x");
+  const POINT p = OnScreen(edit, POINT{5, 5});
+  headless::MouseMove(p.x, p.y);
+  Pump();
+  EXPECT_EQ(headless::CurrentCursorId(), 32513);  // IDC_IBEAM
+}
+
+TEST_F(EditControl, PasswordBoxMasksItsDisplayButGetTextGivesTheText) {
+  HWND secret = MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, u"abcd", 1, RECT{10, 10, 150, 34});
+  MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, u"wxyz", 2, RECT{10, 50, 150, 74});
+  HWND plain = MakeEdit(ES_AUTOHSCROLL, u"wxyz", 3, RECT{10, 90, 150, 114});
+  EXPECT_EQ(SendMessageW(secret, EM_GETPASSWORDCHAR, 0, 0), u'*');
+  EXPECT_EQ(TextOf(secret), u"abcd");
+  UpdateWindow(parent());
+  Pump();
+  headless::Picture picture;
+  ASSERT_TRUE(headless::ReadPixels(parent(), &picture));
+  auto row_band = [&](int top) {
+    std::vector<std::uint32_t> band;
+    for (int y = top; y < top + 24; ++y)
+      for (int x = 10; x < 150; ++x) band.push_back(picture.At(x, y));
+    return band;
+  };
+  // Same length, different texts: the same picture. The plain box differs.
+  EXPECT_EQ(row_band(10), row_band(50));
+  EXPECT_NE(row_band(50), row_band(90));
+
+  // Password character 0 shows the text and drops ES_PASSWORD.
+  SendMessageW(secret, EM_SETPASSWORDCHAR, 0, 0);
+  EXPECT_FALSE(GetWindowLongW(secret, GWL_STYLE) & ES_PASSWORD);
+  SendMessageW(plain, EM_SETPASSWORDCHAR, u'*', 0);
+  EXPECT_TRUE(GetWindowLongW(plain, GWL_STYLE) & ES_PASSWORD);
+}
+
+TEST_F(EditControl, PasswordBoxNeverCopiesOrCutsItsText) {
+  HWND secret = MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, u"hunter2");
+  PutClipboardText(u"before");
+  SetFocus(secret);
+  SendMessageW(secret, EM_SETSEL, 0, -1);
+  PressWith(VK_CONTROL, 'C', 0x03);
+  PressWith(VK_CONTROL, 'X', 0x18);
+  PressWith(VK_CONTROL, VK_INSERT);
+  PressWith(VK_SHIFT, VK_DELETE);
+  Pump();
+  SendMessageW(secret, WM_COPY, 0, 0);
+  SendMessageW(secret, WM_CUT, 0, 0);
+  EXPECT_EQ(ClipboardText(), u"before");
+  EXPECT_EQ(TextOf(secret), u"hunter2");
+}
+
+TEST_F(EditControl, LimitStopsTypingAndCutsPastesWithEnMaxText) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SendMessageW(edit, EM_LIMITTEXT, 4, 0);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 4);
+  SetFocus(edit);
+  Type(u"abcdef");
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"abcd");
+  const auto codes = Log().CodesFrom(edit);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 2);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 4);
+
+  SendMessageW(edit, EM_SETSEL, 1, 3);
+  PutClipboardText(u"123456");
+  PressWith(VK_CONTROL, 'V', 0x16);
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"a12d");
+  SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+}
+
+TEST_F(EditControl, DefaultLimitIs32767Characters) {
+  HWND edit = MakeEdit(0);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 32767);
+}
+
+TEST_F(EditControl, CtrlZUndoesTheTypingRunAndRedoesOnTheSecondPress) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"start ");
+  EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 6, 6);
+  Type(u"more");
+  Pump();
+  EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+  PressWith(VK_CONTROL, 'Z', 0x1A);
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"start ");
+  EXPECT_TRUE(SendMessageW(edit, EM_UNDO, 0, 0));
+  EXPECT_EQ(TextOf(edit), u"start more");
+  SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+  // EM_REPLACESEL is undoable only when asked.
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"!"));
+  EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"?"));
+  EXPECT_TRUE(SendMessageW(edit, EM_UNDO, 0, 0));
+  EXPECT_EQ(TextOf(edit), u"start more!");
+}
+
+TEST_F(EditControl, NotificationsComeAsUpdateThenChangeForEachEdit) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetFocus(edit);
+  Pump();
+  EXPECT_EQ(Log().CodesFrom(edit), (std::vector<WORD>{EN_SETFOCUS}));
+  Log().commands.clear();
+  Type(u"ab");
+  headless::KeyPress(VK_BACK, 0x08);
+  Pump();
+  EXPECT_EQ(Log().CodesFrom(edit),
+            (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+  Log().commands.clear();
+  // Moving the caret or the selection tells nothing; WM_SETTEXT tells as an edit does.
+  SendMessageW(edit, EM_SETSEL, 0, 1);
+  headless::KeyPress(VK_HOME);
+  Pump();
+  EXPECT_TRUE(Log().CodesFrom(edit).empty());
+  SetWindowTextW(edit, u"set");
+  EXPECT_EQ(Log().CodesFrom(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_EQ(TextOf(edit), u"set");
+  Log().commands.clear();
+  SetFocus(nullptr);
+  EXPECT_EQ(Log().CodesFrom(edit), (std::vector<WORD>{EN_KILLFOCUS}));
+}
+
+TEST_F(EditControl, NumberStyleRefusesNonDigitsWhenTyped) {
+  HWND edit = MakeEdit(ES_NUMBER);
+  SetFocus(edit);
+  Type(u"1a2.3");
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"123");
+}
+
+TEST_F(EditControl, ReadOnlyRefusesEditsButSelectsAndCopies) {
+  HWND edit = MakeEdit(ES_READONLY, u"fixed");
+  SetFocus(edit);
+  Type(u"x");
+  headless::KeyPress(VK_BACK, 0x08);
+  headless::KeyPress(VK_DELETE);
+  PutClipboardText(u"paste");
+  PressWith(VK_CONTROL, 'V', 0x16);
+  PressWith(VK_CONTROL, 'A', 0x01);
+  PressWith(VK_CONTROL, 'C', 0x03);
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"fixed");
+  EXPECT_EQ(ClipboardText(), u"fixed");
+  SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
+  EXPECT_FALSE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
+  Type(u"!");
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"!");
+}
+
+TEST_F(EditControl, EnterMakesALineOnlyInAMultiLineBoxThatWantsReturn) {
+  struct Case {
+    DWORD style;
+    const char16_t* expected;
+    LRESULT lines;
+  };
+  const Case cases[] = {
+      {0, u"ab", 1},
+      {ES_MULTILINE, u"ab", 1},
+      {ES_MULTILINE | ES_WANTRETURN, u"a\r\nb", 2},
+  };
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(c.style | ES_AUTOVSCROLL, u"", 1, RECT{10, 10, 210, 90});
+    SetFocus(edit);
+    Type(u"a");
+    headless::KeyPress(VK_RETURN, u'\r');
+    Type(u"b");
+    Pump();
+    EXPECT_EQ(TextOf(edit), c.expected) << "style " << c.style;
+    EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), c.lines) << "style " << c.style;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditControl, UpAndDownMoveBetweenLinesOfAMultiLineBox) {
+  HWND edit = MakeEdit(ES_MULTILINE | ES_WANTRETURN, u"abc\r\nd\r\nefg", 1, RECT{10, 10, 210, 90});
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  headless::KeyPress(VK_DOWN);
+  headless::KeyPress(VK_DOWN);
+  headless::KeyPress(VK_END);
+  Pump();
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{11}, DWORD{11}));
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 11, 0), 2);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 5);
+  EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 5, 0), 1);
+}
+
+TEST_F(EditControl, CaretScrollsTheTextHorizontallyToStayVisible) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"", 1, RECT{10, 10, 60, 34});
+  SetFocus(edit);
+  Type(u"the quick brown fox jumps over");
+  Pump();
+  RECT client{};
+  GetClientRect(edit, &client);
+  const LRESULT caret = SendMessageW(edit, EM_POSFROMCHAR, 30, 0);
+  const int x = static_cast<short>(LOWORD(caret));
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x, client.right);
+  POINT p{};
+  ASSERT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, x);
+  // Home brings the start back.
+  headless::KeyPress(VK_HOME);
+  Pump();
+  EXPECT_EQ(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), 1);
+}
+
+TEST_F(EditControl, CaretBlinksWhileFocused) {
+  HWND edit = MakeEdit(0, u"x");
+  SetFocus(edit);
+  Pump();
+  EXPECT_EQ(GetCaretBlinkTime(), 530u);
+  headless::Picture first;
+  ASSERT_TRUE(headless::ReadPixels(parent(), &first));
+  bool changed = false;
+  PumpUntil(
+      [&] {
+        headless::Picture now;
+        headless::ReadPixels(parent(), &now);
+        changed = now.pixels != first.pixels;
+        return changed;
+      },
+      1500);
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(EditControl, BackgroundAndTextColoursComeFromTheParentsCtlColorEdit) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  Log().edit_brush = red;
+  HWND edit = MakeEdit(0, u"", 1, RECT{10, 10, 110, 34});
+  UpdateWindow(parent());
+  Pump();
+  headless::Picture picture;
+  ASSERT_TRUE(headless::ReadPixels(parent(), &picture));
+  EXPECT_EQ(picture.At(60, 22) & 0xFFFFFF, 0xFF0000u);
+  // A disabled box asks with WM_CTLCOLORSTATIC instead and the parent's default is grey.
+  EnableWindow(edit, FALSE);
+  UpdateWindow(parent());
+  Pump();
+  ASSERT_TRUE(headless::ReadPixels(parent(), &picture));
+  EXPECT_NE(picture.At(60, 22) & 0xFFFFFF, 0xFF0000u);
+  DestroyWindow(edit);
+  DeleteObject(red);
+}
+
+TEST_F(EditControl, FontIsKeptForWmGetFont) {
+  HWND edit = MakeEdit(0);
+  EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), 0);
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(EditControl, SubclassSeesTheMessagesFirst) {
+  HWND edit = MakeEdit(0);
+  static int chars = 0;
+  chars = 0;
+  auto proc = [](HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) -> LRESULT {
+    if (m == WM_CHAR) {
+      ++chars;
+      if (w == u'x') return 0;  // swallowed
+    }
+    return DefSubclassProc(h, m, w, l);
+  };
+  ASSERT_TRUE(SetWindowSubclass(edit, proc, 1, 0));
+  SetFocus(edit);
+  Type(u"axb");
+  Pump();
+  EXPECT_EQ(chars, 3);
+  EXPECT_EQ(TextOf(edit), u"ab");
+}
+
+}  // namespace
+}  // namespace controls_tests

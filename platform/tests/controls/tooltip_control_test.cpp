@@ -1,0 +1,182 @@
+// The tooltip control as the dialog view uses it: a tool for a whole window with callback
+// text, mouse messages relayed to it, a popup after the hover delay that hides on leave,
+// on a press and on an empty text.
+#include "controls_test_support.h"
+
+namespace controls_tests {
+namespace {
+
+namespace headless = platform::headless;
+
+// A child window that relays its mouse messages to the tooltip, as the dialog view does.
+HWND g_tooltip = nullptr;
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && g_tooltip) {
+    MSG msg{hwnd, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageW(g_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+class TooltipControl : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = ViewProc;
+      wc.lpszClassName = u"tooltip-test-view";
+      registered = RegisterClassExW(&wc) != 0;
+    }
+    view_ = CreateWindowExW(0, u"tooltip-test-view", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 100, 60,
+                            parent(), reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    g_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, 0, 0, 0, 0, view_, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(g_tooltip, nullptr);
+    Log().hook = [this](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
+      if (m != WM_NOTIFY) return false;
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(l);
+      if (info->hdr.code == TTN_GETDISPINFOW) {
+        ++callbacks_;
+        info->lpszText = const_cast<LPWSTR>(callback_text_.c_str());
+      }
+      return false;
+    };
+    TOOLINFOW tool{};
+    tool.cbSize = 48;  // the size the dialog view gives
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = parent();
+    tool.uId = reinterpret_cast<UINT_PTR>(view_);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    ASSERT_TRUE(SendMessageW(g_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    SendMessageW(g_tooltip, TTM_ACTIVATE, TRUE, 0);
+    SendMessageW(g_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, 60);
+  }
+  void TearDown() override {
+    g_tooltip = nullptr;
+    ControlsTest::TearDown();
+  }
+  void HoverView() {
+    const POINT p = OnScreen(view_, POINT{30, 20});
+    headless::MouseMove(p.x, p.y);
+    headless::MouseMove(p.x + 1, p.y);
+  }
+  bool Visible() const { return IsWindowVisible(g_tooltip) != FALSE; }
+  void UpdateText(LPCWSTR text) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = parent();
+    tool.uId = reinterpret_cast<UINT_PTR>(view_);
+    tool.lpszText = const_cast<LPWSTR>(text);
+    SendMessageW(g_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+
+  HWND view_ = nullptr;
+  int callbacks_ = 0;
+  std::u16string callback_text_ = u"tip text";
+};
+
+TEST_F(TooltipControl, IsATopmostPopupWithTheDefaultDelays) {
+  EXPECT_TRUE(GetWindowLongW(g_tooltip, GWL_STYLE) & WS_POPUP);
+  EXPECT_TRUE(GetWindowLongW(g_tooltip, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  SendMessageW(g_tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, -1);
+  EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+  EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 5000);
+  EXPECT_FALSE(Visible());
+}
+
+TEST_F(TooltipControl, AppearsAfterTheDelayWithTheCallbackTextNearThePointer) {
+  HoverView();
+  Pump();
+  EXPECT_FALSE(Visible());
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  EXPECT_GE(callbacks_, 1);
+  RECT tip{};
+  GetWindowRect(g_tooltip, &tip);
+  const POINT pointer = OnScreen(view_, POINT{31, 20});
+  EXPECT_GE(tip.top, pointer.y);
+  EXPECT_LE(tip.top - pointer.y, 40);
+  EXPECT_LE(std::abs(tip.left - pointer.x), 40);
+  EXPECT_GT(tip.right - tip.left, 10);
+}
+
+TEST_F(TooltipControl, HidesWhenThePointerLeaves) {
+  HoverView();
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  const POINT outside = OnScreen(parent(), POINT{250, 150});
+  headless::MouseMove(outside.x, outside.y);
+  EXPECT_TRUE(PumpUntil([&] { return !Visible(); }, 2000));
+}
+
+TEST_F(TooltipControl, HidesOnAPressAndOnAnEmptyText) {
+  HoverView();
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  const POINT p = OnScreen(view_, POINT{31, 20});
+  headless::Click(p.x, p.y);
+  Pump();
+  EXPECT_FALSE(Visible());
+
+  // Away and back: it shows again; an empty text then takes it away.
+  headless::AdvanceInputClock(1000);
+  const POINT outside = OnScreen(parent(), POINT{250, 150});
+  headless::MouseMove(outside.x, outside.y);
+  Pump();
+  HoverView();
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  UpdateText(u"");
+  EXPECT_FALSE(Visible());
+}
+
+TEST_F(TooltipControl, AnEmptyCallbackTextShowsNothing) {
+  callback_text_.clear();
+  HoverView();
+  PumpUntil([&] { return callbacks_ > 0; }, 2000);
+  Pump();
+  EXPECT_GE(callbacks_, 1);
+  EXPECT_FALSE(Visible());
+}
+
+TEST_F(TooltipControl, FixedTextAndDeactivation) {
+  UpdateText(u"fixed");
+  SendMessageW(g_tooltip, TTM_ACTIVATE, FALSE, 0);
+  HoverView();
+  PumpUntil([&] { return Visible(); }, 300);
+  EXPECT_FALSE(Visible());
+  SendMessageW(g_tooltip, TTM_ACTIVATE, TRUE, 0);
+  const POINT outside = OnScreen(parent(), POINT{250, 150});
+  headless::MouseMove(outside.x, outside.y);
+  HoverView();
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  EXPECT_EQ(callbacks_, 0);
+  WCHAR text[32] = {};
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = parent();
+  tool.uId = reinterpret_cast<UINT_PTR>(view_);
+  tool.lpszText = text;
+  SendMessageW(g_tooltip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::u16string(text), u"fixed");
+  SendMessageW(g_tooltip, TTM_POP, 0, 0);
+  EXPECT_FALSE(Visible());
+  SendMessageW(g_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+TEST_F(TooltipControl, ToolInfoSizesOutsideTheKnownLayoutsAreRefused) {
+  TOOLINFOW tool{};
+  tool.hwnd = parent();
+  for (UINT size : {0u, 8u, 39u, static_cast<UINT>(sizeof(TOOLINFOW) + 1)}) {
+    tool.cbSize = size;
+    EXPECT_FALSE(SendMessageW(g_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) << size;
+  }
+  tool.cbSize = 40;
+  tool.lpszText = const_cast<LPWSTR>(u"old layout");
+  EXPECT_TRUE(SendMessageW(g_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+}
+
+}  // namespace
+}  // namespace controls_tests

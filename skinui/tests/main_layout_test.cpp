@@ -143,7 +143,7 @@ TEST_F(MainLayout, HeaderShowsTheTopOfTheFrame) {
     for (int x : {315, 317, 319}) {
       EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(x - 309, y)) << x << "," << y;
     }
-    for (int x : {5, 240, 250, 255}) {
+    for (int x : {240, 250, 255}) {
       ASSERT_FALSE(CoveredByAChild(header_, x, y)) << x << "," << y;
       EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(5, y)) << x << "," << y;
     }

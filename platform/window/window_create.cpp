@@ -167,13 +167,16 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
       height = std::max<int>(std::min<int>(height, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
     }
   }
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  x = ClampCoordinate(x);
+  y = ClampCoordinate(y);
+  width = ClampExtent(width);
+  height = ClampExtent(height);
   w->window_rect = RECT{x, y, x + width, y + height};
   w->client_rect = w->window_rect;
   w->normal_rect = w->window_rect;
   if (!child) {
-    w->surface = std::make_shared<gdi::Surface>(std::max(width, 1), std::max(height, 1));
+    w->surface = std::make_shared<gdi::Surface>(std::clamp(width, 1, kMaxSurfaceSide),
+                                                std::clamp(height, 1, kMaxSurfaceSide));
     platform::backend::TopLevelDescription description;
     description.hwnd = hwnd;
     description.rect = w->window_rect;

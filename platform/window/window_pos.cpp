@@ -57,8 +57,8 @@ void Restack(Window& w, HWND after, UINT flags) {
 
 void ResizeSurface(Window& w) {
   if (!w.surface) return;
-  const int width = std::max<int>(Width(w.window_rect), 1);
-  const int height = std::max<int>(Height(w.window_rect), 1);
+  const int width = std::clamp<int>(Width(w.window_rect), 1, kMaxSurfaceSide);
+  const int height = std::clamp<int>(Height(w.window_rect), 1, kMaxSurfaceSide);
   if (width != w.surface->width() || height != w.surface->height()) w.surface->Resize(width, height);
 }
 
@@ -110,6 +110,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
   }
   flags = pos.flags;
 
+  pos.x = ClampCoordinate(pos.x);
+  pos.y = ClampCoordinate(pos.y);
+  pos.cx = ClampExtent(pos.cx);
+  pos.cy = ClampExtent(pos.cy);
   const RECT old_window = w->window_rect;
   const RECT old_client = w->client_rect;
   RECT new_window = old_window;

@@ -232,6 +232,13 @@ std::shared_ptr<ThreadQueue> QueueOf(DWORD thread_id);
 // The backend, or null (the reason went to stderr once).
 backend::Backend* Backend();
 
+// Window extents stay within 16 bits, as on Win32; a top-level window's pixels are backed
+// up to kMaxSurfaceSide on each side (the rest of a larger window shows nothing).
+constexpr int kMaxExtent = 32767;
+constexpr int kMaxSurfaceSide = 8192;
+inline int ClampExtent(int v) { return std::clamp(v, 0, kMaxExtent); }
+inline int ClampCoordinate(int v) { return std::clamp(v, -kMaxExtent - 1, kMaxExtent); }
+
 // Rectangles.
 inline LONG Width(const RECT& r) { return r.right - r.left; }
 inline LONG Height(const RECT& r) { return r.bottom - r.top; }

@@ -11,6 +11,7 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc
 
 TEST(BackendChoice, WithoutADisplayTopLevelWindowsFailWithNoDisplay) {
   setenv("CHECKPASS_BACKEND", "x11", 1);
+  unsetenv("DISPLAY");
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = Proc;

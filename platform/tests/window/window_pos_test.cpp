@@ -56,6 +56,22 @@ TEST_F(WindowPos, SetWindowPosHonoursNoMoveAndNoSizeAndReportsWhatChanged) {
   }
 }
 
+TEST_F(WindowPos, OutOfRangeSizesAreClampedAsWin32Does) {
+  HWND w = CreateWindowExW(0, RecordingClass(), u"", WS_POPUP | WS_VISIBLE, 0, 0, 1 << 30, -5,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 32767);
+  EXPECT_EQ(r.bottom - r.top, 0);
+  ASSERT_TRUE(SetWindowPos(w, nullptr, -(1 << 30), 0, 1 << 20, 1 << 20, SWP_NOZORDER | SWP_NOACTIVATE));
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, -32768);
+  EXPECT_EQ(r.right - r.left, 32767);
+  Pump();  // paints a huge window without trouble
+  EXPECT_TRUE(DestroyWindow(w));
+}
+
 TEST_F(WindowPos, WmWindowPosChangingCanVetoOrAlterTheChange) {
   HWND w = MakeTopLevel(100, 100, 50, 50);
   recorder().hook = [](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {

@@ -147,11 +147,11 @@ bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool un
                           bool typing) {
   const EditText::Result result = edit.text.ReplaceSelection(insert, undoable, typing);
   HWND hwnd = edit.hwnd;
-  if (result == EditText::Result::kTruncated) {
+  if (result == EditText::Result::kTruncated || result == EditText::Result::kFull) {
     EditNotify(edit, EN_MAXTEXT);
     if (EditOf(hwnd) != &edit) return false;
   }
-  if (result == EditText::Result::kUnchanged) return false;
+  if (result == EditText::Result::kUnchanged || result == EditText::Result::kFull) return false;
   EditTextChanged(edit);
   return true;
 }

@@ -72,7 +72,7 @@ EditText::Result EditText::ReplaceSelection(std::u16string insert, bool undoable
     insert.resize(keep);
     truncated = true;
   }
-  if (insert.empty() && start == end) return truncated ? Result::kTruncated : Result::kUnchanged;
+  if (insert.empty() && start == end) return truncated ? Result::kFull : Result::kUnchanged;
   Replace(start, end, insert, undoable, typing);
   return truncated ? Result::kTruncated : Result::kChanged;
 }

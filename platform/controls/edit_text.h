@@ -34,7 +34,8 @@ class EditText {
   // limit does not apply, as on Win32.
   void SetText(const std::u16string& text);
 
-  enum class Result { kUnchanged, kChanged, kTruncated /* changed, but not all fitted */ };
+  // kTruncated: changed, but not all of it fitted; kFull: nothing fitted.
+  enum class Result { kUnchanged, kChanged, kTruncated, kFull };
   // Replaces the selection with `insert`, cut to what the limit leaves room for, and leaves
   // the caret after it. `undoable` records the change for Undo; a run of typed characters
   // joins one undo step.

@@ -231,6 +231,14 @@ LRESULT CALLBACK PopupMenuWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPA
     }
     case WM_ERASEBKGND: return TRUE;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      // Reaches here when another loop dispatches the menu's mouse messages.
+      if (t) HandleMouse(*t, MSG{hwnd, message, wparam, lparam, 0, {}});
+      return 0;
     case WM_NCDESTROY: RemovePropW(hwnd, kTrackerProperty); break;
     default: break;
   }

@@ -179,12 +179,15 @@ void Apply(Tooltip& t, TooltipTiming::Action action) {
 
 // Keeps the timer running while something is due, and stops it otherwise.
 void Schedule(Tooltip& t) {
+  // While the pointer is over a tool its leaving is watched for too, since the relayed
+  // messages stop when it goes.
   const int deadline = t.timing.NextDeadline(GetTickCount());
-  if (deadline < 0) {
+  if (deadline < 0 && t.timing.tool() == 0) {
     KillTimer(t.hwnd, kTimer);
     return;
   }
-  const UINT wait = std::clamp<UINT>(static_cast<UINT>(deadline), USER_TIMER_MINIMUM, kLeaveCheckMs);
+  const UINT wait = deadline < 0 ? kLeaveCheckMs
+                                 : std::clamp<UINT>(static_cast<UINT>(deadline), USER_TIMER_MINIMUM, kLeaveCheckMs);
   SetTimer(t.hwnd, kTimer, wait, nullptr);
 }
 

@@ -224,6 +224,7 @@ TEST_F(EditControl, CtrlZUndoesTheTypingRunAndRedoesOnTheSecondPress) {
   SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
   // EM_REPLACESEL is undoable only when asked.
+  SendMessageW(edit, EM_SETSEL, 10, 10);
   SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"!"));
   EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
   SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"?"));

@@ -75,7 +75,7 @@ TEST(EditText, InsertedTextIsCutToTheLimit) {
   EXPECT_EQ(t.ReplaceSelection(u"cdefg", true), EditText::Result::kTruncated);
   EXPECT_EQ(t.text(), u"abcde");
   EXPECT_EQ(t.caret(), 5u);
-  EXPECT_EQ(t.ReplaceSelection(u"x", true), EditText::Result::kTruncated);
+  EXPECT_EQ(t.ReplaceSelection(u"x", true), EditText::Result::kFull);
   EXPECT_EQ(t.text(), u"abcde");
   // Replacing a selection makes room for what replaces it.
   t.Select(0, 2);

@@ -124,7 +124,7 @@ TEST_F(TooltipControl, HidesOnAPressAndOnAnEmptyText) {
   headless::AdvanceInputClock(1000);
   const POINT outside = OnScreen(parent(), POINT{250, 150});
   headless::MouseMove(outside.x, outside.y);
-  Pump();
+  PumpUntil([] { return false; }, 300);  // long enough for the tooltip to see it leave
   HoverView();
   ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
   UpdateText(u"");

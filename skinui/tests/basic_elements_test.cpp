@@ -77,6 +77,23 @@ TEST(CBkImageBtnWnd, DrawsThePictureOfItsStateAndDisabledShowsNothing) {
   EXPECT_TRUE(element->RepaintsOnStateChange());
 }
 
+TEST(CBkWindow, BaseMessagesAndTheCursor) {
+  ASSERT_TRUE(BkStylePool::LoadXmlText("<style><class name=\"h\" cursor=\"hand\"/></style>"));
+  auto element = LoadElement("<link class=\"h\" tip=\"tip\" href=\"x\">link</link>");
+  EXPECT_EQ(element->SendElementMessage(WM_CREATE), 1);
+  EXPECT_FALSE(element->HasDynamicTip());
+  EXPECT_EQ(std::u16string(element->GetText()), u"link");
+  element->SendElementMessage(WM_SHOWWINDOW, 0);
+  EXPECT_TRUE(element->GetState() & ELEM_HIDDEN);
+  element->SendElementMessage(WM_SHOWWINDOW, 1);
+  EXPECT_FALSE(element->GetState() & ELEM_HIDDEN);
+  EXPECT_EQ(element->SendElementMessage(WM_LBUTTONDOWN), 0);
+  element->ApplyCursor();
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  LoadElement("<text/>")->ApplyCursor();
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+}
+
 TEST(CBkIconWnd, LoadsTheProgramIconAtItsSize) {
   auto element = LoadElement("<icon src=\"100\" pos=\"5,7\"/>");
   auto* icon = static_cast<CBkIconWnd*>(element.get());

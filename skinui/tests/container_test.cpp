@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <skinui/bk_real_wnd.h>
 #include <skinui/bk_text_elements.h>
 #include <skinui/bk_window_registry.h>
 
@@ -197,6 +198,59 @@ TEST(CBkPanel, ForwardsMouseMovesToVisibleChildrenUnderThePoint) {
   EXPECT_EQ(overlapping->moves.size(), 1u);
   EXPECT_TRUE(hidden->moves.empty());
   EXPECT_TRUE(elsewhere->moves.empty());
+}
+
+// Records what it is told about its hosted window.
+class HostedRecorder : public CBkRealWnd {
+ public:
+  void ShowHostedWindow(BOOL show) override { shown.push_back(show); }
+  std::vector<BOOL> shown;
+};
+
+class HostingDialog : public CBkDialog {
+ public:
+  HostedRecorder* AdoptHosted(DWORD state = 0) {
+    auto recorder = std::make_unique<HostedRecorder>();
+    recorder->SetParentHandle(GetHandle());
+    recorder->ChangeState(state, 0);
+    HostedRecorder* raw = recorder.get();
+    AppendChild(std::move(recorder));
+    return raw;
+  }
+  HostingDialog* AdoptDialog() {
+    auto dialog = std::make_unique<HostingDialog>();
+    dialog->SetParentHandle(GetHandle());
+    HostingDialog* raw = dialog.get();
+    AppendChild(std::move(dialog));
+    return raw;
+  }
+};
+
+TEST(CBkPanel, ShowHostedChildrenFollowsTheVisibilityOfEveryLevel) {
+  HostingDialog outer;
+  HostedRecorder* direct = outer.AdoptHosted();
+  HostedRecorder* hidden = outer.AdoptHosted(ELEM_HIDDEN);
+  HostingDialog* inner = outer.AdoptDialog();
+  HostedRecorder* nested = inner->AdoptHosted();
+
+  outer.ShowHostedChildren(TRUE);
+  EXPECT_EQ(direct->shown, std::vector<BOOL>{TRUE});
+  EXPECT_EQ(hidden->shown, std::vector<BOOL>{FALSE});
+  EXPECT_EQ(nested->shown, std::vector<BOOL>{TRUE});
+
+  inner->ChangeState(ELEM_HIDDEN, 0);
+  outer.ShowHostedChildren(TRUE);
+  EXPECT_EQ(nested->shown.back(), FALSE);
+  inner->ChangeState(0, ELEM_HIDDEN);
+
+  // Hiding the container through WM_SHOWWINDOW hides every hosted window below it.
+  outer.SendElementMessage(WM_SHOWWINDOW, 0);
+  EXPECT_EQ(direct->shown.back(), FALSE);
+  EXPECT_EQ(nested->shown.back(), FALSE);
+  outer.SendElementMessage(WM_SHOWWINDOW, 1);
+  EXPECT_EQ(direct->shown.back(), TRUE);
+  EXPECT_EQ(nested->shown.back(), TRUE);
+  EXPECT_EQ(hidden->shown.back(), FALSE);
 }
 
 TEST(CBkPanel, PaintsItselfThenVisibleChildrenInOrder) {

@@ -119,9 +119,8 @@ TEST_F(MainLayout, ElementsLandWhereTheLayoutPutsThem) {
   ExpectRect(Find(1010)->GetRect(), 11, 105, 304, 159, "message area");
   ExpectRect(Find(3)->GetRect(), 10, 168, 170, 193, "show-password box");
   ExpectRect(Find(2)->GetRect(), 230, 170, 310, 195, "query button");
-  EXPECT_EQ(Find(60001)->GetRect().left, 287);
-  EXPECT_EQ(Find(60001)->GetRect().top, 2);
-  EXPECT_EQ(Find(60003)->GetRect().left, 259);
+  ExpectRect(Find(60001)->GetRect(), 287, 2, 315, 22, "close button");
+  ExpectRect(Find(60003)->GetRect(), 259, 2, 287, 22, "minimise button");
   EXPECT_STREQ(Find(1005)->GetTagName(), "wtledit");
   EXPECT_STREQ(Find(1010)->GetTagName(), "richtext");
   EXPECT_STREQ(Find(60001)->GetTagName(), "imgbtn");
@@ -193,6 +192,14 @@ TEST_F(MainLayout, PanelsAndTheButtonDrawTheirSkins) {
   EXPECT_EQ(canvas_->Rgb(309, 194), 0x7D9EBCu);
   EXPECT_EQ(canvas_->Rgb(231, 171), 0xFDFDFDu);
   EXPECT_EQ(canvas_->Rgb(232, 172), 0xFEFEFEu);
+}
+
+TEST_F(MainLayout, CaptionButtonsShowTheFirstPictureOfTheirStrips) {
+  // Inside the rounded corners and clear of the glyph: the strip's normal shade.
+  EXPECT_EQ(canvas_->Rgb(289, 12), 0x2A7BE4u);
+  EXPECT_EQ(canvas_->Rgb(261, 6), 0x2A7BE4u);
+  // The corner pixel outside the rounding shows the title bar through it.
+  EXPECT_EQ(canvas_->Rgb(287, 2), FrameSource(5, 2));
 }
 
 TEST_F(MainLayout, HitTestsFindTheElementsUnderThePoint) {

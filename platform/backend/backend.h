@@ -51,12 +51,12 @@ struct Event {
   Kind kind = Kind::kMouseMove;
   NativeWindow window = 0;  // for close, expose and move; 0 for pointer and keys
   POINT screen{};
-  int button = 0;         // 0 left, 1 right, 2 middle
-  int wheel_delta = 0;    // multiples of 120
-  UINT virtual_key = 0;   // VK_ code
-  char16_t character = 0; // the character the key produces, 0 for none
-  RECT rect{};            // exposed area (window coordinates) or the new screen rectangle
-  DWORD time = 0;         // milliseconds, the GetTickCount clock
+  int button = 0;          // 0 left, 1 right, 2 middle
+  int wheel_delta = 0;     // multiples of 120
+  UINT virtual_key = 0;    // VK_ code
+  char16_t character = 0;  // the character the key produces, 0 for none
+  RECT rect{};             // exposed area (window coordinates) or the new screen rectangle
+  DWORD time = 0;          // milliseconds, the GetTickCount clock
 };
 
 // A window of another process, found by title.

@@ -76,11 +76,14 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   HCURSOR old = in.cursor;
   in.cursor = cursor;
   if (old != cursor || !cursor)
-    if (platform::backend::Backend* b = platform::backend::Current()) b->SetCursorShape(CursorId(cursor));
+    if (platform::backend::Backend* b = platform::backend::Current())
+      b->SetCursorShape(CursorId(cursor));
   return old;
 }
 
-HCURSOR WINAPI GetCursor() { return Manager().input.cursor; }
+HCURSOR WINAPI GetCursor() {
+  return Manager().input.cursor;
+}
 
 BOOL WINAPI GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
@@ -97,7 +100,8 @@ BOOL WINAPI SetCursorPos(int x, int y) {
 SHORT WINAPI GetKeyState(int virtual_key) {
   if (virtual_key < 0 || virtual_key > 255) return 0;
   const InputState& in = Manager().input;
-  return static_cast<SHORT>((in.key_down[virtual_key] ? 0x8000 : 0) | (in.key_toggled[virtual_key] & 1));
+  return static_cast<SHORT>((in.key_down[virtual_key] ? 0x8000 : 0) |
+                            (in.key_toggled[virtual_key] & 1));
 }
 
 SHORT WINAPI GetAsyncKeyState(int virtual_key) {
@@ -105,9 +109,13 @@ SHORT WINAPI GetAsyncKeyState(int virtual_key) {
   return static_cast<SHORT>(Manager().input.key_down[virtual_key] ? 0x8000 : 0);
 }
 
-UINT WINAPI GetDoubleClickTime() { return 500; }
+UINT WINAPI GetDoubleClickTime() {
+  return 500;
+}
 
-BOOL WINAPI MessageBeep(UINT) { return TRUE; }
+BOOL WINAPI MessageBeep(UINT) {
+  return TRUE;
+}
 
 BOOL WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
   if (!Lookup(hwnd)) return FALSE;
@@ -157,4 +165,6 @@ BOOL WINAPI GetCaretPos(LPPOINT point) {
   return TRUE;
 }
 
-UINT WINAPI GetCaretBlinkTime() { return 530; }
+UINT WINAPI GetCaretBlinkTime() {
+  return 530;
+}

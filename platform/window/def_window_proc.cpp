@@ -88,10 +88,18 @@ LRESULT SysCommand(HWND hwnd, WPARAM command) {
   Window* w = Find(hwnd);
   if (!w) return 0;
   switch (command & 0xFFF0) {
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_CLOSE: Send(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE:
+      ShowWindow(hwnd, SW_MINIMIZE);
+      break;
+    case SC_MAXIMIZE:
+      ShowWindow(hwnd, SW_MAXIMIZE);
+      break;
+    case SC_RESTORE:
+      ShowWindow(hwnd, SW_RESTORE);
+      break;
+    case SC_CLOSE:
+      Send(hwnd, WM_CLOSE, 0, 0);
+      break;
     case SC_MOVE:
       if (w->native && !(w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
         if (backend::Backend* b = backend::Current()) {
@@ -100,7 +108,8 @@ LRESULT SysCommand(HWND hwnd, WPARAM command) {
           b->BeginInteractiveMove(w->native, at);
         }
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }
@@ -109,8 +118,9 @@ LRESULT WindowPosChanged(HWND hwnd, const WINDOWPOS* pos) {
   Window* w = Find(hwnd);
   if (!w || !pos) return 0;
   if (!(pos->flags & kNoClientMove)) {
-    Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<SHORT>(w->client_rect.left),
-                                      static_cast<SHORT>(w->client_rect.top)));
+    Send(hwnd, WM_MOVE, 0,
+         MAKELPARAM(static_cast<SHORT>(w->client_rect.left),
+                    static_cast<SHORT>(w->client_rect.top)));
     if ((w = Find(hwnd)) == nullptr) return 0;
   }
   if (!(pos->flags & kNoClientSize)) {
@@ -185,12 +195,17 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       GetWindowRect(hwnd, &window);
       if (!RectContains(window, p)) return HTNOWHERE;
       ScreenToClient(hwnd, &p);
-      if (RectContains(RECT{0, 0, Width(w->client_rect), Height(w->client_rect)}, p)) return HTCLIENT;
+      if (RectContains(RECT{0, 0, Width(w->client_rect), Height(w->client_rect)}, p))
+        return HTCLIENT;
       return HTBORDER;
     }
-    case WM_NCPAINT: PaintFrame(hwnd); return 0;
-    case WM_NCACTIVATE: return TRUE;
-    case WM_SETCURSOR: return SetCursorDefault(hwnd, wparam, lparam);
+    case WM_NCPAINT:
+      PaintFrame(hwnd);
+      return 0;
+    case WM_NCACTIVATE:
+      return TRUE;
+    case WM_SETCURSOR:
+      return SetCursorDefault(hwnd, wparam, lparam);
     case WM_MOUSEACTIVATE:
       if (w->parent) {
         if (LRESULT r = Send(w->parent, WM_MOUSEACTIVATE, wparam, lparam)) return r;
@@ -199,8 +214,11 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE) RestoreFocus(hwnd);
       return 0;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SYSCOMMAND: return SysCommand(hwnd, wparam);
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      return SysCommand(hwnd, wparam);
     case WM_NCLBUTTONDOWN:
       if (wparam == HTCAPTION) Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       return 0;
@@ -212,9 +230,12 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       if (wparam == VK_F4 && (HIWORD(lparam) & KF_ALTDOWN))
         if (HWND top = TopLevelOf(hwnd)) Send(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
-    case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCWSTR>(lparam));
-    case WM_GETTEXT: return GetText(*w, wparam, reinterpret_cast<LPWSTR>(lparam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_SETTEXT:
+      return SetText(hwnd, reinterpret_cast<LPCWSTR>(lparam));
+    case WM_GETTEXT:
+      return GetText(*w, wparam, reinterpret_cast<LPWSTR>(lparam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
     case WM_SETICON: {
       HICON icon = reinterpret_cast<HICON>(lparam);
       HICON old;
@@ -226,7 +247,8 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         w->icon_small = icon;
       }
       if (w->native)
-        if (backend::Backend* b = backend::Current()) b->SetIcon(w->native, w->icon_small, w->icon_big);
+        if (backend::Backend* b = backend::Current())
+          b->SetIcon(w->native, w->icon_small, w->icon_big);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON:
@@ -234,14 +256,18 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       if (wparam == ICON_SMALL2)
         return reinterpret_cast<LRESULT>(w->icon_small ? w->icon_small : w->icon_big);
       return reinterpret_cast<LRESULT>(w->icon_small);
-    case WM_WINDOWPOSCHANGED: return WindowPosChanged(hwnd, reinterpret_cast<const WINDOWPOS*>(lparam));
-    case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wparam));
+    case WM_WINDOWPOSCHANGED:
+      return WindowPosChanged(hwnd, reinterpret_cast<const WINDOWPOS*>(lparam));
+    case WM_ERASEBKGND:
+      return EraseBackground(hwnd, reinterpret_cast<HDC>(wparam));
     case WM_PAINT: {
       PAINTSTRUCT ps;
       if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_PRINT: Print(hwnd, reinterpret_cast<HDC>(wparam), lparam); return 0;
+    case WM_PRINT:
+      Print(hwnd, reinterpret_cast<HDC>(wparam), lparam);
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
@@ -263,7 +289,9 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       SetBkColor(dc, GetSysColor(edit ? COLOR_WINDOW : COLOR_3DFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(edit ? COLOR_WINDOW : COLOR_3DFACE));
     }
-    case WM_QUERYENDSESSION: return TRUE;
-    default: return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    default:
+      return 0;
   }
 }

@@ -4,7 +4,9 @@
 namespace platform::window {
 namespace {
 
-bool IsSelfOrChild(HWND root, HWND hwnd) { return hwnd && (hwnd == root || IsChild(root, hwnd)); }
+bool IsSelfOrChild(HWND root, HWND hwnd) {
+  return hwnd && (hwnd == root || IsChild(root, hwnd));
+}
 
 void BringToTop(HWND top) {
   std::vector<HWND>& list = Manager().top_levels;
@@ -149,7 +151,9 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
   return Activate(top, false);
 }
 
-HWND WINAPI GetActiveWindow() { return Manager().input.active; }
+HWND WINAPI GetActiveWindow() {
+  return Manager().input.active;
+}
 
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
   if (std::uint64_t id = 0; ForeignId(hwnd, &id)) {
@@ -162,7 +166,9 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
   return Manager().input.active == top ? TRUE : FALSE;
 }
 
-HWND WINAPI GetForegroundWindow() { return Manager().input.active; }
+HWND WINAPI GetForegroundWindow() {
+  return Manager().input.active;
+}
 
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   Window* w = Lookup(hwnd);
@@ -206,4 +212,6 @@ BOOL WINAPI ReleaseCapture() {
   return TRUE;
 }
 
-HWND WINAPI GetCapture() { return Manager().input.capture; }
+HWND WINAPI GetCapture() {
+  return Manager().input.capture;
+}

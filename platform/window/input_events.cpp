@@ -62,11 +62,11 @@ void CheckMouseLeave(POINT screen) {
 
 bool IsDoubleClick(HWND target, UINT message, POINT screen, DWORD time) {
   InputState& in = Manager().input;
-  const bool dbl = !in.last_click_was_double && in.last_click_window == target &&
-                   in.last_click_message == message &&
-                   time - in.last_click_time <= GetDoubleClickTime() &&
-                   std::abs(screen.x - in.last_click_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                   std::abs(screen.y - in.last_click_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  const bool dbl =
+      !in.last_click_was_double && in.last_click_window == target &&
+      in.last_click_message == message && time - in.last_click_time <= GetDoubleClickTime() &&
+      std::abs(screen.x - in.last_click_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+      std::abs(screen.y - in.last_click_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   in.last_click_window = target;
   in.last_click_message = message;
   in.last_click_time = time;
@@ -92,9 +92,13 @@ void HandlePointer(const Event& e) {
   if (e.kind == Event::Kind::kWheel) {
     HWND target = in.focus ? in.focus : in.active;
     if (!target || !IsEnabledChain(target)) return;
-    MSG m{target, WM_MOUSEWHEEL,
-          MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(e.wheel_delta))),
-          ScreenPoint(e.screen), e.time, e.screen};
+    MSG m{target,
+          WM_MOUSEWHEEL,
+          MAKEWPARAM(static_cast<WORD>(MouseKeys()),
+                     static_cast<WORD>(static_cast<SHORT>(e.wheel_delta))),
+          ScreenPoint(e.screen),
+          e.time,
+          e.screen};
     Queue(target, m);
     return;
   }
@@ -206,7 +210,9 @@ void HandleDesktop(const Event& e) {
   Window* w = Find(hwnd);
   if (!w) return;
   switch (e.kind) {
-    case Event::Kind::kCloseRequest: PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case Event::Kind::kCloseRequest:
+      PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
     case Event::Kind::kExpose:
       if (w->surface && IsShown(hwnd))
         if (backend::Backend* b = backend::Current()) {
@@ -218,7 +224,8 @@ void HandleDesktop(const Event& e) {
       SetWindowPos(hwnd, nullptr, e.rect.left, e.rect.top, Width(e.rect), Height(e.rect),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -241,10 +248,16 @@ void ProcessBackendEvents() {
       case Event::Kind::kMouseMove:
       case Event::Kind::kButtonDown:
       case Event::Kind::kButtonUp:
-      case Event::Kind::kWheel: HandlePointer(e); break;
+      case Event::Kind::kWheel:
+        HandlePointer(e);
+        break;
       case Event::Kind::kKeyDown:
-      case Event::Kind::kKeyUp: HandleKey(e); break;
-      default: HandleDesktop(e); break;
+      case Event::Kind::kKeyUp:
+        HandleKey(e);
+        break;
+      default:
+        HandleDesktop(e);
+        break;
     }
   }
 }

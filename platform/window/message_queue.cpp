@@ -70,8 +70,7 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
     }
     if (TakeFrom(q.input, msg, hwnd, first, last, remove)) return true;
   }
-  if (InRange(WM_PAINT, first, last) &&
-      hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+  if (InRange(WM_PAINT, first, last) && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
     if (HWND target = WindowNeedingPaint(hwnd)) {
       *msg = Stamp(target, WM_PAINT, 0, 0);
       if (remove)
@@ -131,7 +130,8 @@ using namespace platform::window;
 BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wparam, lparam);
   if (hwnd == HWND_BROADCAST) {
-    for (HWND top : std::vector<HWND>(Manager().top_levels)) PostMessageW(top, message, wparam, lparam);
+    for (HWND top : std::vector<HWND>(Manager().top_levels))
+      PostMessageW(top, message, wparam, lparam);
     return TRUE;
   }
   Window* w = Lookup(hwnd);
@@ -174,8 +174,7 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) && !Lookup(hwnd))
-    return -1;
+  if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) && !Lookup(hwnd)) return -1;
   ThreadQueue& q = CurrentQueue();
   for (;;) {
     q.Drain();
@@ -233,7 +232,9 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
   return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LONG WINAPI GetMessageTime() { return static_cast<LONG>(CurrentQueue().last_message.time); }
+LONG WINAPI GetMessageTime() {
+  return static_cast<LONG>(CurrentQueue().last_message.time);
+}
 
 DWORD WINAPI GetMessagePos() {
   const POINT p = CurrentQueue().last_message.pt;

@@ -16,10 +16,13 @@ RECT Work() {
   return b ? b->WorkArea() : RECT{0, 0, 1280, 760};
 }
 
-bool Overlaps(const RECT& a, const RECT& b) { return !RectEmpty(Intersect(a, b)); }
+bool Overlaps(const RECT& a, const RECT& b) {
+  return !RectEmpty(Intersect(a, b));
+}
 
 HMONITOR Pick(bool on_screen, DWORD flags) {
-  if (on_screen || flags == MONITOR_DEFAULTTONEAREST || flags == MONITOR_DEFAULTTOPRIMARY) return kMonitor;
+  if (on_screen || flags == MONITOR_DEFAULTTONEAREST || flags == MONITOR_DEFAULTTOPRIMARY)
+    return kMonitor;
   return nullptr;
 }
 
@@ -68,52 +71,79 @@ int WINAPI GetSystemMetrics(int index) {
   const RECT work = Work();
   switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return Width(screen);
+    case SM_CXVIRTUALSCREEN:
+      return Width(screen);
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return Height(screen);
+    case SM_CYVIRTUALSCREEN:
+      return Height(screen);
     case SM_XVIRTUALSCREEN:
-    case SM_YVIRTUALSCREEN: return 0;
+    case SM_YVIRTUALSCREEN:
+      return 0;
     case SM_CXFULLSCREEN:
-    case SM_CXMAXIMIZED: return Width(work);
+    case SM_CXMAXIMIZED:
+      return Width(work);
     case SM_CYFULLSCREEN:
-    case SM_CYMAXIMIZED: return Height(work);
-    case SM_CXMAXTRACK: return Width(screen) + 12;
-    case SM_CYMAXTRACK: return Height(screen) + 12;
+    case SM_CYMAXIMIZED:
+      return Height(work);
+    case SM_CXMAXTRACK:
+      return Width(screen) + 12;
+    case SM_CYMAXTRACK:
+      return Height(screen) + 12;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 23;
+    case SM_CXHTHUMB:
+      return 17;
+    case SM_CYCAPTION:
+      return 23;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+      return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME:
+      return 3;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+      return 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+      return 2;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+      return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 20;
+    case SM_CYSMICON:
+      return 16;
+    case SM_CYMENU:
+      return 20;
     case SM_CXSIZE:
-    case SM_CYSIZE: return 18;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
+    case SM_CYSIZE:
+      return 18;
+    case SM_CXMIN:
+      return 112;
+    case SM_CYMIN:
+      return 27;
+    case SM_CXMINTRACK:
+      return 112;
+    case SM_CYMINTRACK:
+      return 27;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return 4;
+    case SM_CYDOUBLECLK:
+      return 4;
     case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    case SM_MOUSEPRESENT: return 1;
-    case SM_SWAPBUTTON: return 0;
-    case SM_CMONITORS: return 1;
-    default: return 0;
+    case SM_CYDRAG:
+      return 4;
+    case SM_MOUSEPRESENT:
+      return 1;
+    case SM_SWAPBUTTON:
+      return 0;
+    case SM_CMONITORS:
+      return 1;
+    default:
+      return 0;
   }
 }

@@ -20,12 +20,14 @@ bool ShapeOnSurface(const Window& w, Region* shape) {
 
 Region WindowRectOnSurface(const Window& w) {
   const POINT origin = WindowOriginOnSurface(w.hwnd);
-  return Region(RECT{origin.x, origin.y, origin.x + Width(w.window_rect), origin.y + Height(w.window_rect)});
+  return Region(
+      RECT{origin.x, origin.y, origin.x + Width(w.window_rect), origin.y + Height(w.window_rect)});
 }
 
 Region ClientRectOnSurface(const Window& w) {
   const POINT origin = ClientOriginOnSurface(w.hwnd);
-  return Region(RECT{origin.x, origin.y, origin.x + Width(w.client_rect), origin.y + Height(w.client_rect)});
+  return Region(
+      RECT{origin.x, origin.y, origin.x + Width(w.client_rect), origin.y + Height(w.client_rect)});
 }
 
 void SubtractVisibleWindows(Region* region, const std::vector<HWND>& windows) {
@@ -57,7 +59,8 @@ void Present(const OpenDC& record) {
   Window* t = Find(record.top_level);
   if (!t || !t->native || !t->surface || record.visible.empty()) return;
   if (!IsShown(record.top_level)) return;
-  if (backend::Backend* b = backend::Current()) b->Present(t->native, *t->surface, *record.visible.get());
+  if (backend::Backend* b = backend::Current())
+    b->Present(t->native, *t->surface, *record.visible.get());
 }
 
 }  // namespace
@@ -131,9 +134,13 @@ HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
   return MakeDC(hwnd, visible, origin);
 }
 
-HDC WINAPI GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+HDC WINAPI GetDC(HWND hwnd) {
+  return GetDCEx(hwnd, nullptr, 0);
+}
 
-HDC WINAPI GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+HDC WINAPI GetWindowDC(HWND hwnd) {
+  return GetDCEx(hwnd, nullptr, DCX_WINDOW);
+}
 
 int WINAPI ReleaseDC(HWND, HDC dc) {
   auto& dcs = Manager().dcs;
@@ -177,7 +184,8 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   paint->hdc = dc;
   paint->rcPaint = update.Bounds();
   paint->fErase = FALSE;
-  if (erase) paint->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  if (erase)
+    paint->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
   return dc;
 }
 
@@ -187,4 +195,6 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   return TRUE;
 }
 
-BOOL WINAPI LockWindowUpdate(HWND) { return TRUE; }
+BOOL WINAPI LockWindowUpdate(HWND) {
+  return TRUE;
+}

@@ -40,7 +40,9 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return Send(hwnd, message, wparam, lparam);
 }
 
-BOOL WINAPI InSendMessage() { return FALSE; }
+BOOL WINAPI InSendMessage() {
+  return FALSE;
+}
 
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam,
                                LPARAM lparam) {

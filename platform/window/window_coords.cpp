@@ -34,7 +34,8 @@ HWND DeepestChild(HWND parent, POINT point) {
     Window* c = Find(child);
     if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
     if (!RectContains(c->window_rect, point)) continue;
-    if (!InsideShape(*c, POINT{point.x - c->window_rect.left, point.y - c->window_rect.top})) continue;
+    if (!InsideShape(*c, POINT{point.x - c->window_rect.left, point.y - c->window_rect.top}))
+      continue;
     if (!RectContains(c->client_rect, point)) return child;
     return DeepestChild(child, POINT{point.x - c->client_rect.left, point.y - c->client_rect.top});
   }
@@ -48,7 +49,8 @@ HWND TopLevelAt(POINT screen) {
     Window* w = Find(top);
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
     if (!RectContains(w->window_rect, screen)) continue;
-    if (!InsideShape(*w, POINT{screen.x - w->window_rect.left, screen.y - w->window_rect.top})) continue;
+    if (!InsideShape(*w, POINT{screen.x - w->window_rect.left, screen.y - w->window_rect.top}))
+      continue;
     return top;
   }
   return nullptr;
@@ -88,7 +90,8 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   Window* w = Lookup(hwnd);
   if (!w || !rect) return FALSE;
   const POINT origin = WindowOriginOnScreen(hwnd);
-  *rect = RECT{origin.x, origin.y, origin.x + Width(w->window_rect), origin.y + Height(w->window_rect)};
+  *rect =
+      RECT{origin.x, origin.y, origin.x + Width(w->window_rect), origin.y + Height(w->window_rect)};
   return TRUE;
 }
 
@@ -134,10 +137,13 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     points[i].y += dy;
   }
   SetLastError(0);
-  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)), static_cast<WORD>(static_cast<SHORT>(dy)));
+  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)),
+                  static_cast<WORD>(static_cast<SHORT>(dy)));
 }
 
-HWND WINAPI WindowFromPoint(POINT point) { return DeepestWindowAt(point); }
+HWND WINAPI WindowFromPoint(POINT point) {
+  return DeepestWindowAt(point);
+}
 
 HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
   Window* p = Lookup(parent);
@@ -151,7 +157,8 @@ HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     }
     return parent;
   }
-  if (!RectContains(RECT{0, 0, Width(p->client_rect), Height(p->client_rect)}, point)) return nullptr;
+  if (!RectContains(RECT{0, 0, Width(p->client_rect), Height(p->client_rect)}, point))
+    return nullptr;
   for (HWND child : p->children) {
     Window* c = Find(child);
     if (!c) continue;

@@ -89,7 +89,9 @@ void MarkDestroying(HWND hwnd) {
 
 }  // namespace
 
-HWND Desktop() { return DesktopHandle(); }
+HWND Desktop() {
+  return DesktopHandle();
+}
 
 }  // namespace platform::window
 
@@ -97,11 +99,13 @@ using namespace platform;
 using namespace platform::window;
 namespace gdi = platform::gdi;
 
-HWND WINAPI GetDesktopWindow() { return DesktopHandle(); }
+HWND WINAPI GetDesktopWindow() {
+  return DesktopHandle();
+}
 
-HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name,
-                            DWORD style, int x, int y, int width, int height, HWND parent,
-                            HMENU menu_or_id, HINSTANCE instance, LPVOID param) {
+HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu_or_id,
+                            HINSTANCE instance, LPVOID param) {
   std::shared_ptr<WindowClass> window_class = FindClass(class_name);
   if (!window_class) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -219,8 +223,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   }
   if ((w = Find(hwnd)) == nullptr) return nullptr;
 
-  Send(hwnd, WM_SIZE, SIZE_RESTORED,
-       MAKELPARAM(Width(w->client_rect), Height(w->client_rect)));
+  Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(w->client_rect), Height(w->client_rect)));
   if ((w = Find(hwnd)) == nullptr) return nullptr;
   Send(hwnd, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
   if ((w = Find(hwnd)) == nullptr) return nullptr;
@@ -252,8 +255,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   if (w->destroying) return TRUE;
   const bool child = w->parent != nullptr;
   if (child && !(w->ex_style & WS_EX_NOPARENTNOTIFY) && w->created) {
-    Send(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id),
-         reinterpret_cast<LPARAM>(hwnd));
+    Send(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), reinterpret_cast<LPARAM>(hwnd));
     if ((w = Find(hwnd)) == nullptr) return TRUE;
   }
   if (w->style & WS_VISIBLE) {

@@ -75,7 +75,9 @@ backend::Backend* Backend() {
   return b;
 }
 
-bool IsTopLevel(const Window& w) { return w.parent == nullptr && !w.is_desktop; }
+bool IsTopLevel(const Window& w) {
+  return w.parent == nullptr && !w.is_desktop;
+}
 
 HWND TopLevelOf(HWND hwnd) {
   Window* w = Find(hwnd);
@@ -113,7 +115,8 @@ POINT ClientOriginOnSurface(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return POINT{0, 0};
   if (!w->parent)
-    return POINT{w->client_rect.left - w->window_rect.left, w->client_rect.top - w->window_rect.top};
+    return POINT{w->client_rect.left - w->window_rect.left,
+                 w->client_rect.top - w->window_rect.top};
   POINT p = ClientOriginOnSurface(w->parent);
   return POINT{p.x + w->client_rect.left, p.y + w->client_rect.top};
 }

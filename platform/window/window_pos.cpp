@@ -59,7 +59,8 @@ void ResizeSurface(Window& w) {
   if (!w.surface) return;
   const int width = std::clamp<int>(Width(w.window_rect), 1, kMaxSurfaceSide);
   const int height = std::clamp<int>(Height(w.window_rect), 1, kMaxSurfaceSide);
-  if (width != w.surface->width() || height != w.surface->height()) w.surface->Resize(width, height);
+  if (width != w.surface->width() || height != w.surface->height())
+    w.surface->Resize(width, height);
 }
 
 }  // namespace
@@ -117,17 +118,20 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
   const RECT old_window = w->window_rect;
   const RECT old_client = w->client_rect;
   RECT new_window = old_window;
-  if (!(flags & SWP_NOMOVE)) new_window = Offset(new_window, pos.x - old_window.left, pos.y - old_window.top);
+  if (!(flags & SWP_NOMOVE))
+    new_window = Offset(new_window, pos.x - old_window.left, pos.y - old_window.top);
   if (!(flags & SWP_NOSIZE)) {
     new_window.right = new_window.left + std::max(pos.cx, 0);
     new_window.bottom = new_window.top + std::max(pos.cy, 0);
   }
   const bool moved = new_window.left != old_window.left || new_window.top != old_window.top;
-  const bool sized = Width(new_window) != Width(old_window) || Height(new_window) != Height(old_window);
+  const bool sized =
+      Width(new_window) != Width(old_window) || Height(new_window) != Height(old_window);
   if (!moved) flags |= SWP_NOMOVE;
   if (!sized) flags |= SWP_NOSIZE;
 
-  RECT new_client = Offset(old_client, new_window.left - old_window.left, new_window.top - old_window.top);
+  RECT new_client =
+      Offset(old_client, new_window.left - old_window.left, new_window.top - old_window.top);
   if (w->style & WS_MINIMIZE) {
     // A minimised window has no client area.
     new_client = RECT{new_window.left, new_window.top, new_window.left, new_window.top};
@@ -145,7 +149,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
   }
   if (Width(new_client) == Width(old_client) && Height(new_client) == Height(old_client))
     flags |= kNoClientSize;
-  if (new_client.left == old_client.left && new_client.top == old_client.top) flags |= kNoClientMove;
+  if (new_client.left == old_client.left && new_client.top == old_client.top)
+    flags |= kNoClientMove;
 
   const bool was_visible = (w->style & WS_VISIBLE) != 0;
   const bool was_shown = IsShown(hwnd);
@@ -166,7 +171,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
   if (top_level && !(w->style & WS_MINIMIZE)) ResizeSurface(*w);
   if (b && w->native) {
     if ((moved || sized) && !(w->style & WS_MINIMIZE)) b->SetGeometry(w->native, new_window);
-    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) SyncDesktopState(hwnd, !(flags & SWP_NOACTIVATE));
+    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+      SyncDesktopState(hwnd, !(flags & SWP_NOACTIVATE));
     if (!(flags & SWP_NOZORDER) && Manager().top_levels.front() == hwnd) b->Raise(w->native);
   }
 
@@ -221,7 +227,8 @@ RECT MaximizedRect(HWND hwnd) {
   backend::Backend* b = backend::Current();
   RECT work = b ? b->WorkArea() : RECT{0, 0, 1280, 760};
   if (w && w->parent) {
-    if (Window* p = Find(w->parent)) work = RECT{0, 0, Width(p->client_rect), Height(p->client_rect)};
+    if (Window* p = Find(w->parent))
+      work = RECT{0, 0, Width(p->client_rect), Height(p->client_rect)};
   }
   MINMAXINFO info{};
   info.ptMaxSize = POINT{Width(work), Height(work)};
@@ -361,13 +368,15 @@ BOOL WINAPI IsZoomed(HWND hwnd) {
   return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
-BOOL WINAPI IsWindowVisible(HWND hwnd) { return IsShown(hwnd) ? TRUE : FALSE; }
+BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  return IsShown(hwnd) ? TRUE : FALSE;
+}
 
 BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   Window* w = Lookup(hwnd);
   if (!w || !placement) return FALSE;
   placement->flags = w->restore_maximized ? 2u : 0u;
-  placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
+  placement->showCmd = !(w->style & WS_VISIBLE)   ? SW_HIDE
                        : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                        : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                   : SW_SHOWNORMAL;

@@ -11,7 +11,8 @@ namespace {
 std::u16string PropertyKey(LPCWSTR name) {
   if (IS_INTRESOURCE(name)) {
     std::u16string key = u"#";
-    for (char c : std::to_string(reinterpret_cast<ULONG_PTR>(name))) key.push_back(static_cast<char16_t>(c));
+    for (char c : std::to_string(reinterpret_cast<ULONG_PTR>(name)))
+      key.push_back(static_cast<char16_t>(c));
     return key;
   }
   return name;
@@ -35,7 +36,9 @@ bool EnumChildrenOf(HWND parent, WNDENUMPROC proc, LPARAM param) {
 using namespace platform;
 using namespace platform::window;
 
-BOOL WINAPI IsWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
+BOOL WINAPI IsWindow(HWND hwnd) {
+  return Find(hwnd) != nullptr;
+}
 
 BOOL WINAPI IsChild(HWND parent, HWND hwnd) {
   Window* w = Find(hwnd);
@@ -94,17 +97,23 @@ HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
   auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   if (it == siblings.end()) return nullptr;
   switch (relation) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return it + 1 == siblings.end() ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    case GW_HWNDFIRST:
+      return siblings.front();
+    case GW_HWNDLAST:
+      return siblings.back();
+    case GW_HWNDNEXT:
+      return it + 1 == siblings.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+      return it == siblings.begin() ? nullptr : *(it - 1);
     case GW_ENABLEDPOPUP:
       for (HWND top : Manager().top_levels)
-        if (Window* t = Find(top); t && t->owner == hwnd && (t->style & WS_VISIBLE) &&
-                                   !(t->style & WS_DISABLED))
+        if (Window* t = Find(top);
+            t && t->owner == hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED))
           return top;
       return nullptr;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
   }
 }
 
@@ -117,14 +126,17 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
   Window* w = Lookup(hwnd);
   if (!w || w->is_desktop) return nullptr;
   switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent : Desktop();
-    case GA_ROOT: return TopLevelOf(hwnd);
+    case GA_PARENT:
+      return w->parent ? w->parent : Desktop();
+    case GA_ROOT:
+      return TopLevelOf(hwnd);
     case GA_ROOTOWNER: {
       HWND root = TopLevelOf(hwnd);
       for (Window* r = Find(root); r && r->owner; r = Find(root)) root = r->owner;
       return root;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -172,14 +184,23 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
   Window* w = Lookup(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->ex_style));
-    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
-    case GWLP_USERDATA: return w->user_data;
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->ex_style));
+    case GWLP_ID:
+      return static_cast<LONG_PTR>(w->id);
+    case GWLP_USERDATA:
+      return w->user_data;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
   }
 }
 
@@ -205,8 +226,14 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
       Send(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
       return old;
     }
-    case GWLP_ID: old = static_cast<LONG_PTR>(w->id); w->id = static_cast<UINT_PTR>(value); break;
-    case GWLP_USERDATA: old = w->user_data; w->user_data = value; break;
+    case GWLP_ID:
+      old = static_cast<LONG_PTR>(w->id);
+      w->id = static_cast<UINT_PTR>(value);
+      break;
+    case GWLP_USERDATA:
+      old = w->user_data;
+      w->user_data = value;
+      break;
     case GWLP_WNDPROC:
       old = reinterpret_cast<LONG_PTR>(w->proc);
       if (!value) {
@@ -220,11 +247,14 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
       w->instance = reinterpret_cast<HINSTANCE>(value);
       break;
     case GWLP_HWNDPARENT:
-      if (w->parent) return reinterpret_cast<LONG_PTR>(SetParent(hwnd, reinterpret_cast<HWND>(value)));
+      if (w->parent)
+        return reinterpret_cast<LONG_PTR>(SetParent(hwnd, reinterpret_cast<HWND>(value)));
       old = reinterpret_cast<LONG_PTR>(w->owner);
       w->owner = TopLevelOf(reinterpret_cast<HWND>(value));
       break;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
   }
   return old;
 }

@@ -81,8 +81,8 @@ class Region {
     return RECT{b->x1, b->y1, b->x2, b->y2};
   }
   bool Contains(int x, int y) const {
-    return pixman_region32_contains_point(const_cast<pixman_region32_t*>(&data_), x, y,
-                                          nullptr) != 0;
+    return pixman_region32_contains_point(const_cast<pixman_region32_t*>(&data_), x, y, nullptr) !=
+           0;
   }
 
  private:
@@ -95,8 +95,8 @@ struct Window {
   DWORD style = 0;
   DWORD ex_style = 0;
   std::u16string text;
-  HWND parent = nullptr;  // null for top-level windows
-  HWND owner = nullptr;   // top-level windows only
+  HWND parent = nullptr;       // null for top-level windows
+  HWND owner = nullptr;        // top-level windows only
   std::vector<HWND> children;  // stacking order, topmost first
   // Both rectangles in the parent's client coordinates (the screen's for top-level ones).
   RECT window_rect{};
@@ -129,9 +129,9 @@ struct Window {
   backend::NativeWindow native = 0;
 
   bool destroying = false;
-  bool created = false;  // WM_NCCREATE answered
+  bool created = false;            // WM_NCCREATE answered
   bool restore_maximized = false;  // a minimised window returns maximised
-  HWND last_focus = nullptr;  // focus to restore on activation (top-level windows)
+  HWND last_focus = nullptr;       // focus to restore on activation (top-level windows)
 };
 
 struct Timer {
@@ -153,9 +153,9 @@ struct ThreadQueue {
 
   const DWORD thread_id;
   int wake_fd = -1;
-  std::mutex mutex;            // guards posted, input, quit
+  std::mutex mutex;  // guards posted, input, quit
   std::deque<MSG> posted;
-  std::deque<MSG> input;       // cooked mouse and keyboard messages
+  std::deque<MSG> input;  // cooked mouse and keyboard messages
   bool quit = false;
   int quit_code = 0;
   // Touched by the owning thread only.
@@ -236,17 +236,29 @@ backend::Backend* Backend();
 // up to kMaxSurfaceSide on each side (the rest of a larger window shows nothing).
 constexpr int kMaxExtent = 32767;
 constexpr int kMaxSurfaceSide = 8192;
-inline int ClampExtent(int v) { return std::clamp(v, 0, kMaxExtent); }
-inline int ClampCoordinate(int v) { return std::clamp(v, -kMaxExtent - 1, kMaxExtent); }
+inline int ClampExtent(int v) {
+  return std::clamp(v, 0, kMaxExtent);
+}
+inline int ClampCoordinate(int v) {
+  return std::clamp(v, -kMaxExtent - 1, kMaxExtent);
+}
 
 // Rectangles.
-inline LONG Width(const RECT& r) { return r.right - r.left; }
-inline LONG Height(const RECT& r) { return r.bottom - r.top; }
-inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline LONG Width(const RECT& r) {
+  return r.right - r.left;
+}
+inline LONG Height(const RECT& r) {
+  return r.bottom - r.top;
+}
+inline bool RectEmpty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
 inline bool RectContains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
-inline RECT Offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline RECT Offset(RECT r, LONG dx, LONG dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 inline RECT Intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
          std::min(a.bottom, b.bottom)};

@@ -13,7 +13,9 @@
 
 namespace platform::backend {
 
-HeadlessBackend::HeadlessBackend() { event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+HeadlessBackend::HeadlessBackend() {
+  event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
 
 HeadlessBackend::~HeadlessBackend() {
   if (event_fd_ >= 0) close(event_fd_);
@@ -99,7 +101,8 @@ void HeadlessBackend::Present(NativeWindow window, const gdi::Surface& surface,
     record.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
   }
   int count = 0;
-  const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&damage), &count);
+  const pixman_box32_t* boxes =
+      pixman_region32_rectangles(const_cast<pixman_region32_t*>(&damage), &count);
   const std::uint32_t* source = surface.pixels();
   for (int i = 0; i < count; ++i) {
     const int left = std::max(0, boxes[i].x1), right = std::min(width, boxes[i].x2);
@@ -250,6 +253,8 @@ NativeWindow HeadlessBackend::NativeOf(HWND hwnd) {
   return 0;
 }
 
-std::unique_ptr<Backend> CreateHeadless() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> CreateHeadless() {
+  return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace platform::backend

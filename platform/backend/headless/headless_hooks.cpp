@@ -12,7 +12,9 @@ namespace {
 using backend::Event;
 using backend::HeadlessBackend;
 
-HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(backend::Current()); }
+HeadlessBackend* Headless() {
+  return dynamic_cast<HeadlessBackend*>(backend::Current());
+}
 
 void InjectPointer(Event::Kind kind, int x, int y, int button, int wheel = 0) {
   HeadlessBackend* b = Headless();
@@ -29,12 +31,18 @@ char16_t UsualCharacter(UINT vk) {
   if (vk >= 'A' && vk <= 'Z') return static_cast<char16_t>(vk - 'A' + 'a');
   if (vk >= '0' && vk <= '9') return static_cast<char16_t>(vk);
   switch (vk) {
-    case 0x0D: return u'\r';  // Enter
-    case 0x09: return u'\t';  // Tab
-    case 0x08: return u'\b';  // Backspace
-    case 0x1B: return 0x1B;   // Escape
-    case 0x20: return u' ';
-    default: return 0;
+    case 0x0D:
+      return u'\r';  // Enter
+    case 0x09:
+      return u'\t';  // Tab
+    case 0x08:
+      return u'\b';  // Backspace
+    case 0x1B:
+      return 0x1B;  // Escape
+    case 0x20:
+      return u' ';
+    default:
+      return 0;
   }
 }
 
@@ -51,25 +59,37 @@ void InjectKey(Event::Kind kind, UINT virtual_key, char16_t character) {
 
 }  // namespace
 
-bool Use() { return backend::Select("headless") && Headless() != nullptr; }
+bool Use() {
+  return backend::Select("headless") && Headless() != nullptr;
+}
 
 void SetScreen(int width, int height, RECT work_area) {
   if (HeadlessBackend* b = Headless()) b->SetScreen(width, height, work_area);
 }
 
-void MouseMove(int x, int y) { InjectPointer(Event::Kind::kMouseMove, x, y, 0); }
-void MouseDown(int x, int y, int button) { InjectPointer(Event::Kind::kButtonDown, x, y, button); }
-void MouseUp(int x, int y, int button) { InjectPointer(Event::Kind::kButtonUp, x, y, button); }
+void MouseMove(int x, int y) {
+  InjectPointer(Event::Kind::kMouseMove, x, y, 0);
+}
+void MouseDown(int x, int y, int button) {
+  InjectPointer(Event::Kind::kButtonDown, x, y, button);
+}
+void MouseUp(int x, int y, int button) {
+  InjectPointer(Event::Kind::kButtonUp, x, y, button);
+}
 void Click(int x, int y, int button) {
   MouseDown(x, y, button);
   MouseUp(x, y, button);
 }
-void Wheel(int x, int y, int delta) { InjectPointer(Event::Kind::kWheel, x, y, 0, delta); }
+void Wheel(int x, int y, int delta) {
+  InjectPointer(Event::Kind::kWheel, x, y, 0, delta);
+}
 
 void KeyDown(UINT virtual_key, char16_t character) {
   InjectKey(Event::Kind::kKeyDown, virtual_key, character);
 }
-void KeyUp(UINT virtual_key) { InjectKey(Event::Kind::kKeyUp, virtual_key, 0); }
+void KeyUp(UINT virtual_key) {
+  InjectKey(Event::Kind::kKeyUp, virtual_key, 0);
+}
 void KeyPress(UINT virtual_key, char16_t character) {
   KeyDown(virtual_key, character);
   KeyUp(virtual_key);
@@ -100,8 +120,7 @@ bool ReadPixels(HWND top_level, Picture* picture) {
 
 bool WritePng(HWND top_level, const std::string& path) {
   Picture picture;
-  if (!ReadPixels(top_level, &picture) || picture.width <= 0 || picture.height <= 0)
-    return false;
+  if (!ReadPixels(top_level, &picture) || picture.width <= 0 || picture.height <= 0) return false;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

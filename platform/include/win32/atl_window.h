@@ -61,7 +61,9 @@ class CWindow {
     return Modify(GWL_EXSTYLE, remove, add, swp_flags);
   }
   LONG_PTR GetWindowLongPtr(int index) const { return ::GetWindowLongPtrW(m_hWnd, index); }
-  LONG_PTR SetWindowLongPtr(int index, LONG_PTR value) { return ::SetWindowLongPtrW(m_hWnd, index, value); }
+  LONG_PTR SetWindowLongPtr(int index, LONG_PTR value) {
+    return ::SetWindowLongPtrW(m_hWnd, index, value);
+  }
 
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const {
     return ::SendMessageW(m_hWnd, message, wparam, lparam);
@@ -71,7 +73,9 @@ class CWindow {
   }
 
   BOOL SetWindowText(LPCWSTR text) { return ::SetWindowTextW(m_hWnd, text); }
-  int GetWindowText(LPWSTR buffer, int max_count) const { return ::GetWindowTextW(m_hWnd, buffer, max_count); }
+  int GetWindowText(LPWSTR buffer, int max_count) const {
+    return ::GetWindowTextW(m_hWnd, buffer, max_count);
+  }
   int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
   std::u16string GetWindowTextString() const {
     std::u16string text(static_cast<size_t>(GetWindowTextLength()) + 1, u'\0');
@@ -83,7 +87,8 @@ class CWindow {
   }
   HFONT GetFont() const { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
   HICON SetIcon(HICON icon, BOOL big = TRUE) {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
   }
   HICON GetIcon(BOOL big = TRUE) const {
     return reinterpret_cast<HICON>(SendMessage(WM_GETICON, big ? ICON_BIG : ICON_SMALL));
@@ -111,13 +116,15 @@ class CWindow {
     return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
   }
   BOOL MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
-    return ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+    return ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left,
+                        rect->bottom - rect->top, repaint);
   }
   BOOL SetWindowPos(HWND after, int x, int y, int cx, int cy, UINT flags) {
     return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
   }
   BOOL SetWindowPos(HWND after, LPCRECT rect, UINT flags) {
-    return ::SetWindowPos(m_hWnd, after, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, flags);
+    return ::SetWindowPos(m_hWnd, after, rect->left, rect->top, rect->right - rect->left,
+                          rect->bottom - rect->top, flags);
   }
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   BOOL BringWindowToTop() { return ::BringWindowToTop(m_hWnd); }
@@ -126,15 +133,19 @@ class CWindow {
   BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
   BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
-  int SetWindowRgn(HRGN region, BOOL redraw = FALSE) { return ::SetWindowRgn(m_hWnd, region, redraw); }
+  int SetWindowRgn(HRGN region, BOOL redraw = FALSE) {
+    return ::SetWindowRgn(m_hWnd, region, redraw);
+  }
   // Centres the window over `center` (its owner or parent by default), or over the work area
   // when that window is hidden or minimised, keeping it inside the work area.
   BOOL CenterWindow(HWND center = nullptr) {
-    if (!center) center = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+    if (!center)
+      center = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
     RECT work;
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     RECT around = work;
-    if (center && ::IsWindowVisible(center) && !::IsIconic(center)) ::GetWindowRect(center, &around);
+    if (center && ::IsWindowVisible(center) && !::IsIconic(center))
+      ::GetWindowRect(center, &around);
     RECT mine;
     GetWindowRect(&mine);
     const LONG w = mine.right - mine.left, h = mine.bottom - mine.top;
@@ -159,8 +170,12 @@ class CWindow {
   BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 
   BOOL Invalidate(BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, nullptr, erase); }
-  BOOL InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, rect, erase); }
-  BOOL InvalidateRgn(HRGN region, BOOL erase = TRUE) { return ::InvalidateRgn(m_hWnd, region, erase); }
+  BOOL InvalidateRect(LPCRECT rect, BOOL erase = TRUE) {
+    return ::InvalidateRect(m_hWnd, rect, erase);
+  }
+  BOOL InvalidateRgn(HRGN region, BOOL erase = TRUE) {
+    return ::InvalidateRgn(m_hWnd, region, erase);
+  }
   BOOL ValidateRect(LPCRECT rect) { return ::ValidateRect(m_hWnd, rect); }
   BOOL UpdateWindow() { return ::UpdateWindow(m_hWnd); }
   BOOL RedrawWindow(LPCRECT rect = nullptr, HRGN region = nullptr,

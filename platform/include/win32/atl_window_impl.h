@@ -17,7 +17,8 @@ class CWinTraits {
   static DWORD GetWndExStyle(DWORD ex_style) { return ex_style == 0 ? ExStyle : ex_style; }
 };
 typedef CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0> CControlWinTraits;
-typedef CWinTraits<WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>
+typedef CWinTraits<WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                   WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>
     CFrameWinTraits;
 typedef CWinTraits<0, 0> CNullTraits;
 
@@ -138,7 +139,8 @@ class CWindowImplRoot : public TBase, public CMessageMap {
   }
 
   // A reflected message nobody handled gets the default handling of the original message.
-  static BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+  static BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                       LRESULT& lResult) {
     switch (uMsg) {
       case OCM_COMMAND:
       case OCM_NOTIFY:
@@ -271,24 +273,33 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
   static inline thread_local CWindowImplBaseT* creating_ = nullptr;
 };
 
-#define DECLARE_WND_CLASS_EX(WndClassName, style, bkgnd)                                        \
-  static ATL::CWndClassInfo& GetWndClassInfo() {                                                \
-    static ATL::CWndClassInfo wc = {                                                            \
-        {sizeof(WNDCLASSEXW), static_cast<UINT>(style), nullptr, 0, 0, nullptr, nullptr,         \
-         nullptr, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((bkgnd) + 1)), nullptr,          \
-         WndClassName, nullptr},                                                                \
-        nullptr, nullptr, IDC_ARROW, TRUE, 0, u""};                                             \
-    return wc;                                                                                  \
+#define DECLARE_WND_CLASS_EX(WndClassName, style, bkgnd)                                          \
+  static ATL::CWndClassInfo& GetWndClassInfo() {                                                  \
+    static ATL::CWndClassInfo wc = {                                                              \
+        {sizeof(WNDCLASSEXW), static_cast<UINT>(style), nullptr, 0, 0, nullptr, nullptr, nullptr, \
+         reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((bkgnd) + 1)), nullptr, WndClassName,      \
+         nullptr},                                                                                \
+        nullptr,                                                                                  \
+        nullptr,                                                                                  \
+        IDC_ARROW,                                                                                \
+        TRUE,                                                                                     \
+        0,                                                                                        \
+        u""};                                                                                     \
+    return wc;                                                                                    \
   }
 #define DECLARE_WND_CLASS(WndClassName) \
   DECLARE_WND_CLASS_EX(WndClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW)
-#define DECLARE_WND_SUPERCLASS(WndClassName, OrigWndClassName)                                        \
-  static ATL::CWndClassInfo& GetWndClassInfo() {                                                     \
-    static ATL::CWndClassInfo wc = {                                                                 \
-        {sizeof(WNDCLASSEXW), 0, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,         \
-         WndClassName, nullptr},                                                                     \
-        OrigWndClassName, nullptr, nullptr, TRUE, 0, u""};                                           \
-    return wc;                                                                                       \
+#define DECLARE_WND_SUPERCLASS(WndClassName, OrigWndClassName)                                \
+  static ATL::CWndClassInfo& GetWndClassInfo() {                                              \
+    static ATL::CWndClassInfo wc = {{sizeof(WNDCLASSEXW), 0, nullptr, 0, 0, nullptr, nullptr, \
+                                     nullptr, nullptr, nullptr, WndClassName, nullptr},       \
+                                    OrigWndClassName,                                         \
+                                    nullptr,                                                  \
+                                    nullptr,                                                  \
+                                    TRUE,                                                     \
+                                    0,                                                        \
+                                    u""};                                                     \
+    return wc;                                                                                \
   }
 
 template <class T, class TBase = CWindow, class TWinTraits = CControlWinTraits>
@@ -298,8 +309,8 @@ class CWindowImpl : public CWindowImplBaseT<TBase, TWinTraits> {
 
   HWND Create(HWND parent, const RECT* rect = nullptr, LPCWSTR name = nullptr, DWORD style = 0,
               DWORD ex_style = 0, UINT_PTR id = 0, LPVOID param = nullptr) {
-    const ATOM atom = T::GetWndClassInfo().Register(&this->m_pfnSuperWindowProc,
-                                                    CWindowImplBaseT<TBase, TWinTraits>::StartWindowProc);
+    const ATOM atom = T::GetWndClassInfo().Register(
+        &this->m_pfnSuperWindowProc, CWindowImplBaseT<TBase, TWinTraits>::StartWindowProc);
     return CWindowImplBaseT<TBase, TWinTraits>::Create(parent, rect, name, T::GetWndStyle(style),
                                                        T::GetWndExStyle(ex_style), id, atom, param);
   }

@@ -14,8 +14,8 @@ std::vector<std::string> journal;
 class ChainedBase {
  public:
   BEGIN_MSG_MAP(ChainedBase)
-    MESSAGE_HANDLER(WM_USER, OnUser)
-    MESSAGE_HANDLER(WM_USER + 1, OnUser)
+  MESSAGE_HANDLER(WM_USER, OnUser)
+  MESSAGE_HANDLER(WM_USER + 1, OnUser)
   END_MSG_MAP()
   LRESULT OnUser(UINT m, WPARAM, LPARAM, BOOL&) {
     journal.push_back("base " + std::to_string(m - WM_USER));
@@ -27,7 +27,7 @@ class ChainedBase {
 class Member {
  public:
   BEGIN_MSG_MAP(Member)
-    MESSAGE_HANDLER(WM_USER + 2, OnUser)
+  MESSAGE_HANDLER(WM_USER + 2, OnUser)
   END_MSG_MAP()
   LRESULT OnUser(UINT, WPARAM, LPARAM, BOOL&) {
     journal.push_back("member");
@@ -38,14 +38,14 @@ class Member {
 class Plain : public CWindowImpl<Plain>, public ChainedBase {
  public:
   BEGIN_MSG_MAP(Plain)
-    MESSAGE_HANDLER(WM_CREATE, OnCreate)
-    MESSAGE_HANDLER(WM_USER, OnUser)
-    MESSAGE_RANGE_HANDLER(WM_USER + 10, WM_USER + 19, OnRange)
-    MESSAGE_HANDLER(WM_SETTEXT, OnSetText)
-    COMMAND_ID_HANDLER(77, OnCommand77)
-    NOTIFY_HANDLER(5, 99, OnNotify)
-    CHAIN_MSG_MAP(ChainedBase)
-    CHAIN_MSG_MAP_MEMBER(member)
+  MESSAGE_HANDLER(WM_CREATE, OnCreate)
+  MESSAGE_HANDLER(WM_USER, OnUser)
+  MESSAGE_RANGE_HANDLER(WM_USER + 10, WM_USER + 19, OnRange)
+  MESSAGE_HANDLER(WM_SETTEXT, OnSetText)
+  COMMAND_ID_HANDLER(77, OnCommand77)
+  NOTIFY_HANDLER(5, 99, OnNotify)
+  CHAIN_MSG_MAP(ChainedBase)
+  CHAIN_MSG_MAP_MEMBER(member)
   END_MSG_MAP()
 
   LRESULT OnCreate(UINT, WPARAM, LPARAM l, BOOL& handled) {
@@ -127,7 +127,8 @@ TEST_F(AtlStandIns, MessageMapsStopAtAHandledEntryAndChainOtherwise) {
   EXPECT_EQ(plain.SendMessage(WM_USER + 1), 20);
   EXPECT_EQ(plain.SendMessage(WM_USER + 2), 30);
   EXPECT_EQ(plain.SendMessage(WM_USER + 15), 15);
-  EXPECT_EQ(journal, (std::vector<std::string>{"derived", "derived", "base 0", "base 1", "member"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"derived", "derived", "base 0", "base 1", "member"}));
 
   plain.block_text = true;
   plain.SetWindowText(u"blocked");
@@ -149,14 +150,14 @@ class Cracked : public CWindowImpl<Cracked> {
  public:
   DECLARE_WND_CLASS_EX(u"Atl.Cracked", CS_DBLCLKS, COLOR_BTNFACE)
   BEGIN_MSG_MAP_EX(Cracked)
-    MSG_WM_SIZE(OnSize)
-    MSG_WM_SIZE(OnSizeAgain)
-    MSG_WM_LBUTTONDOWN(OnLButtonDown)
-    MSG_WM_SETCURSOR(OnSetCursor)
-    MSG_WM_COMMAND(OnCommand)
-    MSG_WM_KEYDOWN(OnKeyDown)
-    MSG_WM_SYSCOMMAND(OnSysCommand)
-    MSG_WM_ERASEBKGND(OnEraseBkgnd)
+  MSG_WM_SIZE(OnSize)
+  MSG_WM_SIZE(OnSizeAgain)
+  MSG_WM_LBUTTONDOWN(OnLButtonDown)
+  MSG_WM_SETCURSOR(OnSetCursor)
+  MSG_WM_COMMAND(OnCommand)
+  MSG_WM_KEYDOWN(OnKeyDown)
+  MSG_WM_SYSCOMMAND(OnSysCommand)
+  MSG_WM_ERASEBKGND(OnEraseBkgnd)
   END_MSG_MAP()
 
   void OnSize(UINT type, CSize size) {
@@ -257,8 +258,8 @@ TEST_F(AtlStandIns, CrackedHandlersUnpackTheirParametersAndUseTheHandledFlag) {
 class ReflectingParent : public CWindowImpl<ReflectingParent> {
  public:
   BEGIN_MSG_MAP(ReflectingParent)
-    MESSAGE_HANDLER(WM_USER, OnUser)
-    REFLECT_NOTIFICATIONS()
+  MESSAGE_HANDLER(WM_USER, OnUser)
+  REFLECT_NOTIFICATIONS()
   END_MSG_MAP()
   LRESULT OnUser(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
 };
@@ -266,16 +267,17 @@ class ReflectingParent : public CWindowImpl<ReflectingParent> {
 class ReflectedChild : public CWindowImpl<ReflectedChild> {
  public:
   BEGIN_MSG_MAP(ReflectedChild)
-    MESSAGE_HANDLER(OCM_COMMAND, OnReflectedCommand)
-    MESSAGE_HANDLER(OCM_NOTIFY, OnReflectedNotify)
-    DEFAULT_REFLECTION_HANDLER()
+  MESSAGE_HANDLER(OCM_COMMAND, OnReflectedCommand)
+  MESSAGE_HANDLER(OCM_NOTIFY, OnReflectedNotify)
+  DEFAULT_REFLECTION_HANDLER()
   END_MSG_MAP()
   LRESULT OnReflectedCommand(UINT, WPARAM w, LPARAM, BOOL&) {
     reflected.push_back("command " + std::to_string(LOWORD(w)));
     return 0;
   }
   LRESULT OnReflectedNotify(UINT, WPARAM, LPARAM l, BOOL&) {
-    reflected.push_back("notify " + std::to_string(static_cast<int>(reinterpret_cast<LPNMHDR>(l)->code)));
+    reflected.push_back("notify " +
+                        std::to_string(static_cast<int>(reinterpret_cast<LPNMHDR>(l)->code)));
     return 33;
   }
   std::vector<std::string> reflected;
@@ -292,7 +294,8 @@ TEST_F(AtlStandIns, ParentsReflectChildNotificationsBackToTheChild) {
   EXPECT_EQ(child.reflected, (std::vector<std::string>{"command 12", "notify -12"}));
   // A reflected message the child does not handle gets the original's default handling.
   HDC dc = GetDC(child);
-  EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child.m_hWnd)),
+  EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(child.m_hWnd)),
             reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
   ReleaseDC(child, dc);
   // Without a child to reflect to, the parent's map goes on to default processing.
@@ -304,8 +307,8 @@ TEST_F(AtlStandIns, ParentsReflectChildNotificationsBackToTheChild) {
 class Watcher : public CWindowImpl<Watcher> {
  public:
   BEGIN_MSG_MAP(Watcher)
-    MESSAGE_HANDLER(WM_USER, OnUser)
-    MESSAGE_HANDLER(WM_SETTEXT, OnSetText)
+  MESSAGE_HANDLER(WM_USER, OnUser)
+  MESSAGE_HANDLER(WM_SETTEXT, OnSetText)
   END_MSG_MAP()
   LRESULT OnUser(UINT, WPARAM, LPARAM, BOOL&) { return 5; }
   LRESULT OnSetText(UINT, WPARAM, LPARAM, BOOL& handled) {
@@ -325,7 +328,8 @@ TEST_F(AtlStandIns, SubclassWindowPutsTheMapInFrontOfTheOldProcedure) {
   EXPECT_EQ(SendMessageW(existing, WM_USER, 0, 0), 5);
   SetWindowTextW(existing, u"through");
   EXPECT_EQ(watcher.texts, 1);
-  EXPECT_EQ(recorder().MessagesOf(existing), (std::vector<UINT>{WM_SETTEXT})) << "the old procedure";
+  EXPECT_EQ(recorder().MessagesOf(existing), (std::vector<UINT>{WM_SETTEXT}))
+      << "the old procedure";
   EXPECT_EQ(watcher.UnsubclassWindow(), existing);
   EXPECT_EQ(SendMessageW(existing, WM_USER, 0, 0), 0);
 }
@@ -334,7 +338,7 @@ class Superclassed : public CWindowImpl<Superclassed> {
  public:
   DECLARE_WND_SUPERCLASS(u"Atl.Super", u"Atl.Original")
   BEGIN_MSG_MAP(Superclassed)
-    MESSAGE_HANDLER(WM_USER + 1, OnMine)
+  MESSAGE_HANDLER(WM_USER + 1, OnMine)
   END_MSG_MAP()
   LRESULT OnMine(UINT, WPARAM, LPARAM, BOOL&) { return 11; }
 };
@@ -361,13 +365,14 @@ TEST_F(AtlStandIns, SuperclassesKeepTheOriginalClassProcedureBehindTheMap) {
   EXPECT_EQ(info.style, static_cast<UINT>(CS_DBLCLKS)) << "the original's settings";
   super.DestroyWindow();
   Superclassed of_missing_class;
-  EXPECT_EQ(of_missing_class.Create(nullptr), nullptr) << "registered only once the original exists";
+  EXPECT_EQ(of_missing_class.Create(nullptr), nullptr)
+      << "registered only once the original exists";
 }
 
 class SelfDestroying : public CWindowImpl<SelfDestroying> {
  public:
   BEGIN_MSG_MAP(SelfDestroying)
-    MESSAGE_HANDLER(WM_USER, OnUser)
+  MESSAGE_HANDLER(WM_USER, OnUser)
   END_MSG_MAP()
   LRESULT OnUser(UINT, WPARAM, LPARAM, BOOL&) {
     DestroyWindow();

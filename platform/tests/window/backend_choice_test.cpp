@@ -7,7 +7,9 @@
 
 namespace {
 
-LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcW(h, m, w, l);
+}
 
 TEST(BackendChoice, WithoutADisplayTopLevelWindowsFailWithNoDisplay) {
   setenv("CHECKPASS_BACKEND", "x11", 1);

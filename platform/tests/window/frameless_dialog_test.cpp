@@ -24,7 +24,8 @@ class FramelessDialog : public WindowTest {
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTONULL), &monitor);
         const RECT& work = monitor.rcWork;
-        info->ptMaxPosition = POINT{work.left - monitor.rcMonitor.left - 1, work.top - monitor.rcMonitor.top - 1};
+        info->ptMaxPosition =
+            POINT{work.left - monitor.rcMonitor.left - 1, work.top - monitor.rcMonitor.top - 1};
         info->ptMaxSize = POINT{work.right - work.left + 2, work.bottom - work.top + 2};
         info->ptMaxTrackSize = info->ptMaxSize;
         *r = 0;

@@ -56,7 +56,8 @@ TEST_F(Input, CaptureRoutesEveryMouseMessageToTheCapturingWindow) {
   EXPECT_EQ(GET_X_LPARAM(up->lparam), 20 - 120) << "client coordinates even outside";
   recorder().Clear();
   EXPECT_TRUE(ReleaseCapture());
-  EXPECT_EQ(recorder().MessagesOf(child, {WM_CAPTURECHANGED}), (std::vector<UINT>{WM_CAPTURECHANGED}));
+  EXPECT_EQ(recorder().MessagesOf(child, {WM_CAPTURECHANGED}),
+            (std::vector<UINT>{WM_CAPTURECHANGED}));
   EXPECT_EQ(GetCapture(), nullptr);
   headless::MouseMove(250, 250);
   Pump();
@@ -124,10 +125,12 @@ TEST_F(Input, FocusInAnotherTopLevelWindowActivatesItFirst) {
   SetFocus(child);
   recorder().Clear();
   SetFocus(other);
-  const std::vector<std::pair<HWND, std::string>> names{{top, "top"}, {child, "child"}, {other, "other"}};
-  EXPECT_EQ(recorder().Trace(names, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
-            (std::vector<std::string>{"top:WM_NCACTIVATE", "top:WM_ACTIVATE", "child:WM_KILLFOCUS",
-                                      "other:WM_NCACTIVATE", "other:WM_ACTIVATE", "other:WM_SETFOCUS"}));
+  const std::vector<std::pair<HWND, std::string>> names{
+      {top, "top"}, {child, "child"}, {other, "other"}};
+  EXPECT_EQ(
+      recorder().Trace(names, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
+      (std::vector<std::string>{"top:WM_NCACTIVATE", "top:WM_ACTIVATE", "child:WM_KILLFOCUS",
+                                "other:WM_NCACTIVATE", "other:WM_ACTIVATE", "other:WM_SETFOCUS"}));
   EXPECT_EQ(GetActiveWindow(), other);
   recorder().Clear();
   SetActiveWindow(top);
@@ -144,9 +147,10 @@ TEST_F(Input, KeysGoToTheFocusWindowAndAltMakesSystemKeys) {
   headless::KeyUp('X');
   headless::KeyUp(VK_MENU);
   Pump();
-  EXPECT_EQ(recorder().MessagesOf(child, {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP}),
-            (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN,
-                               WM_SYSKEYUP, WM_SYSKEYUP}));
+  EXPECT_EQ(
+      recorder().MessagesOf(child, {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP}),
+      (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP,
+                         WM_SYSKEYUP}));
   EXPECT_TRUE(recorder().MessagesOf(top, {WM_KEYDOWN}).empty());
 }
 

@@ -18,8 +18,8 @@ constexpr COLORREF kBlue = RGB(0x10, 0x20, 0xC0);
 constexpr COLORREF kGreen = RGB(0x10, 0xB0, 0x30);
 
 std::uint32_t Rgb(COLORREF c) {
-  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
-         GetBValue(c);
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
 class Painting : public WindowTest {
@@ -49,7 +49,9 @@ class Painting : public WindowTest {
       return true;
     };
   }
-  static void Colour(HWND h, COLORREF c) { SetWindowLongPtrW(h, GWLP_USERDATA, static_cast<LONG_PTR>(c) + 1); }
+  static void Colour(HWND h, COLORREF c) {
+    SetWindowLongPtrW(h, GWLP_USERDATA, static_cast<LONG_PTR>(c) + 1);
+  }
   std::uint32_t Pixel(HWND top, int x, int y) {
     headless::Picture picture;
     EXPECT_TRUE(headless::ReadPixels(top, &picture));
@@ -87,7 +89,8 @@ TEST_F(Painting, InvalidatedRectanglesUnionAndBeginPaintClipsToThem) {
     int x, y;
     COLORREF colour;
   };
-  for (const Probe p : {Probe{15, 15, kRed}, Probe{70, 80, kRed}, Probe{40, 40, kBlue}, Probe{15, 80, kBlue}})
+  for (const Probe p :
+       {Probe{15, 15, kRed}, Probe{70, 80, kRed}, Probe{40, 40, kBlue}, Probe{15, 80, kBlue}})
     EXPECT_EQ(Pixel(w, p.x, p.y), Rgb(p.colour)) << p.x << "," << p.y;
   EXPECT_FALSE(GetUpdateRect(w, &bounds, FALSE)) << "BeginPaint validated";
 }
@@ -152,7 +155,8 @@ TEST_F(Painting, WsClipChildrenKeepsTheParentOffItsChildrenAndOutOfTheirUpdate) 
     DWORD parent_style;
     bool child_repainted;
   };
-  for (const Case c : {Case{"with WS_CLIPCHILDREN", WS_CLIPCHILDREN, false}, Case{"without", 0, true}}) {
+  for (const Case c :
+       {Case{"with WS_CLIPCHILDREN", WS_CLIPCHILDREN, false}, Case{"without", 0, true}}) {
     HWND top = MakeTopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE | c.parent_style);
     HWND child = MakeChild(top, 1, 10, 10, 30, 30);
     Colour(top, kBlue);
@@ -169,7 +173,8 @@ TEST_F(Painting, WsClipChildrenKeepsTheParentOffItsChildrenAndOutOfTheirUpdate) 
     EXPECT_EQ(Pixel(top, 20, 20), c.child_repainted ? Rgb(kRed) : Rgb(kGreen)) << c.name;
     EXPECT_EQ(Pixel(top, 60, 60), Rgb(kRed)) << c.name;
     Pump();
-    EXPECT_EQ(recorder().MessagesOf(child, {WM_PAINT}).size(), c.child_repainted ? 1u : 0u) << c.name;
+    EXPECT_EQ(recorder().MessagesOf(child, {WM_PAINT}).size(), c.child_repainted ? 1u : 0u)
+        << c.name;
     EXPECT_EQ(Pixel(top, 20, 20), Rgb(kGreen)) << c.name;
     DestroyWindow(top);
   }
@@ -279,7 +284,8 @@ TEST_F(Painting, WmPrintPaintsTheWindowAndItsChildrenIntoAnyDc) {
   HWND child = MakeChild(top, 1, 10, 10, 10, 10);
   struct Printer {
     static void Fill(HWND h, HDC dc) {
-      HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(h, GWLP_USERDATA) - 1));
+      HBRUSH brush =
+          CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(h, GWLP_USERDATA) - 1));
       RECT r;
       GetClientRect(h, &r);
       FillRect(dc, &r, brush);
@@ -317,8 +323,9 @@ TEST_F(Painting, AFilledWindowReadsBackAndWritesAsPng) {
   ASSERT_EQ(picture.height, 16);
   for (std::uint32_t p : picture.pixels) ASSERT_EQ(p & 0xFFFFFF, Rgb(kRed));
 
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("window-readback-" + std::to_string(GetCurrentThreadId()) + ".png");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("window-readback-" + std::to_string(GetCurrentThreadId()) + ".png");
   ASSERT_TRUE(headless::WritePng(w, path.string()));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

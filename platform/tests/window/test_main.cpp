@@ -10,8 +10,8 @@
 #include "platform/headless.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() / ("checkpass-window-tests-" + std::to_string(getpid()));
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("checkpass-window-tests-" + std::to_string(getpid()));
   std::filesystem::create_directories(home);
   setenv("HOME", home.c_str(), 1);
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",

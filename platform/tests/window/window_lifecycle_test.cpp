@@ -62,21 +62,23 @@ TEST_F(WindowLifecycle, CreateWindowRefusesUnknownClassesAndChildrenWithoutParen
 
 TEST_F(WindowLifecycle, DestroyWindowSendsWmDestroyParentFirstAndWmNcDestroyChildrenFirst) {
   HWND owner = MakeTopLevel(0, 0, 100, 100);
-  HWND popup = CreateWindowExW(0, RecordingClass(), u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
-                               owner, nullptr, nullptr, nullptr);
+  HWND popup = CreateWindowExW(0, RecordingClass(), u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner,
+                               nullptr, nullptr, nullptr);
   HWND child = MakeChild(owner, 1, 0, 0, 50, 50);
   HWND grandchild = MakeChild(child, 2, 0, 0, 10, 10);
   HWND second = MakeChild(owner, 3, 50, 0, 50, 50);
   recorder().Clear();
   ASSERT_TRUE(DestroyWindow(owner));
-  const std::vector<std::pair<HWND, std::string>> names{
-      {owner, "owner"}, {popup, "popup"}, {child, "child"}, {grandchild, "grandchild"}, {second, "second"}};
+  const std::vector<std::pair<HWND, std::string>> names{{owner, "owner"},
+                                                        {popup, "popup"},
+                                                        {child, "child"},
+                                                        {grandchild, "grandchild"},
+                                                        {second, "second"}};
   EXPECT_EQ(recorder().Trace(names, {WM_DESTROY, WM_NCDESTROY}),
-            (std::vector<std::string>{"popup:WM_DESTROY", "popup:WM_NCDESTROY", "owner:WM_DESTROY",
-                                      "child:WM_DESTROY", "grandchild:WM_DESTROY",
-                                      "second:WM_DESTROY", "grandchild:WM_NCDESTROY",
-                                      "child:WM_NCDESTROY", "second:WM_NCDESTROY",
-                                      "owner:WM_NCDESTROY"}));
+            (std::vector<std::string>{
+                "popup:WM_DESTROY", "popup:WM_NCDESTROY", "owner:WM_DESTROY", "child:WM_DESTROY",
+                "grandchild:WM_DESTROY", "second:WM_DESTROY", "grandchild:WM_NCDESTROY",
+                "child:WM_NCDESTROY", "second:WM_NCDESTROY", "owner:WM_NCDESTROY"}));
   for (HWND h : {owner, popup, child, grandchild, second}) EXPECT_FALSE(IsWindow(h));
 }
 
@@ -123,7 +125,8 @@ TEST_F(WindowLifecycle, RelationsFollowParentOwnerAndStackingOrder) {
 TEST_F(WindowLifecycle, WindowLongsReadAndWriteStylesIdsDataAndProcedure) {
   HWND top = MakeTopLevel(0, 0, 100, 100, WS_POPUP, 0, WS_EX_TOOLWINDOW);
   HWND child = MakeChild(top, 7, 0, 0, 10, 10, WS_CHILD | WS_CLIPCHILDREN);
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(top, GWL_EXSTYLE)), static_cast<DWORD>(WS_EX_TOOLWINDOW));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(top, GWL_EXSTYLE)),
+            static_cast<DWORD>(WS_EX_TOOLWINDOW));
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE)),
             static_cast<DWORD>(WS_CHILD | WS_CLIPCHILDREN));
   EXPECT_EQ(GetWindowLongPtrW(child, GWLP_ID), 7);

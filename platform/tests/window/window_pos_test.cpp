@@ -37,8 +37,9 @@ TEST_F(WindowPos, SetWindowPosHonoursNoMoveAndNoSizeAndReportsWhatChanged) {
     std::vector<UINT> expected{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
     if (c.moves) expected.push_back(WM_MOVE);
     if (c.sizes) expected.push_back(WM_SIZE);
-    EXPECT_EQ(recorder().MessagesOf(child, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
-              expected)
+    EXPECT_EQ(
+        recorder().MessagesOf(child, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+        expected)
         << c.name;
     for (const Record& rec : recorder().log) {
       if (rec.hwnd != child) continue;
@@ -64,7 +65,8 @@ TEST_F(WindowPos, OutOfRangeSizesAreClampedAsWin32Does) {
   GetWindowRect(w, &r);
   EXPECT_EQ(r.right - r.left, 32767);
   EXPECT_EQ(r.bottom - r.top, 0);
-  ASSERT_TRUE(SetWindowPos(w, nullptr, -(1 << 30), 0, 1 << 20, 1 << 20, SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(
+      SetWindowPos(w, nullptr, -(1 << 30), 0, 1 << 20, 1 << 20, SWP_NOZORDER | SWP_NOACTIVATE));
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, -32768);
   EXPECT_EQ(r.right - r.left, 32767);
@@ -149,7 +151,8 @@ TEST_F(WindowPos, ShowAndHideWindowSendWmShowWindowAndChangeVisibility) {
   EXPECT_TRUE(platform::headless::StateOf(w).visible);
   EXPECT_TRUE(ShowWindow(w, SW_HIDE));
   EXPECT_FALSE(ShowWindow(w, SW_HIDE));
-  EXPECT_EQ(recorder().MessagesOf(w, {WM_SHOWWINDOW}), (std::vector<UINT>{WM_SHOWWINDOW, WM_SHOWWINDOW}));
+  EXPECT_EQ(recorder().MessagesOf(w, {WM_SHOWWINDOW}),
+            (std::vector<UINT>{WM_SHOWWINDOW, WM_SHOWWINDOW}));
   EXPECT_FALSE(platform::headless::StateOf(w).visible);
   ShowWindow(w, SW_SHOW);
   EXPECT_EQ(GetActiveWindow(), w);
@@ -230,8 +233,9 @@ TEST_F(WindowPos, DefWindowProcCarriesOutSystemCommandsIgnoringTheLowBits) {
 
 TEST_F(WindowPos, CoordinatesMapBetweenClientAreasAndTheScreen) {
   HWND top = MakeTopLevel(100, 50, 300, 200);
-  HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, RecordingClass(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                               20, 30, 100, 80, top, nullptr, nullptr, nullptr);
+  HWND child =
+      CreateWindowExW(WS_EX_CLIENTEDGE, RecordingClass(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                      20, 30, 100, 80, top, nullptr, nullptr, nullptr);
   RECT client;
   GetClientRect(child, &client);
   EXPECT_EQ(client.right, 100 - 6) << "client edge 2 + border 1 on each side";

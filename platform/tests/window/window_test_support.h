@@ -26,8 +26,7 @@ struct Record {
 struct Recorder {
   std::vector<Record> log;
   std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> hook;
-  std::vector<UINT> ignored{WM_GETICON, WM_NCHITTEST, WM_SETCURSOR, WM_GETTEXT,
-                            WM_GETTEXTLENGTH};
+  std::vector<UINT> ignored{WM_GETICON, WM_NCHITTEST, WM_SETCURSOR, WM_GETTEXT, WM_GETTEXTLENGTH};
 
   // Messages of one window, in order, filtered to `wanted` when it is not empty.
   std::vector<UINT> MessagesOf(HWND hwnd, const std::vector<UINT>& wanted = {}) const;

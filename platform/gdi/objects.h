@@ -126,12 +126,14 @@ class GdiTables {
  private:
   GdiTables();
   ~GdiTables();
-  HandleTable<GdiObject> table_{0x40000, 4};
+  // Handle values stay below 2^31 (callers may keep them in 32 bits, as Win32 allows) and
+  // apart from the other tables' ranges (windows, modules, menus, cursors).
+  HandleTable<GdiObject> table_{0x40000000, 4};
   std::vector<HGDIOBJ> stock_;
   HBITMAP default_bitmap_ = nullptr;
   std::vector<HBRUSH> sys_brushes_;
   std::unique_ptr<FontLibrary> fonts_;
-  HandleTable<IconObject> icons_{0x80000, 4};
+  HandleTable<IconObject> icons_{0x70000000, 4};
   std::map<std::string, HANDLE> shared_images_;
 };
 

@@ -298,6 +298,28 @@ TEST_F(Text, GetTextExtentExPointReportsFitAndOffsets) {
   EXPECT_EQ(size.cx, 4 * one);
 }
 
+TEST_F(Text, NonAntialiasedQualityDrawsOnlyInkAndPaper) {
+  LOGFONTW log{};
+  GetObjectW(font_, sizeof log, &log);
+  log.lfQuality = NONANTIALIASED_QUALITY;
+  HFONT sharp = CreateFontIndirectW(&log);
+  Canvas canvas(80, 20, kPaper);
+  SelectObject(canvas.dc(), sharp);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextColor(canvas.dc(), RGB(0, 0, 0));
+  TextOutW(canvas.dc(), 0, 0, u"Sharp 口令", 8);
+  int ink = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 80; ++x) {
+      COLORREF c = canvas.At(x, y);
+      ASSERT_TRUE(c == kPaper || c == RGB(0, 0, 0)) << x << "," << y;
+      ink += c == RGB(0, 0, 0);
+    }
+  EXPECT_GT(ink, 20);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(sharp);
+}
+
 TEST_F(Text, ExpandTabsAdvancesToEightAverageCharacterWidths) {
   auto canvas = Paper(4, 4);
   HDC dc = canvas->dc();

@@ -93,7 +93,15 @@ int NextTimerDelay(const ThreadQueue& q) {
 void Sleep(ThreadQueue& q) {
   const int timeout = NextTimerDelay(q);
   if (timeout == 0) return;
-  if (backend::Backend* b = backend::Current()) {
+  bool input_waits = false;
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    input_waits = !q.input.empty();
+  }
+  // While an input message the filter passes over waits, no further backend event is taken
+  // in, so waiting on the backend would only spin: wait for posts and timers.
+  backend::Backend* b = input_waits ? nullptr : backend::Current();
+  if (b) {
     b->Wait(q.wake_fd, timeout);
   } else {
     pollfd fd{q.wake_fd, POLLIN, 0};

@@ -1,0 +1,246 @@
+// Starting Xvfb, running the X tools, and the test's own X connection.
+#include "xvfb_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace x11test {
+namespace {
+
+std::vector<char*> Argv(const std::vector<std::string>& argv) {
+  std::vector<char*> out;
+  for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+bool HaveProgram(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string candidate = all.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool XvfbServer::Start(std::string* why) {
+  if (!HaveProgram("Xvfb")) {
+    *why = "Xvfb is not installed (package xvfb)";
+    return false;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *why = "no pipe";
+    return false;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    const std::string fd = std::to_string(fds[1]);
+    // -displayfd: the server picks a free display number and writes it when ready.
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24",
+                                     "-nolisten", "tcp", "-noreset"};
+    execvp("Xvfb", Argv(argv).data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (number.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buffer[32];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    *why = "Xvfb did not report a display";
+    Stop();
+    return false;
+  }
+  display_name_ = ":" + number.substr(0, number.find('\n'));
+  setenv("DISPLAY", display_name_.c_str(), 1);
+  return true;
+}
+
+void XvfbServer::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::string& input) {
+  int out[2], in[2];
+  if (pipe(out) != 0 || pipe(in) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    execvp(argv[0].c_str(), Argv(argv).data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+    // The child reads nothing; it fails on its own.
+  }
+  close(in[1]);
+  out_fd_ = out[0];
+  fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+}
+
+Child::~Child() {
+  if (pid_ > 0 && !done_) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (out_fd_ >= 0) close(out_fd_);
+}
+
+const std::string& Child::output() {
+  char buffer[4096];
+  ssize_t n;
+  while (out_fd_ >= 0 && (n = read(out_fd_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<size_t>(n));
+  return output_;
+}
+
+bool Child::Finished(int* code) {
+  output();
+  if (!done_ && pid_ > 0) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      done_ = true;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+  }
+  if (done_) output();
+  if (code) *code = code_;
+  return done_ || pid_ <= 0;
+}
+
+int RunToEnd(const std::vector<std::string>& argv, std::string* output, int timeout_ms) {
+  Child child(argv);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int code = -1;
+  while (!child.Finished(&code)) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (output) *output = child.output();
+  return code;
+}
+
+Peer::Peer() { display_ = XOpenDisplay(nullptr); }
+
+Peer::~Peer() {
+  if (display_) XCloseDisplay(display_);
+}
+
+std::string Peer::Utf8Property(Window window, const char* property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(display_, window, Intern(property), 0, 1 << 20, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success && data && format == 8)
+    out.assign(reinterpret_cast<char*>(data), items);
+  if (data) XFree(data);
+  return out;
+}
+
+std::vector<long> Peer::Cardinals(Window window, const char* property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(display_, window, Intern(property), 0, 1 << 20, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success && data && format == 32) {
+    const long* values = reinterpret_cast<const long*>(data);
+    out.assign(values, values + items);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+std::vector<Atom> Peer::AtomList(Window window, const char* property) {
+  std::vector<Atom> out;
+  for (long v : Cardinals(window, property)) out.push_back(static_cast<Atom>(v));
+  return out;
+}
+
+Window Peer::FindByTitle(const std::string& title) {
+  Window root_return = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(display_, root(), &root_return, &parent, &children, &count) && children) {
+    for (unsigned int i = 0; i < count && !found; ++i)
+      if (Utf8Property(children[i], "_NET_WM_NAME") == title) found = children[i];
+    XFree(children);
+  }
+  return found;
+}
+
+bool Peer::Viewable(Window window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(display_, window, &a) && a.map_state == IsViewable;
+}
+
+bool Peer::Geometry(Window window, int* x, int* y, int* width, int* height) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display_, window, &a)) return false;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, root(), 0, 0, x, y, &child);
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
+std::vector<std::uint32_t> Peer::Grab(Window window, int* width, int* height) {
+  int x = 0, y = 0;
+  std::vector<std::uint32_t> out;
+  if (!Geometry(window, &x, &y, width, height)) return out;
+  // From the root: what is on the screen there, whoever drew it.
+  XImage* image = XGetImage(display_, root(), x, y, static_cast<unsigned>(*width),
+                            static_cast<unsigned>(*height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.resize(static_cast<size_t>(*width) * *height);
+  for (int row = 0; row < *height; ++row)
+    for (int col = 0; col < *width; ++col)
+      out[static_cast<size_t>(row) * *width + col] = static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return out;
+}
+
+}  // namespace x11test

@@ -1,0 +1,78 @@
+// A private X server for one test process: Xvfb on a display number it picks itself, with
+// helpers to run the X command-line tools against it and to look at windows through a
+// connection of the test's own.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace x11test {
+
+class XvfbServer {
+ public:
+  // Starts Xvfb (1280 x 800, 24 bits) and points DISPLAY at it. False, with the reason, when
+  // Xvfb is missing or does not come up.
+  bool Start(std::string* why);
+  void Stop();
+  ~XvfbServer() { Stop(); }
+  const std::string& display_name() const { return display_name_; }
+
+ private:
+  int pid_ = -1;
+  std::string display_name_;
+};
+
+// True when `program` is found on PATH.
+bool HaveProgram(const std::string& program);
+
+// A child process running `argv`; its standard output is collected.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv, const std::string& input = "");
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // Non-blocking: true once the child ended (its exit code in *code).
+  bool Finished(int* code);
+  // Reads what the child printed so far.
+  const std::string& output();
+
+ private:
+  int pid_ = -1;
+  int out_fd_ = -1;
+  bool done_ = false;
+  int code_ = -1;
+  std::string output_;
+};
+
+// Runs `argv` to the end (at most `timeout_ms`) while nothing else runs; exit code, -1 on
+// timeout.
+int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr, int timeout_ms = 10000);
+
+// The test's own view of the server.
+class Peer {
+ public:
+  Peer();
+  ~Peer();
+  Display* display() const { return display_; }
+  Window root() const { return DefaultRootWindow(display_); }
+  // A top-level window whose _NET_WM_NAME is `title_utf8`; 0 if none.
+  Window FindByTitle(const std::string& title_utf8);
+  std::string Utf8Property(Window window, const char* property);
+  std::vector<long> Cardinals(Window window, const char* property);
+  std::vector<Atom> AtomList(Window window, const char* property);
+  Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
+  bool Viewable(Window window);
+  // Position on the root and size.
+  bool Geometry(Window window, int* x, int* y, int* width, int* height);
+  // 0xRRGGBB pixels of the window's area as the screen shows them.
+  std::vector<std::uint32_t> Grab(Window window, int* width, int* height);
+
+ private:
+  Display* display_ = nullptr;
+};
+
+}  // namespace x11test

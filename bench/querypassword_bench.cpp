@@ -77,6 +77,11 @@ bool BareCurlPost(const std::string& url, const std::string& body, bool read_cal
   return result == CURLE_OK && status == 200 && !answer.empty();
 }
 
+bool SameRequest(const testsupport::RecordedRequest& a, const testsupport::RecordedRequest& b) {
+  return a.method == b.method && a.target == b.target && a.version == b.version &&
+         a.headers == b.headers && a.body == b.body;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -127,6 +132,15 @@ int main(int argc, char** argv) {
 
   for (int i = 0; i < 50; ++i)  // warm up every path
     for (Peer& peer : peers) peer.run();
+  // A fair race: the peers' requests (line, headers, body) must be the same bytes. The
+  // server serves one connection at a time, so the first three requests are one per peer.
+  const std::vector<testsupport::RecordedRequest> sent = server.requests();
+  for (int k = 1; k < kPeers; ++k) {
+    if (!SameRequest(sent[0], sent[k])) {
+      std::fprintf(stderr, "%s sends another request than %s\n", peers[k].name, peers[0].name);
+      return 1;
+    }
+  }
   for (Peer& peer : peers) peer.times.reserve(rounds);
   for (int i = 0; i < rounds; ++i) {
     // Rotate the order so that no peer always runs first on a freshly idle server.
@@ -146,7 +160,9 @@ int main(int argc, char** argv) {
   delete object;
   dlclose(library);
 
-  std::printf("rounds: %d, loopback server %s\n", rounds, address.c_str());
+  std::printf("rounds: %d (after 50 warm-up rounds), loopback server %s, %zu-byte body, "
+              "requests identical\n",
+              rounds, address.c_str(), sent[0].body.size());
   for (const Peer& peer : peers)
     std::printf("%-22s mean %7.1f us, median %7.1f us\n", peer.name, peer.total / rounds,
                 Median(peer.times));

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -96,6 +97,62 @@ std::array<bool, 256> FindLeadBytes(const std::string& name) {
   return lead;
 }
 
+// Converts in one call from a fresh state; false when iconv reports anything.
+bool ConvertWhole(iconv_t cd, const char* in, std::size_t in_size, char* out, std::size_t& out_size) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in_ptr = const_cast<char*>(in);
+  char* out_ptr = out;
+  std::size_t in_left = in_size, out_left = out_size;
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+    return false;
+  if (iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+    return false;
+  out_size -= out_left;
+  return in_left == 0;
+}
+
+// Each ASCII character on its own and all of them in a row must come out as themselves in
+// both directions; a set with shift sequences or other byte values for them fails.
+bool KeepsAscii(const std::string& name) {
+  iconv_t decode = iconv_open("UTF-16LE", name.c_str());
+  if (decode == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_t encode = iconv_open(name.c_str(), "UTF-16LE");
+  if (encode == reinterpret_cast<iconv_t>(-1)) {
+    iconv_close(decode);
+    return false;
+  }
+  char bytes[128];
+  char units[256];
+  for (int c = 0; c < 128; ++c) {
+    bytes[c] = static_cast<char>(c);
+    units[2 * c] = static_cast<char>(c);
+    units[2 * c + 1] = 0;
+  }
+  auto same = [](const char* got, std::size_t got_size, const char* want, std::size_t size) {
+    return got_size == size && std::memcmp(got, want, size) == 0;
+  };
+  bool keeps = true;
+  char out[512];
+  for (int c = 0; c < 128 && keeps; ++c) {
+    std::size_t size = sizeof out;
+    keeps = ConvertWhole(decode, bytes + c, 1, out, size) && same(out, size, units + 2 * c, 2);
+    size = sizeof out;
+    keeps = keeps && ConvertWhole(encode, units + 2 * c, 2, out, size) &&
+            same(out, size, bytes + c, 1);
+  }
+  if (keeps) {
+    std::size_t size = sizeof out;
+    keeps = ConvertWhole(decode, bytes, sizeof bytes, out, size) &&
+            same(out, size, units, sizeof units);
+    size = sizeof out;
+    keeps = keeps && ConvertWhole(encode, units, sizeof units, out, size) &&
+            same(out, size, bytes, sizeof bytes);
+  }
+  iconv_close(encode);
+  iconv_close(decode);
+  return keeps;
+}
+
 std::shared_ptr<const Charset> MakeCharset(const std::string& name) {
   auto set = std::make_shared<Charset>();
   set->iconv_name = name;
@@ -108,6 +165,7 @@ std::shared_ptr<const Charset> MakeCharset(const std::string& name) {
   }
   set->utf8 = key == "UTF8";
   if (!set->utf8) set->lead_bytes = FindLeadBytes(name);
+  set->ascii_compatible = set->utf8 || KeepsAscii(name);
   return set;
 }
 

@@ -16,6 +16,9 @@ struct Charset {
   std::string iconv_name;  // as iconv knows it, e.g. "UTF-8", "GBK", "ANSI_X3.4-1968"
   UINT code_page = 0;      // the Windows number (0 when it has none)
   bool utf8 = false;
+  // Bytes 0x00-0x7F stand for U+0000-U+007F one for one, both ways and in any order, so
+  // pure ASCII text converts by copying (probed with iconv; true for UTF-8).
+  bool ascii_compatible = false;
   // Bytes that start a multi-byte character (all false for UTF-8 and single-byte sets).
   std::array<bool, 256> lead_bytes{};
 };

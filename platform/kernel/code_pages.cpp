@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "kernel/ansi_charset.h"
 #include "kernel/unicode.h"
@@ -132,6 +133,30 @@ int Fail(DWORD error) {
   return 0;
 }
 
+bool IsAscii(std::string_view text) {
+  unsigned char bits = 0;
+  for (char c : text) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
+
+bool IsAscii(std::u16string_view text) {
+  char16_t bits = 0;
+  for (char16_t unit : text) bits |= unit;
+  return bits < 0x80;
+}
+
+// Pure ASCII text in a set that keeps ASCII: every unit becomes the same value in the other
+// width, which is what the full conversion gives, without building the text twice.
+template <typename To, typename From>
+int CopyAscii(std::basic_string_view<From> input, To* out, int room) {
+  if (input.size() > 0x7FFFFFFF) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  const int needed = static_cast<int>(input.size());
+  if (room == 0) return needed;
+  if (needed > room) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  for (std::size_t i = 0; i < input.size(); ++i) out[i] = static_cast<To>(input[i]);
+  return needed;
+}
+
 }  // namespace
 
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
@@ -144,6 +169,8 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   std::size_t length =
       cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte);
   std::string_view input(lpMultiByteStr, length);
+  if (set->ascii_compatible && IsAscii(input))
+    return CopyAscii(input, lpWideCharStr, cchWideChar);
 
   std::u16string out;
   bool invalid = false;
@@ -179,6 +206,10 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     length = static_cast<std::size_t>(cchWideChar);
   }
   std::u16string_view input(lpWideCharStr, length);
+  if (set->ascii_compatible && IsAscii(input)) {
+    if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
+    return CopyAscii(input, lpMultiByteStr, cbMultiByte);
+  }
 
   std::string out;
   bool used_default = false;

@@ -34,10 +34,11 @@ int HexValue(char16_t unit) {
 
 // The parsers of containers carry the nesting depth of what they build: 1 for a container at
 // the top, one more for each container around it.
-std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
-                                     std::size_t& consumed, std::size_t depth);
-std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length, std::size_t& consumed,
-                                   std::size_t depth);
+// They fill a container the caller made, so that a nested one is built where it stays.
+bool ObjectAt(JsonObject& object, const char16_t* text, std::size_t length, std::size_t& consumed,
+              std::size_t depth);
+bool ArrayAt(JsonArray& array, const char16_t* text, std::size_t length, std::size_t& consumed,
+             std::size_t depth);
 
 // depth: the number of containers around the value.
 std::unique_ptr<JsonValue> ValueAt(const char16_t* text, std::size_t length, std::size_t& consumed,
@@ -66,14 +67,14 @@ std::unique_ptr<JsonValue> ValueAt(const char16_t* text, std::size_t length, std
     return std::make_unique<JsonValue>(JsonValue::MakeReal(*real));
   }
   if (first == u'[') {
-    auto array = ArrayAt(text, length, consumed, depth + 1);
-    if (!array) return nullptr;
-    return std::make_unique<JsonValue>(std::move(*array));
+    auto value = std::make_unique<JsonValue>(JsonType::Array);
+    if (!ArrayAt(*value->GetArray(), text, length, consumed, depth + 1)) return nullptr;
+    return value;
   }
   if (first == u'{') {
-    auto object = ObjectAt(text, length, consumed, depth + 1);
-    if (!object) return nullptr;
-    return std::make_unique<JsonValue>(std::move(*object));
+    auto value = std::make_unique<JsonValue>(JsonType::Object);
+    if (!ObjectAt(*value->GetObject(), text, length, consumed, depth + 1)) return nullptr;
+    return value;
   }
   if (first == u't') return literal(u"true", JsonValue::MakeBool(true));
   if (first == u'f') return literal(u"false", JsonValue::MakeBool(false));
@@ -81,33 +82,32 @@ std::unique_ptr<JsonValue> ValueAt(const char16_t* text, std::size_t length, std
   return nullptr;
 }
 
-std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
-                                     std::size_t& consumed, std::size_t depth) {
+bool ObjectAt(JsonObject& object, const char16_t* text, std::size_t length, std::size_t& consumed,
+              std::size_t depth) {
   consumed = 0;
-  if (depth > kMaxJsonNesting || length == 0) return nullptr;
+  if (depth > kMaxJsonNesting || length == 0) return false;
   consumed = 1;
-  if (text[0] != u'{') return nullptr;
+  if (text[0] != u'{') return false;
 
   enum class State { Open, Key, Colon, Value, AfterMember };
-  auto object = std::make_unique<JsonObject>();
   std::u16string key;
   State state = State::Open;
   std::size_t pos = 1;
   for (;;) {
     pos = SkipSpace(text, length, pos);
     consumed = pos;
-    if (pos >= length) return nullptr;
+    if (pos >= length) return false;
     const char16_t unit = text[pos];
     std::size_t used = 0;
     switch (state) {
       case State::Open:
         if (unit == u'}') {
           consumed = pos + 1;
-          return object;
+          return true;
         }
         if (unit != u'"') {
           consumed = pos + 1;
-          return nullptr;
+          return false;
         }
         state = State::Key;  // the quote starts the key: nothing consumed
         break;
@@ -116,7 +116,7 @@ std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
         pos += used;
         if (!parsed) {
           consumed = pos;
-          return nullptr;
+          return false;
         }
         key = std::move(*parsed);
         state = State::Colon;
@@ -126,7 +126,7 @@ std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
         ++pos;
         if (unit != u':') {
           consumed = pos;
-          return nullptr;
+          return false;
         }
         state = State::Value;
         break;
@@ -134,9 +134,9 @@ std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
         auto value = ValueAt(text + pos, length - pos, used, depth);
         pos += used;
         // A failed value, or a key seen before, fails the whole object.
-        if (!value || !object->Insert(std::move(key), std::move(value))) {
+        if (!value || !object.Insert(std::move(key), std::move(value))) {
           consumed = pos;
-          return nullptr;
+          return false;
         }
         key.clear();
         state = State::AfterMember;
@@ -146,11 +146,11 @@ std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
         ++pos;
         if (unit == u'}') {
           consumed = pos;
-          return object;
+          return true;
         }
         if (unit != u',') {
           consumed = pos;
-          return nullptr;
+          return false;
         }
         state = State::Key;
         break;
@@ -158,23 +158,22 @@ std::unique_ptr<JsonObject> ObjectAt(const char16_t* text, std::size_t length,
   }
 }
 
-std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length, std::size_t& consumed,
-                                   std::size_t depth) {
+bool ArrayAt(JsonArray& array, const char16_t* text, std::size_t length, std::size_t& consumed,
+             std::size_t depth) {
   consumed = 0;
-  if (depth > kMaxJsonNesting || length == 0) return nullptr;
+  if (depth > kMaxJsonNesting || length == 0) return false;
   consumed = 1;
-  if (text[0] != u'[') return nullptr;
+  if (text[0] != u'[') return false;
 
-  auto array = std::make_unique<JsonArray>();
   std::size_t pos = 1;
   for (;;) {
     pos = SkipSpace(text, length, pos);
     consumed = pos;
-    if (pos >= length) return nullptr;
+    if (pos >= length) return false;
     const char16_t unit = text[pos];
     if (unit == u']') {
       consumed = pos + 1;
-      return array;
+      return true;
     }
     if (unit == u',') {  // commas are neither required nor counted
       ++pos;
@@ -184,8 +183,8 @@ std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length, std
     auto value = ValueAt(text + pos, length - pos, used, depth);
     pos += used;
     consumed = pos;
-    if (!value) return nullptr;
-    array->Append(std::move(value));
+    if (!value) return false;
+    array.Append(std::move(value));
   }
 }
 
@@ -193,17 +192,21 @@ std::unique_ptr<JsonArray> ArrayAt(const char16_t* text, std::size_t length, std
 
 std::unique_ptr<JsonObject> ParseObject(const char16_t* text, std::size_t length,
                                         std::size_t& consumed) {
-  return ObjectAt(text, length, consumed, 1);
+  auto object = std::make_unique<JsonObject>();
+  if (!ObjectAt(*object, text, length, consumed, 1)) return nullptr;
+  return object;
 }
 
 std::unique_ptr<JsonObject> ParseObject(std::u16string_view text) {
   std::size_t consumed = 0;
-  return ObjectAt(text.data(), text.size(), consumed, 1);
+  return ParseObject(text.data(), text.size(), consumed);
 }
 
 std::unique_ptr<JsonArray> ParseArray(const char16_t* text, std::size_t length,
                                       std::size_t& consumed) {
-  return ArrayAt(text, length, consumed, 1);
+  auto array = std::make_unique<JsonArray>();
+  if (!ArrayAt(*array, text, length, consumed, 1)) return nullptr;
+  return array;
 }
 
 std::unique_ptr<JsonValue> ParseValue(const char16_t* text, std::size_t length,
@@ -221,14 +224,16 @@ std::optional<std::u16string> ParseString(const char16_t* text, std::size_t leng
   std::u16string result;
   std::size_t pos = 1;
   while (pos < length) {
+    // Units other than a quote or a backslash stand for themselves: take them as a run.
+    std::size_t run_end = pos;
+    while (run_end < length && text[run_end] != u'"' && text[run_end] != u'\\') ++run_end;
+    result.append(text + pos, run_end - pos);
+    pos = run_end;
+    if (pos >= length) break;
     const char16_t unit = text[pos++];
     if (unit == u'"') {
       consumed = pos;
       return result;
-    }
-    if (unit != u'\\') {
-      result.push_back(unit);
-      continue;
     }
     if (pos >= length) break;
     const char16_t escape = text[pos++];

@@ -42,33 +42,32 @@ const JsonValue* JsonObject::Find(const std::u16string& key) const {
   return FindView(key);
 }
 
-void JsonObject::Store(std::u16string_view key, JsonValue&& value) {
+void JsonObject::Store(std::u16string_view key, std::unique_ptr<JsonValue> fresh) {
   auto it = members_.lower_bound(key);
   if (it != members_.end() && it->first == key) {
     // Replace in place: the member keeps its slot, the old payload is released.
-    *it->second = std::move(value);
+    *it->second = std::move(*fresh);
     return;
   }
-  members_.emplace_hint(it, std::u16string(key), std::make_unique<JsonValue>(std::move(value)));
+  members_.emplace_hint(it, std::u16string(key), std::move(fresh));
 }
 
+// The values are made on the heap at once, so that nothing is moved on the way in. Each is
+// complete before the lookup: the source may be this object or one of its members.
 void JsonObject::SetMember(std::u16string_view key, const char16_t* text) {
-  Store(key, JsonValue(std::u16string(text ? text : u"")));
+  Store(key, std::make_unique<JsonValue>(std::u16string(text ? text : u"")));
 }
 
 void JsonObject::SetMember(std::u16string_view key, const std::u16string& text) {
-  Store(key, JsonValue(text));
+  Store(key, std::make_unique<JsonValue>(text));
 }
 
 void JsonObject::SetMember(std::u16string_view key, const JsonObject& object) {
-  // Copy first: the source may be this object or one of its members.
-  JsonObject copy(object);
-  Store(key, JsonValue(std::move(copy)));
+  Store(key, std::make_unique<JsonValue>(object));
 }
 
 void JsonObject::SetMember(std::u16string_view key, const JsonArray& array) {
-  JsonArray copy(array);
-  Store(key, JsonValue(std::move(copy)));
+  Store(key, std::make_unique<JsonValue>(array));
 }
 
 void JsonObject::SetMember(std::u16string_view key, std::unique_ptr<JsonValue> value) {
@@ -127,6 +126,31 @@ void JsonArray::clear() {
 }
 
 // ---- JsonValue ----
+
+JsonValue::JsonValue(JsonType kind) {
+  switch (kind) {
+    case JsonType::Null:
+      break;
+    case JsonType::Bool:
+      payload_.emplace<bool>(false);
+      break;
+    case JsonType::String:
+      payload_.emplace<std::u16string>();
+      break;
+    case JsonType::Integer:
+      payload_.emplace<std::int64_t>(0);
+      break;
+    case JsonType::Real:
+      payload_.emplace<double>(0.0);
+      break;
+    case JsonType::Object:
+      payload_.emplace<JsonObject>();
+      break;
+    case JsonType::Array:
+      payload_.emplace<JsonArray>();
+      break;
+  }
+}
 
 JsonValue JsonValue::MakeBool(bool flag) {
   JsonValue value;

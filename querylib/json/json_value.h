@@ -67,7 +67,7 @@ class JsonObject {
 
  private:
   JsonValue* FindView(std::u16string_view key) const;
-  void Store(std::u16string_view key, JsonValue&& value);
+  void Store(std::u16string_view key, std::unique_ptr<JsonValue> fresh);
 
   Members members_;
 };
@@ -106,7 +106,12 @@ class JsonValue {
   JsonValue() = default;
   explicit JsonValue(std::u16string text) : payload_(std::move(text)) {}
   explicit JsonValue(JsonObject object) : payload_(std::move(object)) {}
-  explicit JsonValue(JsonArray array) : payload_(std::move(array)) {}
+  // Two forms, so that a moved array is moved once: each move of the sequence allocates.
+  explicit JsonValue(const JsonArray& array) : payload_(array) {}
+  explicit JsonValue(JsonArray&& array) : payload_(std::move(array)) {}
+  // An empty value of the kind (false, "", 0, 0.0, {} or []) made in place, for a container
+  // to be filled where it stands.
+  explicit JsonValue(JsonType kind);
 
   static JsonValue MakeBool(bool flag);
   static JsonValue MakeInteger(std::int64_t number);

@@ -1,7 +1,8 @@
 #include "querylib/json/json_writer.h"
 
+#include <array>
 #include <charconv>
-#include <sstream>
+#include <utility>
 
 namespace querylib {
 namespace {
@@ -18,6 +19,7 @@ class TextBuilder {
   void FlushTo(WideOStream& stream) const {
     stream.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
+  std::u16string Take() { return std::move(text_); }
 
  private:
   void Array(const JsonArray& array, std::u16string_view line_break, std::u16string_view indent);
@@ -101,7 +103,7 @@ void TextBuilder::Array(const JsonArray& array, std::u16string_view line_break,
 }
 
 // The escape letter of a unit that is written with a backslash, or 0.
-char16_t EscapeLetter(char16_t unit) {
+constexpr char16_t EscapeLetter(char16_t unit) {
   switch (unit) {
     case 0x08:
       return u'b';
@@ -124,12 +126,20 @@ char16_t EscapeLetter(char16_t unit) {
   }
 }
 
+// EscapeLetter of every unit below 0x80 (no unit above has one), looked up in the loop.
+constexpr auto kEscapeLetters = [] {
+  std::array<char16_t, 0x80> letters{};
+  for (char16_t unit = 0; unit < letters.size(); ++unit) letters[unit] = EscapeLetter(unit);
+  return letters;
+}();
+
 void TextBuilder::String(std::u16string_view text) {
   text_.push_back(u'"');
   // Runs of units written unchanged are appended whole.
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t letter = EscapeLetter(text[i]);
+    const char16_t unit = text[i];
+    const char16_t letter = unit < kEscapeLetters.size() ? kEscapeLetters[unit] : 0;
     if (!letter) continue;
     text_.append(text.substr(run_start, i - run_start));
     text_.push_back(u'\\');
@@ -179,9 +189,9 @@ void WriteString(std::u16string_view text, WideOStream& stream) {
 
 std::u16string WriteObjectText(const JsonObject& object, std::u16string_view line_break,
                                std::u16string_view indent) {
-  std::basic_ostringstream<char16_t> stream;
-  WriteObject(object, stream, line_break, indent);
-  return stream.str();
+  TextBuilder builder;
+  builder.Object(object, line_break, indent);
+  return builder.Take();
 }
 
 }  // namespace querylib

@@ -1,7 +1,6 @@
 // The EDIT control's window procedure: its messages, notifications and clipboard commands.
-// Departures from Win32: lines break only at CR LF (no word wrapping), and a single-line
-// control without ES_AUTOHSCROLL scrolls like one with it instead of refusing text that
-// does not fit.
+// Departures from Win32: lines break only at CR LF (a multi-line control does not wrap
+// words), and scroll bars are drawn inside the client area and only show the position.
 #include "controls/edit_control.h"
 
 #include <cstring>
@@ -143,9 +142,31 @@ void EditTextChanged(EditState& edit) {
   EditNotify(edit, EN_CHANGE);
 }
 
+// A single-line control without ES_AUTOHSCROLL takes only what fits in its width.
+std::u16string FittingPart(EditState& edit, std::u16string insert) {
+  if (edit.multiline() || (edit.style() & ES_AUTOHSCROLL) || insert.empty()) return insert;
+  const RECT r = EditFormatRect(edit);
+  const EditText& t = edit.text;
+  std::u16string shown = t.text();
+  shown.replace(t.selection_start(), t.selection_end() - t.selection_start(), insert);
+  if (edit.masked()) shown.assign(shown.size(), edit.password_char);
+  size_t extra = 0;
+  while (extra < insert.size() && EditTextWidth(edit, shown) > r.right - r.left - 1) {
+    shown.pop_back();
+    ++extra;
+  }
+  insert.resize(insert.size() - extra);
+  return insert;
+}
+
 bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
                           bool typing) {
-  const EditText::Result result = edit.text.ReplaceSelection(insert, undoable, typing);
+  const std::u16string fitting = FittingPart(edit, insert);
+  EditText::Result result = edit.text.ReplaceSelection(fitting, undoable, typing);
+  if (fitting.size() < insert.size() && result == EditText::Result::kChanged)
+    result = EditText::Result::kTruncated;
+  if (fitting.empty() && !insert.empty() && result == EditText::Result::kUnchanged)
+    result = EditText::Result::kFull;
   HWND hwnd = edit.hwnd;
   if (result == EditText::Result::kTruncated || result == EditText::Result::kFull) {
     EditNotify(edit, EN_MAXTEXT);
@@ -267,6 +288,10 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       }
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_KEYDOWN: return EditKeyDown(e, wparam);
+    case WM_MOUSEWHEEL:
+      if (!e.multiline()) return DefWindowProcW(hwnd, message, wparam, lparam);
+      EditScrollLines(e, -3 * GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA);
+      return 0;
     case WM_CHAR: return EditChar(e, static_cast<WCHAR>(wparam));
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

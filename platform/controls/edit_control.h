@@ -59,6 +59,10 @@ size_t EditCharFromPos(EditState& edit, POINT client);
 void EditScrollCaretIntoView(EditState& edit);
 void EditUpdateCaret(EditState& edit);
 void EditPaint(EditState& edit, HDC dc);
+// Width of a text as the control would show it in one line.
+int EditTextWidth(const EditState& edit, const std::u16string& text);
+// Scrolls a multi-line control by whole lines (negative: up).
+void EditScrollLines(EditState& edit, int lines);
 void EditMeasureFont(EditState& edit);
 
 // Input (edit_input.cpp).

@@ -33,12 +33,65 @@ int Extent(HDC dc, const std::u16string& text, size_t count) {
   return size.cx;
 }
 
+// The scroll bars are drawn inside the client area, at its right and bottom edges.
+RECT VerticalBar(const EditState& edit) {
+  RECT r{};
+  GetClientRect(edit.hwnd, &r);
+  if (!(edit.style() & WS_VSCROLL)) return RECT{r.right, r.top, r.right, r.top};
+  const int bottom = (edit.style() & WS_HSCROLL) ? r.bottom - GetSystemMetrics(SM_CYHSCROLL) : r.bottom;
+  return RECT{std::max(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL)), r.top, r.right, bottom};
+}
+
+RECT HorizontalBar(const EditState& edit) {
+  RECT r{};
+  GetClientRect(edit.hwnd, &r);
+  if (!(edit.style() & WS_HSCROLL)) return RECT{r.left, r.bottom, r.left, r.bottom};
+  const int right = (edit.style() & WS_VSCROLL) ? r.right - GetSystemMetrics(SM_CXVSCROLL) : r.right;
+  return RECT{r.left, std::max(r.top, r.bottom - GetSystemMetrics(SM_CYHSCROLL)), right, r.bottom};
+}
+
+// A plain bar: the track, and a thumb sized for the visible part at the scrolled position.
+void PaintBar(HDC dc, RECT bar, bool vertical, int position, int page, int total) {
+  if (IsRectEmpty(&bar)) return;
+  FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+  const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+  if (total <= 0 || page >= total) return;
+  const int thumb = std::max(8, length * page / total);
+  const int offset = (length - thumb) * std::min(position, total - page) / std::max(1, total - page);
+  RECT t = bar;
+  if (vertical) {
+    t.top = bar.top + offset;
+    t.bottom = t.top + thumb;
+  } else {
+    t.left = bar.left + offset;
+    t.right = t.left + thumb;
+  }
+  FillRect(dc, &t, GetSysColorBrush(COLOR_3DFACE));
+  FrameRect(dc, &t, GetSysColorBrush(COLOR_3DSHADOW));
+}
+
 size_t VisibleLines(const EditState& edit) {
   const RECT r = EditFormatRect(edit);
   return static_cast<size_t>(std::max<LONG>(1, (r.bottom - r.top) / std::max(1, edit.line_height)));
 }
 
 }  // namespace
+
+int EditTextWidth(const EditState& edit, const std::u16string& text) {
+  MeasuringDC dc(edit);
+  return Extent(dc.get(), text, text.size());
+}
+
+void EditScrollLines(EditState& edit, int lines) {
+  if (!edit.multiline()) return;
+  const size_t count = edit.text.LineCount();
+  const size_t visible = VisibleLines(edit);
+  const size_t last_first = count > visible ? count - visible : 0;
+  const long target = static_cast<long>(edit.first_line) + lines;
+  edit.first_line = static_cast<size_t>(std::clamp<long>(target, 0, static_cast<long>(last_first)));
+  EditUpdateCaret(edit);
+  InvalidateRect(edit.hwnd, nullptr, TRUE);
+}
 
 void EditMeasureFont(EditState& edit) {
   MeasuringDC dc(edit);
@@ -49,6 +102,8 @@ void EditMeasureFont(EditState& edit) {
 RECT EditFormatRect(const EditState& edit) {
   RECT r{};
   GetClientRect(edit.hwnd, &r);
+  r.right = VerticalBar(edit).left;
+  r.bottom = HorizontalBar(edit).top;
   r.left += 1;
   r.right -= 1;
   if (r.right < r.left) r.right = r.left;
@@ -194,6 +249,17 @@ void EditPaint(EditState& edit, HDC dc) {
       draw(0, shown.size(), false);
     }
   }
+
+  SelectClipRgn(dc, nullptr);
+  {
+    const size_t visible = VisibleLines(edit);
+    PaintBar(dc, VerticalBar(edit), true, static_cast<int>(edit.first_line), static_cast<int>(visible),
+             static_cast<int>(lines));
+    int widest = 0;
+    for (size_t line = 0; line < lines; ++line) widest = std::max(widest, Extent(dc, EditDisplayLine(edit, line), t.LineLength(line)));
+    PaintBar(dc, HorizontalBar(edit), false, edit.scroll_x, r.right - r.left, widest);
+  }
+  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
 
   // The caret, drawn by the control itself in its blink phase.
   if (edit.focused && edit.caret_on) {

@@ -343,6 +343,48 @@ TEST_F(EditControl, CaretScrollsTheTextHorizontallyToStayVisible) {
   EXPECT_EQ(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), 1);
 }
 
+TEST_F(EditControl, SingleLineWithoutAutoHScrollTakesOnlyWhatFits) {
+  HWND edit = MakeEdit(0, u"", 1, RECT{10, 10, 60, 34});
+  SetFocus(edit);
+  const std::u16string typed(40, u'W');
+  Type(typed);
+  Pump();
+  const std::u16string kept = TextOf(edit);
+  EXPECT_LT(kept.size(), typed.size());
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_EQ(kept, typed.substr(0, kept.size()));
+  const auto codes = Log().CodesFrom(edit);
+  EXPECT_GT(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 0);
+}
+
+TEST_F(EditControl, WheelScrollsAMultiLineBoxByLinesAndTheBarIsDrawn) {
+  std::u16string text;
+  for (int i = 0; i < 20; ++i) text += u"line\r\n";
+  HWND edit = MakeEdit(ES_MULTILINE | WS_VSCROLL, text, 1, RECT{10, 10, 160, 60});
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  const POINT p = OnScreen(edit, POINT{20, 20});
+  platform::headless::MouseMove(p.x, p.y);
+  platform::headless::Wheel(p.x, p.y, -WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  platform::headless::Wheel(p.x, p.y, 4 * WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  UpdateWindow(parent());
+  Pump();
+  headless::Picture picture;
+  ASSERT_TRUE(headless::ReadPixels(parent(), &picture));
+  RECT client{};
+  GetClientRect(edit, &client);
+  POINT bottom_of_bar{client.right - 3, client.bottom - 3};
+  MapWindowPoints(edit, parent(), &bottom_of_bar, 1);
+  const COLORREF track = GetSysColor(COLOR_SCROLLBAR);
+  const std::uint32_t expected = (GetRValue(track) << 16) | (GetGValue(track) << 8) | GetBValue(track);
+  EXPECT_EQ(picture.At(bottom_of_bar.x, bottom_of_bar.y) & 0xFFFFFF, expected);
+}
+
 TEST_F(EditControl, CaretBlinksWhileFocused) {
   HWND edit = MakeEdit(0, u"x");
   SetFocus(edit);

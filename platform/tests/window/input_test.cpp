@@ -346,5 +346,60 @@ TEST_F(Input, TheDesktopsCloseRequestArrivesAsSystemClose) {
   EXPECT_FALSE(IsWindow(top)) << "SC_CLOSE, WM_CLOSE, DestroyWindow";
 }
 
+TEST_F(Input, TheWheelGoesToTheFocusWindowAndDefaultHandlingPassesItUp) {
+  MakeWindows();
+  SetFocus(child);
+  recorder().Clear();
+  headless::Wheel(250, 250, -WHEEL_DELTA);
+  Pump();
+  const Record* own = Last(child, WM_MOUSEWHEEL);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(own->wparam), -WHEEL_DELTA);
+  EXPECT_EQ(GET_X_LPARAM(own->lparam), 250) << "screen coordinates";
+  EXPECT_NE(Last(top, WM_MOUSEWHEEL), nullptr);
+}
+
+TEST_F(Input, TheCursorPositionFollowsInputAndSetCursorPos) {
+  MakeWindows();
+  headless::MouseMove(140, 150);
+  Pump();
+  POINT p;
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 140);
+  EXPECT_EQ(p.y, 150);
+  SetCursorPos(10, 20);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 20);
+}
+
+TEST_F(Input, TheCaretIsCreatedHiddenAndCountsItsHides) {
+  MakeWindows();
+  ASSERT_TRUE(CreateCaret(child, nullptr, 1, 12));
+  EXPECT_TRUE(SetCaretPos(4, 5));
+  POINT p;
+  ASSERT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 4);
+  EXPECT_EQ(p.y, 5);
+  EXPECT_FALSE(ShowCaret(top)) << "only the owner shows it";
+  EXPECT_TRUE(ShowCaret(child));
+  EXPECT_TRUE(HideCaret(child));
+  EXPECT_TRUE(HideCaret(child));
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(DestroyCaret());
+  CreateCaret(child, nullptr, 1, 12);
+  DestroyWindow(child);
+  EXPECT_FALSE(GetCaretPos(&p)) << "the caret goes with its window";
+}
+
+TEST_F(Input, DestroyingTheFocusedChildMovesTheFocusToItsParent) {
+  MakeWindows();
+  SetFocus(child);
+  recorder().Clear();
+  DestroyWindow(child);
+  EXPECT_EQ(GetFocus(), top);
+  EXPECT_EQ(recorder().MessagesOf(top, {WM_SETFOCUS}).size(), 1u);
+}
+
 }  // namespace
 }  // namespace window_tests

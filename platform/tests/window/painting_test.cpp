@@ -342,5 +342,18 @@ TEST_F(Painting, AFilledWindowReadsBackAndWritesAsPng) {
   EXPECT_FALSE(headless::WritePng(nullptr, path.string()));
 }
 
+TEST_F(Painting, ChildFramesArePaintedOutsideTheClientArea) {
+  HWND top = MakeTopLevel(0, 0, 60, 60, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND framed = CreateWindowExW(0, RecordingClass(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10,
+                                20, 20, top, nullptr, nullptr, nullptr);
+  Colour(top, kBlue);
+  Colour(framed, kGreen);
+  Pump();
+  EXPECT_EQ(Pixel(top, 10, 10), Rgb(GetSysColor(COLOR_WINDOWFRAME)));
+  EXPECT_EQ(Pixel(top, 29, 20), Rgb(GetSysColor(COLOR_WINDOWFRAME)));
+  EXPECT_EQ(Pixel(top, 11, 11), Rgb(kGreen));
+  EXPECT_EQ(Pixel(top, 30, 20), Rgb(kBlue));
+}
+
 }  // namespace
 }  // namespace window_tests

@@ -104,6 +104,20 @@ TEST(CBkDialog, ChangingPosAtRunTimePlacesTheChildAgain) {
   EXPECT_EQ(Width(child->GetRect()), 20);
 }
 
+TEST(CBkDialog, AbsurdCoordinatesArePlacedPaintedAndHitWithoutFault) {
+  auto dialog = LoadDialog(
+      "<dlg pos=\"0,0,-0,-0\"><text pos=\"2147483647,-2147483647,-2147483647,|2147483647\" "
+      "crbg=\"FF0000\"/><text pos=\"|-2147483647,0\">x</text>"
+      "<text width=\"2147483647\" height=\"2147483647\" crbg=\"00FF00\"/>"
+      "<dlg width=\"full\" height=\"full\" pos=\"-2147483647,|-2147483647\"/></dlg>");
+  ASSERT_NE(dialog, nullptr);
+  Place(*dialog, 2147483000, -2147483000, 2147483647, 2147483647);
+  Place(*dialog, 0, 0, 40, 40);
+  TestCanvas canvas(40, 40);
+  EXPECT_TRUE(dialog->PaintInRegion(canvas.dc(), nullptr));
+  EXPECT_NE(dialog->HitTest(POINT{5, 5}), 0u);
+}
+
 // A dialog 100 × 100 at the origin with children placed by absolute coordinates.
 std::unique_ptr<CBkDialog> HitTestLayout(const std::string& children, const char* attributes = "") {
   auto dialog = LoadDialog(std::string("<dlg pos=\"0,0,-0,-0\" ") + attributes + ">" + children + "</dlg>");

@@ -313,4 +313,21 @@ TEST(SkinGradation, HorizontalGradientIsClippedAndUnsetColoursAreWhite) {
   EXPECT_EQ(canvas.Rgb(5, 3), kBackdropRgb);
 }
 
+TEST(SkinDraw, AbsurdSizesDrawWithoutFault) {
+  const char* skins[] = {
+      "<imghorzex name=\"s\" src=\"204\" subwidth=\"2000000000\" left=\"2\"/>",
+      "<imghorzex name=\"s\" src=\"204\" left=\"2147483647\"/>",
+      "<gradation name=\"s\" from=\"000000\" to=\"FFFFFF\" size=\"2147483647\" direction=\"vert\"/>",
+      "<imgframe name=\"s\" src=\"201\" left=\"2147483647\" top=\"-2147483647\"/>",
+      "<imglst name=\"s\" src=\"202\" subwidth=\"-4\"/>",
+  };
+  for (const char* xml : skins) {
+    CBkSkinBase* skin = LoadSkin(xml);
+    ASSERT_NE(skin, nullptr) << xml;
+    TestCanvas canvas(20, 20, kBackdrop);
+    for (DWORD state : {0u, 1u, 0x12u, 0xFFFFFFFFu}) skin->Draw(canvas.dc(), RECT{0, 0, 20, 20}, state);
+    skin->GetSkinSize();
+  }
+}
+
 }  // namespace

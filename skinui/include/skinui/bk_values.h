@@ -25,6 +25,15 @@ WORD ParseFontKey(LPCSTR text);
 #define BK_FONT_UNDERLINE 0x0002
 #define BK_FONT_BOLD 0x0004
 
+// 32-bit sums and differences that wrap instead of overflowing, so that absurd coordinates
+// in a layout give absurd positions rather than undefined behaviour.
+inline int BkWrapAdd(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+inline int BkWrapSub(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+}
+
 // UTF-8 to UTF-16 (CP_UTF8); a null text gives an empty string.
 std::u16string BkUtf8ToUtf16(LPCSTR text);
 std::string BkUtf16ToUtf8(const std::u16string& text);

@@ -1,4 +1,5 @@
 #include <skinui/bk_container.h>
+#include <skinui/bk_values.h>
 
 BOOL CBkDialog::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (message == WM_WINDOWPOSCHANGED) {
@@ -21,13 +22,13 @@ void CBkDialog::PlaceChild(CBkWindow* child) {
   if (child == nullptr) return;
   const RECT& own = GetRect();
   const BkStyle& style = GetStyle();
-  const RECT content{own.left + style.xMargin, own.top + style.yMargin, own.right - style.xMargin,
-                     own.bottom - style.yMargin};
+  const RECT content{BkWrapAdd(own.left, style.xMargin), BkWrapAdd(own.top, style.yMargin),
+                     BkWrapSub(own.right, style.xMargin), BkWrapSub(own.bottom, style.yMargin)};
   const BkPosSpec& pos = child->GetPosSpec();
   WINDOWPOS position{};
   position.x = pos.items[0].Resolve(content.left, content.right);
   position.y = pos.items[1].Resolve(content.top, content.bottom);
-  position.cx = content.right - content.left;
-  position.cy = content.bottom - content.top;
+  position.cx = BkWrapSub(content.right, content.left);
+  position.cy = BkWrapSub(content.bottom, content.top);
   child->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include <skinui/bk_skins.h>
+#include <skinui/bk_values.h>
 #include <skinui/bk_window.h>
 
 void CBkWindow::DrawBackground(HDC dc) {
@@ -55,8 +56,8 @@ void CBkWindow::RestoreDc(HDC dc, const SavedDcState& saved) const {
 
 void CBkWindow::DrawElementText(HDC dc) {
   SavedDcState saved = PrepareDc(dc);
-  RECT text_rect{rect_.left + style_.xMargin, rect_.top + style_.yMargin,
-                 rect_.right - style_.xMargin, rect_.bottom - style_.yMargin};
+  RECT text_rect{BkWrapAdd(rect_.left, style_.xMargin), BkWrapAdd(rect_.top, style_.yMargin),
+                 BkWrapSub(rect_.right, style_.xMargin), BkWrapSub(rect_.bottom, style_.yMargin)};
   if (limit_length_ == 0 || text_.empty()) {
     DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &text_rect, style_.textMode);
   } else {
@@ -68,26 +69,27 @@ void CBkWindow::DrawElementText(HDC dc) {
 // Cuts the text to fit the text rectangle with "...", at most three tries, caches the
 // result while the element's width stays the same, and fits the element to the text.
 void CBkWindow::DrawShortenedText(HDC dc, const RECT& text_rect) {
-  const int available = text_rect.right - text_rect.left;
+  const int available = BkWrapSub(text_rect.right, text_rect.left);
   const bool cached = ellipsis_valid_ &&
-                      (rect_.right - rect_.left) == (ellipsis_rect_.right - ellipsis_rect_.left);
+                      BkWrapSub(rect_.right, rect_.left) ==
+                          BkWrapSub(ellipsis_rect_.right, ellipsis_rect_.left);
   std::u16string current = cached ? ellipsis_text_ : text_;
   int n = static_cast<int>(current.size());
   SIZE extent{0, 0};
   for (int attempt = 0; attempt < 3; ++attempt) {
     GetTextExtentPoint32W(dc, current.c_str(), static_cast<int>(current.size()), &extent);
-    if (extent.cx < available + 5) break;
+    if (extent.cx < static_cast<long long>(available) + 5) break;
     SIZE dots{0, 0};
     GetTextExtentPoint32W(dc, u"...", 3, &dots);
     if (extent.cx > 0) {
-      long long scaled = static_cast<long long>(available - dots.cx) * n / extent.cx - 1;
+      long long scaled = (static_cast<long long>(available) - dots.cx) * n / extent.cx - 1;
       n = static_cast<int>(std::clamp<long long>(scaled, 0, static_cast<long long>(current.size())));
     } else {
       n = 0;
     }
     current = current.substr(0, static_cast<std::size_t>(n)) + u"...";
   }
-  rect_.right = rect_.left + extent.cx + 5;
+  rect_.right = BkWrapAdd(rect_.left, BkWrapAdd(extent.cx, 5));
   ellipsis_rect_ = rect_;
   ellipsis_text_ = current;
   ellipsis_valid_ = TRUE;

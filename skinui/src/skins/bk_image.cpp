@@ -39,13 +39,13 @@ void CBkImage::DrawPicture(HDC dc, int x, int y, DWORD index) const {
   DWORD pictures = static_cast<DWORD>(size.cx / width);
   if (sub_width_ <= 0) index = 0;
   if (index >= pictures) return;
-  RECT dst{x, y, x + width, y + size.cy};
+  RECT dst{x, y, BkWrapAdd(x, width), BkWrapAdd(y, size.cy)};
   Blit(dc, dst, static_cast<int>(index) * width, 0, width, size.cy, true);
 }
 
 void CBkImage::CopyPart(HDC dc, int x, int y, int src_x, int src_y, int width,
                         int height) const {
-  RECT dst{x, y, x + width, y + height};
+  RECT dst{x, y, BkWrapAdd(x, width), BkWrapAdd(y, height)};
   Blit(dc, dst, src_x, src_y, width, height, false);
 }
 
@@ -56,13 +56,17 @@ void CBkImage::StretchPart(HDC dc, const RECT& dst, int src_x, int src_y, int sr
 
 void CBkImage::Blit(HDC dc, const RECT& dst, int src_x, int src_y, int src_width,
                     int src_height, bool allow_alpha) const {
-  int width = dst.right - dst.left;
-  int height = dst.bottom - dst.top;
+  const int width = BkWrapSub(dst.right, dst.left);
+  const int height = BkWrapSub(dst.bottom, dst.top);
   if (bitmap_ == nullptr || width <= 0 || height <= 0 || src_width <= 0 || src_height <= 0)
     return;
   BITMAP info{};
   if (GetObjectW(bitmap_, sizeof(info), &info) == 0) return;
   if (mode_ == BKIMAGE_MODE_ALPHA && (!allow_alpha || info.bmBitsPixel != 32)) return;
+  // Parts cut from outside the bitmap (edge widths larger than the bitmap) draw nothing.
+  if (src_x < 0 || src_y < 0 || static_cast<long long>(src_x) + src_width > info.bmWidth ||
+      static_cast<long long>(src_y) + src_height > info.bmHeight)
+    return;
 
   HDC source = CreateCompatibleDC(dc);
   if (source == nullptr) return;

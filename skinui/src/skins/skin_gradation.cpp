@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -29,11 +31,16 @@ void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
   if (to_ != CLR_INVALID) BkFillSolid(dc, rect, to_);
   int saved = SaveDC(dc);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  // The far edge of the gradient, kept within 32 bits for absurd sizes.
+  auto far_edge = [this](LONG start, LONG end) {
+    const long long length = size_ > 0 ? size_ : static_cast<long long>(end) - start;
+    return static_cast<LONG>(std::min<long long>(start + length, INT32_MAX));
+  };
   RECT gradient = rect;
   if (vertical_) {
-    gradient.bottom = rect.top + (size_ > 0 ? size_ : rect.bottom - rect.top);
+    gradient.bottom = far_edge(rect.top, rect.bottom);
   } else {
-    gradient.right = rect.left + (size_ > 0 ? size_ : rect.right - rect.left);
+    gradient.right = far_edge(rect.left, rect.right);
   }
   const COLORREF white = 0xFFFFFF;
   BkGradientFill(dc, gradient, from_ == CLR_INVALID ? white : from_,

@@ -31,17 +31,20 @@ void CBkSkinImgHorzExtend::Draw(HDC dc, RECT rect, DWORD state) {
   } else if (state & 0x1) {
     index = 1;
   }
-  if ((index + 1) * P > W) return;
+  if ((index + 1) * static_cast<long long>(P) > W) return;
 
-  if (rect.right - rect.left < W) rect.right = rect.left + W;
+  if (BkWrapSub(rect.right, rect.left) < W) rect.right = BkWrapAdd(rect.left, W);
   const int L = left_;
   const int offset = index * P;
-  const int right_width = P - L - 1;
+  const int right_width = BkWrapSub(BkWrapSub(P, L), 1);
+  const int middle_width = BkWrapAdd(BkWrapSub(BkWrapSub(rect.right, rect.left), P), 1);
   image_.CopyPart(dc, rect.left, rect.top, offset, 0, L, H);
-  image_.CopyPart(dc, rect.right - right_width, rect.top, offset + L + 1, 0, right_width, H);
-  image_.StretchPart(dc, RECT{rect.left + L, rect.top, rect.left + L + (rect.right - rect.left - P + 1),
-                              rect.top + H},
-                     offset + L, 0, 1, H);
+  image_.CopyPart(dc, BkWrapSub(rect.right, right_width), rect.top, BkWrapAdd(offset, BkWrapAdd(L, 1)),
+                  0, right_width, H);
+  const int middle_left = BkWrapAdd(rect.left, L);
+  image_.StretchPart(dc, RECT{middle_left, rect.top, BkWrapAdd(middle_left, middle_width),
+                              BkWrapAdd(rect.top, H)},
+                     BkWrapAdd(offset, L), 0, 1, H);
 }
 
 SIZE CBkSkinImgHorzExtend::GetSkinSize() { return SIZE{0, image_.GetBitmapSize().cy}; }

@@ -47,37 +47,32 @@ void CBkSkinImgFrame::Draw(HDC dc, RECT rect, DWORD) {
   if (image_.GetBitmap() == nullptr) return;
   const SIZE size = image_.GetBitmapSize();
   const int L = left_, T = top_;
-  const int R = size.cx - L - 1, B = size.cy - T - 1;
+  const int R = BkWrapSub(BkWrapSub(size.cx, L), 1), B = BkWrapSub(BkWrapSub(size.cy, T), 1);
   const bool top = parts_ & BKFRAME_TOP, bottom = parts_ & BKFRAME_BOTTOM;
   const bool left = parts_ & BKFRAME_LEFT, right = parts_ & BKFRAME_RIGHT;
 
   RECT inner = rect;
-  if (left) inner.left += L;
-  if (top) inner.top += T;
-  if (bottom) inner.bottom -= B;
-  if (right) inner.right -= R;
-  const int inner_width = inner.right - inner.left;
-  const int inner_height = inner.bottom - inner.top;
+  if (left) inner.left = BkWrapAdd(inner.left, L);
+  if (top) inner.top = BkWrapAdd(inner.top, T);
+  if (bottom) inner.bottom = BkWrapSub(inner.bottom, B);
+  if (right) inner.right = BkWrapSub(inner.right, R);
+  const int L1 = BkWrapAdd(L, 1), T1 = BkWrapAdd(T, 1);
 
   if (top && left) image_.CopyPart(dc, rect.left, rect.top, 0, 0, L, T);
-  if (top && right) image_.CopyPart(dc, inner.right, rect.top, L + 1, 0, R, T);
-  if (bottom && left) image_.CopyPart(dc, rect.left, inner.bottom, 0, T + 1, L, B);
-  if (bottom && right) image_.CopyPart(dc, inner.right, inner.bottom, L + 1, T + 1, R, B);
+  if (top && right) image_.CopyPart(dc, inner.right, rect.top, L1, 0, R, T);
+  if (bottom && left) image_.CopyPart(dc, rect.left, inner.bottom, 0, T1, L, B);
+  if (bottom && right) image_.CopyPart(dc, inner.right, inner.bottom, L1, T1, R, B);
   if (top) {
-    image_.StretchPart(dc, RECT{inner.left, rect.top, inner.left + inner_width, rect.top + T},
-                       L, 0, 1, T);
+    image_.StretchPart(dc, RECT{inner.left, rect.top, inner.right, BkWrapAdd(rect.top, T)}, L, 0, 1, T);
   }
   if (left) {
-    image_.StretchPart(dc, RECT{rect.left, inner.top, rect.left + L, inner.top + inner_height},
-                       0, T, L, 1);
+    image_.StretchPart(dc, RECT{rect.left, inner.top, BkWrapAdd(rect.left, L), inner.bottom}, 0, T, L, 1);
   }
   if (bottom) {
-    image_.StretchPart(dc, RECT{inner.left, rect.bottom - B, inner.left + inner_width, rect.bottom},
-                       L, T + 1, 1, B);
+    image_.StretchPart(dc, RECT{inner.left, BkWrapSub(rect.bottom, B), inner.right, rect.bottom}, L, T1, 1, B);
   }
   if (right) {
-    image_.StretchPart(dc, RECT{inner.right, inner.top, inner.right + R, inner.top + inner_height},
-                       L + 1, T, R, 1);
+    image_.StretchPart(dc, RECT{inner.right, inner.top, BkWrapAdd(inner.right, R), inner.bottom}, L1, T, R, 1);
   }
   if (centre_ != CLR_INVALID) BkFillSolid(dc, inner, centre_);
 }

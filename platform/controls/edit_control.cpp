@@ -68,7 +68,9 @@ void SetSel(EditState& edit, WPARAM wparam, LPARAM lparam) {
     const size_t to = end < 0 ? length : static_cast<size_t>(end);
     edit.text.Select(static_cast<size_t>(start), to);
   }
-  EditSelectionChanged(edit);
+  // Unlike a key press, EM_SETSEL leaves scrolling to EM_SCROLLCARET.
+  EditUpdateCaret(edit);
+  InvalidateRect(edit.hwnd, nullptr, TRUE);
 }
 
 // The clipboard's text, if it has any.

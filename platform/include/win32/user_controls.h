@@ -164,3 +164,15 @@ BOOL WINAPI GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
 #ifndef ERROR_CLIPBOARD_NOT_OPEN
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
 #endif
+
+// ---- Scroll bars ----------------------------------------------------------------------------------
+#ifndef SB_HORZ
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#endif
+
+// Shows or hides a window's standard scroll bars by its WS_HSCROLL / WS_VSCROLL style. The
+// standard controls draw their bars inside their client area.
+BOOL WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show);

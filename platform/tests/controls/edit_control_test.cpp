@@ -385,6 +385,38 @@ TEST_F(EditControl, WheelScrollsAMultiLineBoxByLinesAndTheBarIsDrawn) {
   EXPECT_EQ(picture.At(bottom_of_bar.x, bottom_of_bar.y) & 0xFFFFFF, expected);
 }
 
+TEST_F(EditControl, ShowScrollBarTogglesTheBarByTheStyleBit) {
+  HWND edit = MakeEdit(ES_MULTILINE | WS_VSCROLL, u"a", 1, RECT{10, 10, 160, 60});
+  auto bar_pixel = [&] {
+    UpdateWindow(parent());
+    Pump();
+    headless::Picture picture;
+    headless::ReadPixels(parent(), &picture);
+    RECT client{};
+    GetClientRect(edit, &client);
+    POINT p{client.right - 3, client.bottom - 3};
+    MapWindowPoints(edit, parent(), &p, 1);
+    return picture.At(p.x, p.y) & 0xFFFFFF;
+  };
+  const COLORREF track = GetSysColor(COLOR_SCROLLBAR);
+  const std::uint32_t bar = (GetRValue(track) << 16) | (GetGValue(track) << 8) | GetBValue(track);
+  EXPECT_EQ(bar_pixel(), bar);
+  EXPECT_TRUE(ShowScrollBar(edit, SB_VERT, FALSE));
+  EXPECT_FALSE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_NE(bar_pixel(), bar);
+  EXPECT_TRUE(ShowScrollBar(edit, SB_VERT, TRUE));
+  EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(bar_pixel(), bar);
+}
+
+TEST_F(EditControl, EmSetSelLeavesScrollingToEmScrollCaret) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"the quick brown fox jumps over the lazy dog", 1, RECT{10, 10, 60, 34});
+  SendMessageW(edit, EM_SETSEL, 43, 43);
+  EXPECT_EQ(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), 1);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  EXPECT_LT(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), 0);
+}
+
 TEST_F(EditControl, CaretBlinksWhileFocused) {
   HWND edit = MakeEdit(0, u"x");
   SetFocus(edit);

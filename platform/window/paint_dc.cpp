@@ -41,18 +41,50 @@ void SubtractVisibleWindows(Region* region, const std::vector<HWND>& windows) {
   }
 }
 
-HDC MakeDC(HWND hwnd, Region visible, POINT origin) {
-  HWND top = TopLevelOf(hwnd);
-  Window* t = Find(top);
+POINT DCOrigin(const OpenDC& record) {
+  return record.whole_window ? WindowOriginOnSurface(record.hwnd)
+                             : ClientOriginOnSurface(record.hwnd);
+}
+
+Region VisibleOf(const OpenDC& record) {
+  Region visible = VisibleRegion(record.hwnd, record.whole_window, record.clip_children);
+  if (record.limited) {
+    const POINT origin = DCOrigin(record);
+    Region limit = record.limit;
+    limit.Translate(origin.x, origin.y);
+    visible.Intersect(limit);
+  }
+  return visible;
+}
+
+HDC MakeDC(OpenDC record) {
+  Window* t = Find(record.top_level);
   if (!t || !t->surface) return nullptr;
-  HDC dc = gdi::CreateSurfaceDC(t->surface, origin, *visible.get());
+  record.visible = VisibleOf(record);
+  HDC dc = gdi::CreateSurfaceDC(t->surface, DCOrigin(record), *record.visible.get());
   if (!dc) return nullptr;
-  OpenDC record;
-  record.hwnd = hwnd;
-  record.top_level = top;
-  record.visible = visible;
   Manager().dcs[dc] = record;
   return dc;
+}
+
+OpenDC RecordFor(HWND hwnd, bool whole_window, bool clip_children) {
+  OpenDC record;
+  record.hwnd = hwnd;
+  record.top_level = TopLevelOf(hwnd);
+  record.whole_window = whole_window;
+  record.clip_children = clip_children;
+  return record;
+}
+
+void Limit(OpenDC* record, const Region& area, bool exclude) {
+  if (!record->limited) {
+    record->limited = true;
+    record->limit = Region(RECT{-kMaxExtent, -kMaxExtent, kMaxExtent, kMaxExtent});
+  }
+  if (exclude)
+    record->limit.Subtract(area);
+  else
+    record->limit.Intersect(area);
 }
 
 void Present(const OpenDC& record) {
@@ -94,6 +126,14 @@ Region VisibleRegion(HWND hwnd, bool whole_window, bool clip_children) {
   return visible;
 }
 
+void RefreshOpenDCs(HWND top_level) {
+  for (auto& [dc, record] : Manager().dcs) {
+    if (!record.top_level || record.top_level != top_level || !Find(record.hwnd)) continue;
+    record.visible = VisibleOf(record);
+    gdi::SetSurfaceDCVisible(dc, DCOrigin(record), *record.visible.get());
+  }
+}
+
 }  // namespace platform::window
 
 using namespace platform;
@@ -109,29 +149,22 @@ HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
   Window* w = Lookup(hwnd);
   if (!w) return nullptr;
   const bool whole = (flags & DCX_WINDOW) != 0;
-  Region visible = VisibleRegion(hwnd, whole, (flags & DCX_CLIPCHILDREN) != 0);
-  const POINT origin = whole ? WindowOriginOnSurface(hwnd) : ClientOriginOnSurface(hwnd);
+  OpenDC record = RecordFor(hwnd, whole, (flags & DCX_CLIPCHILDREN) != 0);
   if ((flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && clip) {
     if (const pixman_region32_t* data = gdi::RegionData(clip)) {
       Region extra;
       extra.Set(*data);
-      extra.Translate(origin.x, origin.y);
-      if (flags & DCX_INTERSECTRGN)
-        visible.Intersect(extra);
-      else
-        visible.Subtract(extra);
+      Limit(&record, extra, (flags & DCX_EXCLUDERGN) != 0);
     }
   }
   if (flags & (DCX_INTERSECTUPDATE | DCX_EXCLUDEUPDATE)) {
     Region update = w->update;
-    const POINT client = ClientOriginOnSurface(hwnd);
-    update.Translate(client.x, client.y);
-    if (flags & DCX_INTERSECTUPDATE)
-      visible.Intersect(update);
-    else
-      visible.Subtract(update);
+    if (whole)
+      update.Translate(w->client_rect.left - w->window_rect.left,
+                       w->client_rect.top - w->window_rect.top);
+    Limit(&record, update, (flags & DCX_EXCLUDEUPDATE) != 0);
   }
-  return MakeDC(hwnd, visible, origin);
+  return MakeDC(record);
 }
 
 HDC WINAPI GetDC(HWND hwnd) {
@@ -174,12 +207,9 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   const bool erase = w->erase_pending;
   DropPaint(*w);
   update.Intersect(Region(RECT{0, 0, Width(w->client_rect), Height(w->client_rect)}));
-  Region visible = VisibleRegion(hwnd, false, false);
-  const POINT origin = ClientOriginOnSurface(hwnd);
-  Region update_on_surface = update;
-  update_on_surface.Translate(origin.x, origin.y);
-  visible.Intersect(update_on_surface);
-  HDC dc = MakeDC(hwnd, visible, origin);
+  OpenDC record = RecordFor(hwnd, false, false);
+  Limit(&record, update, false);
+  HDC dc = MakeDC(record);
   if (!dc) return nullptr;
   paint->hdc = dc;
   paint->rcPaint = update.Bounds();

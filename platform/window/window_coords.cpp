@@ -187,6 +187,7 @@ int WINAPI SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   if (w->native)
     if (platform::backend::Backend* b = platform::backend::Current())
       b->SetShape(w->native, region ? platform::gdi::RegionData(region) : nullptr);
+  if (!Manager().dcs.empty()) RefreshOpenDCs(TopLevelOf(hwnd));
   if (redraw && IsShown(hwnd)) {
     InvalidateClient(hwnd, nullptr, true, Children::kAll);
     if (w->parent) InvalidateParentArea(hwnd, w->window_rect);

@@ -197,6 +197,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
     if (top_level && was_visible) ActivateAfterHide(hwnd);
   }
 
+  if (!Manager().dcs.empty()) RefreshOpenDCs(TopLevelOf(hwnd));
+
   pos.x = new_window.left;
   pos.y = new_window.top;
   pos.cx = Width(new_window);

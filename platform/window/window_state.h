@@ -199,6 +199,10 @@ struct InputState {
 struct OpenDC {
   HWND hwnd = nullptr;  // null for the screen DC
   HWND top_level = nullptr;
+  bool whole_window = false;
+  bool clip_children = false;
+  bool limited = false;
+  Region limit;    // the DC's own extra clipping (update region ...), DC coordinates
   Region visible;  // surface coordinates
 };
 
@@ -327,6 +331,9 @@ void InvalidateParentArea(HWND hwnd, const RECT& rect_in_parent);
 void DropPaint(Window& w);
 // What a DC of the window may touch, in surface coordinates.
 Region VisibleRegion(HWND hwnd, bool whole_window, bool clip_children);
+// Recomputes the visible region of the DCs out on a top-level window's surface, after its
+// windows moved, changed stacking, shape or visibility.
+void RefreshOpenDCs(HWND top_level);
 // Called by the input layer when a window goes away or hides.
 void ForgetInput(HWND hwnd, bool destroying);
 // Removes the window's timers.

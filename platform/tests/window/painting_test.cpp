@@ -355,5 +355,24 @@ TEST_F(Painting, ChildFramesArePaintedOutsideTheClientArea) {
   EXPECT_EQ(Pixel(top, 30, 20), Rgb(kBlue));
 }
 
+TEST_F(Painting, ADcKeptAcrossAMoveDrawsWhereTheWindowIsNow) {
+  HWND top = MakeTopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND child = MakeChild(top, 1, 0, 0, 20, 20);
+  Colour(top, kBlue);
+  Pump();
+  HDC dc = GetDC(child);
+  SetWindowPos(child, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+  RECT all{0, 0, 20, 20};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(child, dc);
+  EXPECT_EQ(Pixel(top, 55, 55), 0xFFFFFFu);
+  EXPECT_NE(Pixel(top, 5, 5), 0xFFFFFFu) << "not where the window was";
+  dc = GetDC(child);
+  ShowWindow(child, SW_HIDE);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(child, dc);
+  EXPECT_EQ(Pixel(top, 55, 55), 0xFFFFFFu) << "a hidden window draws nothing";
+}
+
 }  // namespace
 }  // namespace window_tests

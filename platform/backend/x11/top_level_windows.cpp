@@ -28,11 +28,16 @@ constexpr long kStateAdd = 1;
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
+constexpr char16_t kMenuClass[] = u"#32768";
+constexpr char16_t kTooltipClass[] = u"tooltips_class32";
+
 // Menus and tooltips: popups that belong to another window and never appear on a taskbar
-// are placed by the program alone, over everything, without the window manager.
-bool IsTransientPopup(const TopLevelDescription& d) {
+// are placed by the program alone, over everything, without the window manager. Tooltips
+// and menus count by class too, since they take their final styles only while being created.
+bool IsTransientPopup(const TopLevelDescription& d, const std::u16string& class_name) {
+  if (class_name == kMenuClass || class_name == kTooltipClass) return true;
   return (d.style & WS_POPUP) && !HasCaption(d.style) && !(d.ex_style & WS_EX_APPWINDOW) &&
-         (d.owner != 0 || (d.ex_style & WS_EX_TOOLWINDOW));
+         (d.owner != 0 || (d.ex_style & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)));
 }
 
 std::u16string ClassNameOf(HWND hwnd) {
@@ -65,12 +70,13 @@ void X11Backend::WriteTitle(Window xid, const std::u16string& title) {
   }
 }
 
-void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription& d) {
+void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription& d,
+                                       const std::u16string& window_class) {
   const Atoms& a = connection_->atoms();
   const Window xid = top.xid;
   WriteTitle(xid, d.title);
 
-  const std::string class_name = Utf16ToUtf8(ClassNameOf(d.hwnd));
+  const std::string class_name = Utf16ToUtf8(window_class);
   std::string instance = program_invocation_short_name ? program_invocation_short_name : "checkpass";
   XClassHint class_hint{instance.data(), const_cast<char*>(class_name.c_str())};
   XSizeHints size_hints{};
@@ -100,7 +106,7 @@ void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription&
 
   Atom type = a.net_wm_window_type_normal;
   if (top.override_redirect)
-    type = class_name == "tooltips_class32" ? a.net_wm_window_type_tooltip : a.net_wm_window_type_popup_menu;
+    type = window_class == kTooltipClass ? a.net_wm_window_type_tooltip : a.net_wm_window_type_popup_menu;
   else if (d.ex_style & WS_EX_TOOLWINDOW)
     type = a.net_wm_window_type_utility;
   XChangeProperty(display_, xid, a.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
@@ -123,7 +129,9 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
   TopLevel top;
   top.hwnd = d.hwnd;
   top.rect = d.rect;
-  top.override_redirect = IsTransientPopup(d);
+  const std::u16string window_class = ClassNameOf(d.hwnd);
+  top.override_redirect = IsTransientPopup(d, window_class);
+  top.is_menu = window_class == kMenuClass;
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // exposure repaints from the surface, no flash
   attributes.border_pixel = 0;
@@ -138,7 +146,7 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
                           CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect |
                               CWEventMask | CWCursor,
                           &attributes);
-  WriteWindowProperties(top, d);
+  WriteWindowProperties(top, d, window_class);
   if (input_method_) {
     top.input_context = XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                                   XNClientWindow, top.xid, XNFocusWindow, top.xid, nullptr);
@@ -158,6 +166,7 @@ void X11Backend::DestroyTopLevel(NativeWindow window) {
   TopLevel* top = Find(window);
   if (!top) return;
   if (move_ && move_->xid == top->xid) EndMove(CurrentTime);
+  if (menu_grab_ == top->xid) ReleaseMenuGrab();
   if (top->input_context) XDestroyIC(top->input_context);
   top->presenter.reset();
   XDestroyWindow(display_, top->xid);
@@ -196,6 +205,7 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
   top->state = state;
   switch (state) {
     case ShowState::kHidden:
+      if (top->is_menu && menu_grab_ == top->xid) ReleaseMenuGrab();
       if (top->override_redirect)
         XUnmapWindow(display_, top->xid);
       else
@@ -213,6 +223,7 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
           XMapWindow(display_, top->xid);
       }
       if (activate && !top->override_redirect) ActivateX(top->xid);
+      if (top->is_menu) GrabForMenu(top->xid);
       break;
     case ShowState::kMinimized:
       if (connection_->WindowManagerRunning() && !top->override_redirect) {
@@ -233,6 +244,20 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
       break;
   }
   XFlush(display_);
+}
+
+// An open menu closes on a press anywhere, also over other clients' windows: while it is
+// shown the pointer is grabbed, with our own windows still getting their events.
+void X11Backend::GrabForMenu(Window xid) {
+  XUngrabPointer(display_, CurrentTime);  // the press that opened the menu
+  const int status = XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) menu_grab_ = xid;
+}
+
+void X11Backend::ReleaseMenuGrab() {
+  XUngrabPointer(display_, CurrentTime);
+  menu_grab_ = 0;
 }
 
 void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {

@@ -61,6 +61,7 @@ class X11Backend : public Backend {
     RECT rect{};
     ShowState state = ShowState::kHidden;
     bool override_redirect = false;
+    bool is_menu = false;
     bool mapped = false;  // as the server last told
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
@@ -95,7 +96,10 @@ class X11Backend : public Backend {
   POINT ScreenPoint(const TopLevel& top, int x, int y) const;
   void ReleaseButtonsNotIn(unsigned int state, POINT at);
   void SetNetState(TopLevel& top, Atom first, Atom second, bool on);
-  void WriteWindowProperties(TopLevel& top, const TopLevelDescription& description);
+  void WriteWindowProperties(TopLevel& top, const TopLevelDescription& description,
+                             const std::u16string& window_class);
+  void GrabForMenu(Window xid);
+  void ReleaseMenuGrab();
   void WriteTitle(Window xid, const std::u16string& title);
   void ActivateX(Window xid);
   void ReadWorkArea();
@@ -114,6 +118,7 @@ class X11Backend : public Backend {
   unsigned int buttons_reported_ = 0;  // bit per button (0 left, 1 right, 2 middle)
   Time last_time_ = CurrentTime;      // server time of the latest input
   std::unique_ptr<Move> move_;
+  Window menu_grab_ = 0;  // the shown menu holding the pointer grab
   std::map<int, Cursor> cursors_;
   int cursor_id_ = -1;
   Window selection_window_ = 0;

@@ -263,6 +263,8 @@ TEST(JsonReaderTest, StringEscapes) {
       {u"\"\\x\"", false, u""},
       {u"\"\\", false, u""},
       {u"\"unterminated", false, u""},
+      {u"\"run\\nrun\\\"run\\\\\"", true, u"run\nrun\"run\\"},
+      {u"\"run then \\", false, u""},
       {u"'single'", false, u""},
   };
   for (const Case& c : cases) {

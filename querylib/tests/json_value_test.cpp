@@ -116,6 +116,28 @@ TEST(JsonValueTest, KindsAndAccessors) {
   EXPECT_EQ(static_cast<int>(JsonType::Array), 6);
 }
 
+TEST(JsonValueTest, EmptyValueOfAKindIsMadeInPlaceAndFilledThere) {
+  for (JsonType kind : {JsonType::Null, JsonType::Bool, JsonType::String, JsonType::Integer,
+                        JsonType::Real, JsonType::Object, JsonType::Array}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const JsonValue value(kind);
+    EXPECT_EQ(value.type(), kind);
+  }
+  EXPECT_EQ(JsonValue(JsonType::Bool).GetBool(), false);
+  EXPECT_EQ(*JsonValue(JsonType::String).GetString(), u"");
+  EXPECT_EQ(JsonValue(JsonType::Integer).GetInteger(), 0);
+  EXPECT_EQ(JsonValue(JsonType::Real).GetReal(), 0.0);
+  EXPECT_TRUE(JsonValue(JsonType::Object).GetObject()->empty());
+
+  auto array = std::make_unique<JsonValue>(JsonType::Array);
+  ASSERT_TRUE(array->GetArray()->empty());
+  array->GetArray()->Append(std::make_unique<JsonValue>(JsonValue::MakeInteger(7)));
+  JsonObject holder;
+  holder.SetMember(u"list", std::move(array));
+  ASSERT_EQ(holder.Find(u"list")->GetArray()->size(), 1u);
+  EXPECT_EQ(holder.Find(u"list")->GetArray()->At(0)->GetInteger(), 7);
+}
+
 TEST(JsonValueTest, CloneIsDeep) {
   JsonObject object;
   object.SetMember(u"list", JsonArray());

@@ -72,6 +72,9 @@ TEST(JsonWriterTest, StringsEscapeExactlyEightUnits) {
       {std::u16string(1, 0x0B), u"\"" + std::u16string(1, 0x0B) + u"\""},
       {std::u16string(1, 0x00), std::u16string(u"\"") + char16_t{0} + u"\""},
       {u"\u00e9\u4e2d\xD83D\xDE00\x7F", u"\"\u00e9\u4e2d\xD83D\xDE00\x7F\""},
+      // Units whose low byte is that of an escaped one stay as they are.
+      {u"\u015C\u0122\u012F\u0108\u220A", u"\"\u015C\u0122\u012F\u0108\u220A\""},
+      {u"key \"q\" end\\", u"\"key \\\"q\\\" end\\\\\""},
       {u"", u"\"\""},
   };
   for (const Case& c : cases) {

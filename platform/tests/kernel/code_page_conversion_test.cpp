@@ -1,6 +1,7 @@
 // MultiByteToWideChar / WideCharToMultiByte: UTF-8, length rules, replacement characters
 // and the ANSI set, including a double-byte one.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 #include <vector>
@@ -229,6 +230,78 @@ TEST(CodePageConversion, SingleByteAndAsciiSetsReplaceWhatTheyCannotHold) {
     EXPECT_FALSE(used);
     EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"a\xDC00", &used), "a?");
     EXPECT_TRUE(used);
+  }
+}
+
+// What iconv itself makes of the text, from a fresh state and flushed at the end.
+std::string IconvConvert(const char* to, const char* from, const std::string& input) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no converter>";
+  std::string out(input.size() * 8 + 16, '\0');
+  char* in_ptr = const_cast<char*>(input.data());
+  char* out_ptr = out.data();
+  std::size_t in_left = input.size(), out_left = out.size();
+  bool ok = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1) &&
+            iconv(cd, nullptr, nullptr, &out_ptr, &out_left) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return "<failed>";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::string Utf16Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+// Pure ASCII text, which sets that keep ASCII convert by copying: the result must be what
+// iconv gives, also in sets where some ASCII bytes mean something else or shift states.
+TEST(CodePageConversion, AsciiTextConvertsAsIconvDoesInEverySet) {
+  std::string all_ascii;
+  for (int c = 0; c < 0x80; ++c) all_ascii += static_cast<char>(c);
+  const std::vector<std::string> texts = {
+      "{\n\"md5\":\"5f4dcc3b5aa765d61d8327deb882cf99\"\n}", "a+b-c~{d}~~", "yen \\ tilde ~",
+      "\x1B$B shift \x0E\x0F", all_ascii};
+  for (const char* set : {"UTF-8", "GBK", "BIG5", "SHIFT_JIS", "CP932", "EUC-JP", "CP1252",
+                          "KOI8-R", "ANSI_X3.4-1968", "UTF-7", "ISO-2022-JP"}) {
+    AnsiCharsetScope scope(set);
+    for (const std::string& text : texts) {
+      const std::u16string wide(text.begin(), text.end());
+      const std::string bytes = IconvConvert(set, "UTF-16LE", Utf16Bytes(wide));
+      if (bytes[0] == '<') continue;  // iconv cannot convert it at all: nothing to compare
+      BOOL used = TRUE;
+      EXPECT_EQ(ToNarrow(CP_ACP, wide, &used), bytes) << set << ": " << text;
+      const std::string decoded = IconvConvert("UTF-16LE", set, text);
+      if (decoded[0] != '<') {
+        EXPECT_EQ(Utf16Bytes(ToWide(CP_ACP, text)), decoded) << set << ": " << text;
+      }
+    }
+    const std::string name = set;
+    if (name == "UTF-8" || name == "GBK" || name == "CP1252") {
+      EXPECT_TRUE(platform::AnsiCharset()->ascii_compatible) << set;
+    }
+    if (name == "UTF-7" || name == "ISO-2022-JP") {
+      EXPECT_FALSE(platform::AnsiCharset()->ascii_compatible) << set;
+    }
+    // The size asked with -1 counts the terminator; a buffer one short fails.
+    const int with_nul = static_cast<int>(
+        IconvConvert(set, "UTF-16LE", Utf16Bytes(std::u16string(u"abc", 4))).size());
+    char narrow[16];
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, nullptr, 0, nullptr, nullptr), with_nul)
+        << set;
+    SetLastError(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, narrow, with_nul - 1, nullptr, nullptr), 0)
+        << set;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)) << set;
+    if (platform::AnsiCharset()->ascii_compatible) {
+      char16_t wide[8];
+      EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, wide, 8), 4) << set;
+      EXPECT_EQ(std::u16string(wide), u"abc") << set;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The EDIT control's layout and painting: where characters are, scrolling to keep the
 // caret in view, and drawing in the colours the parent gives with WM_CTLCOLOREDIT.
 #include <algorithm>
+#include <vector>
 
 #include "controls/edit_control.h"
 
@@ -138,11 +139,15 @@ size_t EditCharFromPos(EditState& edit, POINT client) {
   const std::u16string shown = EditDisplayLine(edit, line);
   const int x = client.x - r.left + edit.scroll_x;
   MeasuringDC dc(edit);
-  // The boundary nearest to x.
+  // The boundary nearest to x, from the partial extents measured in one pass.
+  std::vector<INT> extents(shown.size());
+  if (!shown.empty())
+    GetTextExtentExPointW(dc.get(), shown.data(), static_cast<int>(shown.size()), 0, nullptr,
+                          extents.data(), nullptr);
   int previous = 0;
-  for (size_t i = 1; i <= shown.size(); ++i) {
-    const int next = Extent(dc.get(), shown, i);
-    if (x < (previous + next + 1) / 2) return t.LineStart(line) + i - 1;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int next = extents[i];
+    if (x < (previous + next + 1) / 2) return t.LineStart(line) + i;
     previous = next;
   }
   return t.LineStart(line) + shown.size();

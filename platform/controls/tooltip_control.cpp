@@ -2,7 +2,7 @@
 // relayed with TTM_RELAYEVENT, and a topmost popup that shows the tool's text near the
 // pointer after the hover delay and hides when the pointer leaves, a button goes down or
 // the text becomes empty. Departures from Win32: a tool's text given as a string resource
-// shows as empty, and TTF_SUBCLASS, tracking and balloon tips are not made.
+// shows as empty, and tracking and balloon tips are not made.
 #include "controls/tooltip_control.h"
 
 #include <algorithm>
@@ -240,6 +240,29 @@ void Paint(Tooltip& t, HDC dc) {
   SelectObject(dc, old);
 }
 
+// The window whose mouse messages tell about a tool.
+HWND ToolWindow(const Tool& tool) {
+  return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
+}
+
+// TTF_SUBCLASS: the tooltip relays the tool window's mouse messages itself.
+LRESULT CALLBACK RelaySubclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR tooltip) {
+  if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+    MSG msg{hwnd, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageW(reinterpret_cast<HWND>(tooltip), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+void Unsubclass(const Tooltip& t, const Tool& gone) {
+  if (!(gone.flags & TTF_SUBCLASS)) return;
+  const HWND target = ToolWindow(gone);
+  for (const Tool& other : t.tools)
+    if (other.key != gone.key && (other.flags & TTF_SUBCLASS) && ToolWindow(other) == target) return;
+  if (IsWindow(target)) RemoveWindowSubclass(target, RelaySubclass, reinterpret_cast<UINT_PTR>(t.hwnd));
+}
+
 LRESULT AddTool(Tooltip& t, const TOOLINFOW* info) {
   if (!ValidInfo(info)) return FALSE;
   Tool tool;
@@ -250,6 +273,9 @@ LRESULT AddTool(Tooltip& t, const TOOLINFOW* info) {
   tool.rect = info->rect;
   if (info->cbSize >= kToolInfoWithParam) tool.lparam = info->lParam;
   SetToolText(tool, info->lpszText);
+  if (tool.flags & TTF_SUBCLASS)
+    SetWindowSubclass(ToolWindow(tool), RelaySubclass, reinterpret_cast<UINT_PTR>(t.hwnd),
+                      reinterpret_cast<DWORD_PTR>(t.hwnd));
   t.tools.push_back(std::move(tool));
   return TRUE;
 }
@@ -258,6 +284,7 @@ void DeleteTool(Tooltip& t, const TOOLINFOW* info) {
   Tool* tool = FindTool(t, info);
   if (!tool) return;
   if (tool->key == t.timing.tool()) Apply(t, t.timing.Left(GetTickCount()));
+  Unsubclass(t, *tool);
   const TooltipTiming::Tool key = tool->key;
   t.tools.erase(std::remove_if(t.tools.begin(), t.tools.end(), [&](const Tool& x) { return x.key == key; }),
                 t.tools.end());
@@ -333,6 +360,9 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
   switch (message) {
     case WM_NCDESTROY:
       KillTimer(hwnd, kTimer);
+      for (const Tool& tool : t->tools)
+        if ((tool.flags & TTF_SUBCLASS) && IsWindow(ToolWindow(tool)))
+          RemoveWindowSubclass(ToolWindow(tool), RelaySubclass, reinterpret_cast<UINT_PTR>(hwnd));
       delete static_cast<Tooltip*>(RemovePropW(hwnd, kStateProperty));
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case TTM_ADDTOOLW: return AddTool(*t, info);

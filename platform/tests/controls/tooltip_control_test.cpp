@@ -30,6 +30,9 @@ class TooltipControl : public ControlsTest {
       wc.lpfnWndProc = ViewProc;
       wc.lpszClassName = u"tooltip-test-view";
       registered = RegisterClassExW(&wc) != 0;
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.lpszClassName = u"tooltip-test-plain";
+      RegisterClassExW(&wc);
     }
     view_ = CreateWindowExW(0, u"tooltip-test-view", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 100, 60,
                             parent(), reinterpret_cast<HMENU>(5), nullptr, nullptr);
@@ -176,6 +179,28 @@ TEST_F(TooltipControl, ToolInfoSizesOutsideTheKnownLayoutsAreRefused) {
   tool.cbSize = 40;
   tool.lpszText = const_cast<LPWSTR>(u"old layout");
   EXPECT_TRUE(SendMessageW(g_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+}
+
+TEST_F(TooltipControl, SubclassFlagRelaysTheToolWindowsMessagesItself) {
+  // A plain window that relays nothing, in the parent's lower half.
+  HWND plain = CreateWindowExW(0, u"tooltip-test-plain", nullptr, WS_CHILD | WS_VISIBLE, 150, 100,
+                               100, 60, parent(), reinterpret_cast<HMENU>(6), nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent();
+  tool.uId = reinterpret_cast<UINT_PTR>(plain);
+  tool.lpszText = const_cast<LPWSTR>(u"subclassed");
+  ASSERT_TRUE(SendMessageW(g_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  const POINT p = OnScreen(plain, POINT{30, 20});
+  headless::MouseMove(p.x, p.y);
+  headless::MouseMove(p.x + 1, p.y);
+  EXPECT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  // Deleting the tool takes the subclass away again; the window still works.
+  SendMessageW(g_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(plain, WM_MOUSEMOVE, 0, MAKELPARAM(31, 20));
+  EXPECT_TRUE(DestroyWindow(plain));
 }
 
 }  // namespace

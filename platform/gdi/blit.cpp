@@ -89,6 +89,9 @@ struct Mapping {
 
 bool MakeMapping(Canvas& dst, DeviceContext& src, int x, int y, int width, int height, int sx,
                  int sy, int sw, int sh, Mapping& m) {
+  x = ClampCoordinate(x), y = ClampCoordinate(y), sx = ClampCoordinate(sx), sy = ClampCoordinate(sy);
+  width = ClampCoordinate(width), height = ClampCoordinate(height);
+  sw = ClampCoordinate(sw), sh = ClampCoordinate(sh);
   if (width == 0 || height == 0 || sw == 0 || sh == 0) return false;
   m.mirror_x = (width < 0) != (sw < 0);
   m.mirror_y = (height < 0) != (sh < 0);
@@ -150,6 +153,8 @@ BOOL Stretch(HDC dst_handle, int x, int y, int width, int height, HDC src_handle
   if (UsesPattern(code) && !has_pattern) return TRUE;  // a hollow brush paints nothing
   bool keep_alpha = code == 0xCC;
   if (!UsesSource(code)) {
+    x = ClampCoordinate(x), y = ClampCoordinate(y);
+    width = ClampCoordinate(width), height = ClampCoordinate(height);
     RECT area = canvas.ToSurface(RECT{std::min(x, x + width), std::min(y, y + height),
                                       std::max(x, x + width), std::max(y, y + height)});
     canvas.ForEachSpan(area, [&](std::uint32_t* row, int x0, int x1, int) {
@@ -227,8 +232,8 @@ BOOL WINAPI AlphaBlend(HDC dst_handle, int x, int y, int width, int height, HDC 
   Canvas source(*src);
   // The source rectangle must lie on the source surface, as Win32 demands.
   int sx = source.SurfaceX(src_x), sy = source.SurfaceY(src_y);
-  if (sx < 0 || sy < 0 || sx + src_width > src->surface->width() ||
-      sy + src_height > src->surface->height())
+  if (sx < 0 || sy < 0 || static_cast<long long>(sx) + src_width > src->surface->width() ||
+      static_cast<long long>(sy) + src_height > src->surface->height())
     return FALSE;
   Mapping m{};
   if (!MakeMapping(canvas, *src, x, y, width, height, src_x, src_y, src_width, src_height, m))

@@ -1,11 +1,23 @@
 // Drawing on a DC's target: coordinate mapping and clipped pixel writes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gdi/objects.h"
 
 namespace platform::gdi {
+
+// Coordinates are held to Win32's 27-bit range, so that sums of a few of them never
+// overflow; anything beyond lies far outside every surface anyway.
+constexpr int kCoordinateLimit = 1 << 27;
+inline int ClampCoordinate(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, -kCoordinateLimit, kCoordinateLimit));
+}
+inline RECT ClampRect(const RECT& r) {
+  return RECT{ClampCoordinate(r.left), ClampCoordinate(r.top), ClampCoordinate(r.right),
+              ClampCoordinate(r.bottom)};
+}
 
 // The surface pixels a DC may touch now: its visible region intersected with the
 // application clip region. Surface coordinates.
@@ -22,8 +34,12 @@ class Canvas {
   void set_clip(const PixRegion& clip) { clip_ = clip; }
 
   // Logical point → surface point.
-  int SurfaceX(int x) const { return x + dc_.state.viewport.x + dc_.origin.x; }
-  int SurfaceY(int y) const { return y + dc_.state.viewport.y + dc_.origin.y; }
+  int SurfaceX(long long x) const {
+    return ClampCoordinate(x + dc_.state.viewport.x + dc_.origin.x);
+  }
+  int SurfaceY(long long y) const {
+    return ClampCoordinate(y + dc_.state.viewport.y + dc_.origin.y);
+  }
   RECT ToSurface(const RECT& logical) const;
 
   // A colour as it lands on this target (monochrome targets take black or white).

@@ -47,8 +47,8 @@ namespace {
 int ClipWithRect(HDC handle, int left, int top, int right, int bottom, bool exclude) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return ERROR;
-  RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right),
-         std::max(top, bottom)};
+  RECT r = ClampRect(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                          std::max(top, bottom)});
   OffsetRect(&r, dc->state.viewport.x, dc->state.viewport.y);
   PixRegion current = dc->state.has_clip ? dc->state.clip : PixRegion(DeviceExtent(*dc));
   if (exclude) {

@@ -297,7 +297,7 @@ BOOL WINAPI SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (previous) *previous = dc->state.viewport;
-  dc->state.viewport = POINT{x, y};
+  dc->state.viewport = POINT{ClampCoordinate(x), ClampCoordinate(y)};
   return TRUE;
 }
 
@@ -312,8 +312,8 @@ BOOL WINAPI OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (previous) *previous = dc->state.viewport;
-  dc->state.viewport.x += dx;
-  dc->state.viewport.y += dy;
+  dc->state.viewport.x = ClampCoordinate(static_cast<long long>(dc->state.viewport.x) + dx);
+  dc->state.viewport.y = ClampCoordinate(static_cast<long long>(dc->state.viewport.y) + dy);
   return TRUE;
 }
 

@@ -135,6 +135,7 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int length, LPRECT rect, UINT for
     count = static_cast<size_t>(length);
   }
   std::u16string_view source(text, count);
+  RECT bounds = ClampRect(*rect);
   if (source.empty()) {
     if (format & DT_CALCRECT) {
       rect->right = rect->left;
@@ -152,7 +153,7 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int length, LPRECT rect, UINT for
     if (format & DT_HIDEPREFIX) marks.clear();
   }
   int tab_width = (format & DT_EXPANDTABS) ? 8 * std::max(1, font->ave_char_width) : 0;
-  int max_width = rect->right - rect->left;
+  int max_width = bounds.right - bounds.left;
   bool single = (format & DT_SINGLELINE) != 0;
   std::vector<Line> lines;
   if (single) {
@@ -187,23 +188,25 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int length, LPRECT rect, UINT for
   int widest = 0;
   for (const Line& line : lines) widest = std::max(widest, line.width);
 
-  int top = rect->top;
+  int top = bounds.top;
   if (single) {
-    if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - line_height) / 2;
-    else if (format & DT_BOTTOM) top = rect->bottom - line_height;
+    if (format & DT_VCENTER) top = bounds.top + (bounds.bottom - bounds.top - line_height) / 2;
+    else if (format & DT_BOTTOM) top = bounds.bottom - line_height;
   }
-  int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect->top + total_height
+  int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - bounds.top + total_height
                                                                : total_height;
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + total_height;
+    rect->left = bounds.left;
+    rect->top = bounds.top;
+    rect->right = ClampCoordinate(static_cast<long long>(bounds.left) + widest);
+    rect->bottom = ClampCoordinate(static_cast<long long>(bounds.top) + total_height);
     return result;
   }
 
   Canvas canvas(*dc);
   if (!(format & DT_NOCLIP)) {
     PixRegion narrowed = canvas.clip();
-    narrowed.IntersectRect(NormalizedEmptyRect(canvas.ToSurface(*rect)));
+    narrowed.IntersectRect(NormalizedEmptyRect(canvas.ToSurface(bounds)));
     canvas.set_clip(narrowed);
   }
   std::uint32_t ink = canvas.Pixel(dc->state.text_color);
@@ -211,9 +214,9 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int length, LPRECT rect, UINT for
   bool opaque = dc->state.bk_mode == OPAQUE;
   for (size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
-    int left = rect->left;
-    if (format & DT_CENTER) left = rect->left + (max_width - line.width) / 2;
-    else if (format & DT_RIGHT) left = rect->right - line.width;
+    int left = bounds.left;
+    if (format & DT_CENTER) left = bounds.left + (max_width - line.width) / 2;
+    else if (format & DT_RIGHT) left = bounds.right - line.width;
     int x = canvas.SurfaceX(left);
     int line_top = canvas.SurfaceY(top + line_height * static_cast<int>(n));
     int baseline = line_top + font->ascent;

@@ -141,8 +141,10 @@ Status Graphics::DrawImage(Image* image, const Rect& dst, INT srcx, INT srcy, IN
   const DecodedImage& picture = image->pixels()->image;
   Canvas canvas(*dc);
   int left = canvas.SurfaceX(dst.X), top = canvas.SurfaceY(dst.Y);
+  int right = ClampCoordinate(static_cast<long long>(left) + dst.Width);
+  int bottom = ClampCoordinate(static_cast<long long>(top) + dst.Height);
   bool mono = dc->monochrome;
-  canvas.ForEachSpan(RECT{left, top, left + dst.Width, top + dst.Height},
+  canvas.ForEachSpan(RECT{left, top, right, bottom},
                      [&](std::uint32_t* row, int x0, int x1, int y) {
     long long sy = srcy + (2LL * (y - top) + 1) * srcheight / (2LL * dst.Height);
     if (sy < 0 || sy >= picture.height) return;

@@ -20,6 +20,8 @@ std::uint32_t RampPixel(const TRIVERTEX& a, const TRIVERTEX& b, long long i, lon
 }
 
 void FillGradientRect(Canvas& canvas, TRIVERTEX a, TRIVERTEX b, bool vertical) {
+  a.x = ClampCoordinate(a.x), a.y = ClampCoordinate(a.y);
+  b.x = ClampCoordinate(b.x), b.y = ClampCoordinate(b.y);
   // The first vertex's colour belongs to the smaller coordinate along the ramp.
   if (vertical ? a.y > b.y : a.x > b.x) std::swap(a, b);
   RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

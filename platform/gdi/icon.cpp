@@ -29,6 +29,28 @@ const IconObject* FindIcon(HICON icon) {
   return GdiTables::Get().Icons().Find(HandleValue(icon));
 }
 
+std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, int x, int y,
+                          int cx, int cy) {
+  int sx0 = static_cast<int>(static_cast<long long>(x) * width / cx);
+  int sx1 = std::max(sx0 + 1, static_cast<int>(static_cast<long long>(x + 1) * width / cx));
+  int sy0 = static_cast<int>(static_cast<long long>(y) * height / cy);
+  int sy1 = std::max(sy0 + 1, static_cast<int>(static_cast<long long>(y + 1) * height / cy));
+  unsigned long long a = 0, r = 0, g = 0, b = 0, n = 0;
+  for (int sy = sy0; sy < sy1; ++sy)
+    for (int sx = sx0; sx < sx1; ++sx) {
+      std::uint32_t p = pixels[static_cast<size_t>(sy) * width + sx];
+      unsigned pa = p >> 24;
+      a += pa;
+      r += ((p >> 16) & 0xFF) * pa;
+      g += ((p >> 8) & 0xFF) * pa;
+      b += (p & 0xFF) * pa;
+      ++n;
+    }
+  if (a == 0) return 0;
+  return static_cast<std::uint32_t>(a / n) << 24 | static_cast<std::uint32_t>(r / a) << 16 |
+         static_cast<std::uint32_t>(g / a) << 8 | static_cast<std::uint32_t>(b / a);
+}
+
 DecodedImage ScaleImage(const DecodedImage& image, int width, int height) {
   if (image.width == width && image.height == height) return image;
   DecodedImage out;
@@ -37,31 +59,10 @@ DecodedImage ScaleImage(const DecodedImage& image, int width, int height) {
   out.bits_per_pixel = image.bits_per_pixel;
   out.has_alpha = image.has_alpha;
   out.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    int sy0 = static_cast<int>(static_cast<long long>(y) * image.height / height);
-    int sy1 = std::max(sy0 + 1, static_cast<int>(static_cast<long long>(y + 1) * image.height / height));
-    for (int x = 0; x < width; ++x) {
-      int sx0 = static_cast<int>(static_cast<long long>(x) * image.width / width);
-      int sx1 = std::max(sx0 + 1, static_cast<int>(static_cast<long long>(x + 1) * image.width / width));
-      // Alpha-weighted average so that transparent pixels do not darken edges.
-      unsigned long long a = 0, r = 0, g = 0, b = 0, n = 0;
-      for (int sy = sy0; sy < sy1; ++sy)
-        for (int sx = sx0; sx < sx1; ++sx) {
-          std::uint32_t p = image.pixels[static_cast<size_t>(sy) * image.width + sx];
-          unsigned pa = p >> 24;
-          a += pa;
-          r += ((p >> 16) & 0xFF) * pa;
-          g += ((p >> 8) & 0xFF) * pa;
-          b += (p & 0xFF) * pa;
-          ++n;
-        }
-      std::uint32_t pixel = 0;
-      if (a > 0)
-        pixel = (static_cast<std::uint32_t>(a / n) << 24) | static_cast<std::uint32_t>(r / a) << 16 |
-                static_cast<std::uint32_t>(g / a) << 8 | static_cast<std::uint32_t>(b / a);
-      out.pixels[static_cast<size_t>(y) * width + x] = pixel;
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      out.pixels[static_cast<size_t>(y) * width + x] =
+          AverageArea(image.pixels.data(), image.width, image.height, x, y, width, height);
   return out;
 }
 
@@ -124,25 +125,24 @@ BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UIN
     FillRect(handle, &area, background);
   }
   if (!(flags & DI_NORMAL)) return TRUE;
-  DecodedImage picture;
-  picture.width = object->width;
-  picture.height = object->height;
-  picture.pixels = object->pixels;
-  DecodedImage scaled = ScaleImage(picture, cx, cy);
   Canvas canvas(*dc);
   int left = canvas.SurfaceX(x), top = canvas.SurfaceY(y);
+  int right = ClampCoordinate(static_cast<long long>(left) + cx);
+  int bottom = ClampCoordinate(static_cast<long long>(top) + cy);
   bool mono = dc->monochrome;
-  canvas.ForEachSpan(RECT{left, top, left + cx, top + cy}, [&](std::uint32_t* row, int x0, int x1, int py) {
-    const std::uint32_t* in = scaled.pixels.data() + static_cast<size_t>(py - top) * cx;
+  UINT parts = flags & DI_NORMAL;
+  // Sampled per destination pixel, so that a huge size costs no memory.
+  canvas.ForEachSpan(RECT{left, top, right, bottom}, [&](std::uint32_t* row, int x0, int x1, int py) {
     for (int px = x0; px < x1; ++px) {
-      std::uint32_t s = in[px - left];
+      std::uint32_t s = AverageArea(object->pixels.data(), object->width, object->height,
+                                    px - left, py - top, cx, cy);
       std::uint32_t& d = row[px - x0];
       unsigned a = s >> 24;
-      if ((flags & DI_NORMAL) == DI_MASK) {
+      if (parts == DI_MASK) {
         if (a >= 128) d = kBlackPixel;
         continue;
       }
-      if ((flags & DI_NORMAL) == DI_IMAGE) a = 255;
+      if (parts == DI_IMAGE) a = 255;
       if (a == 0) continue;
       std::uint32_t out = MixPixels(s, d, a, false);
       d = mono ? MonochromePixel(out) : out;

@@ -18,7 +18,11 @@ HICON CreateIconFromPixels(int width, int height, const std::uint32_t* argb, boo
 // Null for a stale handle.
 const IconObject* FindIcon(HICON icon);
 
-// The picture scaled to width × height (area average when shrinking, nearest when growing).
+// The colour of destination pixel (x, y) when a width × height picture is drawn at cx × cy:
+// the alpha-weighted average of the source pixels under it (one pixel when enlarging).
+std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, int x, int y,
+                          int cx, int cy);
+// The picture scaled to width × height with AverageArea.
 DecodedImage ScaleImage(const DecodedImage& image, int width, int height);
 
 // Chooses among (width, height, bits) entries the one Windows would for cx × cy: an exact

@@ -93,7 +93,11 @@ std::string SharedKey(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int c
   return key;
 }
 
+// Icons larger than this on a side are refused rather than scaled.
+constexpr int kMaxIconSide = 1024;
+
 HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy, UINT flags) {
+  if (cx > kMaxIconSide || cy > kMaxIconSide) return nullptr;
   bool shared = (flags & LR_SHARED) != 0;
   if (!instance && IS_INTRESOURCE(name) && !(flags & LR_LOADFROMFILE))
     return SystemIcon(static_cast<int>(reinterpret_cast<std::uintptr_t>(name)));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gdi/canvas.h"
 #include "gdi/objects.h"
 
 namespace platform::gdi {
@@ -28,8 +29,8 @@ BOOL SetRegionData(HRGN region, const pixman_region32_t& data) {
 namespace {
 
 RECT Ordered(int left, int top, int right, int bottom) {
-  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-              std::max(top, bottom)};
+  return ClampRect(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                        std::max(top, bottom)});
 }
 
 HRGN NewRegion(gdi::PixRegion data) {
@@ -115,7 +116,7 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
 int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
   RegionObject* object = FindRegion(region);
   if (!object) return ERROR;
-  object->data.Translate(dx, dy);
+  object->data.Translate(ClampCoordinate(dx), ClampCoordinate(dy));
   return object->data.Complexity();
 }
 

@@ -52,7 +52,7 @@ void StrokeLine(Canvas& canvas, const LOGPEN& pen, int x0, int y0, int x1, int y
   std::uint32_t ink = canvas.Pixel(pen.lopnColor);
   std::uint32_t gap = canvas.Pixel(dc.state.bk_color);
   bool fill_gaps = dc.state.bk_mode == OPAQUE;
-  int width = std::max<int>(1, pen.lopnWidth.x);
+  int width = std::clamp<int>(pen.lopnWidth.x, 1, 4096);
   // Wide pens draw solid whatever their style (Win32's cosmetic pens only dash at width 1).
   const DashPattern* pattern = width == 1 ? PatternFor(pen.lopnStyle) : nullptr;
   int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
@@ -107,6 +107,8 @@ BOOL DrawShape(HDC handle, int left, int top, int right, int bottom, int ew, int
   Canvas canvas(*dc);
   RECT r = canvas.ToSurface(RECT{std::min(left, right), std::min(top, bottom),
                                  std::max(left, right), std::max(top, bottom)});
+  ew = ClampCoordinate(ew);
+  eh = ClampCoordinate(eh);
   PenObject* pen = CurrentPen(*dc);
   bool has_pen = pen->log.lopnStyle != PS_NULL;
   if (!has_pen) {
@@ -115,7 +117,7 @@ BOOL DrawShape(HDC handle, int left, int top, int right, int bottom, int ew, int
   }
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
   PixRegion outer = rounded ? RoundRectRegion(r, ew, eh) : PixRegion(r);
-  int pen_width = has_pen ? std::max<int>(1, pen->log.lopnWidth.x) : 0;
+  int pen_width = has_pen ? std::clamp<int>(pen->log.lopnWidth.x, 1, kCoordinateLimit) : 0;
   RECT inner_rect{r.left + pen_width, r.top + pen_width, r.right - pen_width,
                   r.bottom - pen_width};
   PixRegion inner;
@@ -186,7 +188,9 @@ BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int ew, 
 }
 
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
-  return DrawShape(dc, left, top, right, bottom, std::abs(right - left), std::abs(bottom - top),
+  long long width = std::llabs(static_cast<long long>(right) - left);
+  long long height = std::llabs(static_cast<long long>(bottom) - top);
+  return DrawShape(dc, left, top, right, bottom, ClampCoordinate(width), ClampCoordinate(height),
                    true);
 }
 

@@ -56,7 +56,9 @@ BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect
   }
   int width = 0;
   if (dx) {
-    for (size_t i = 0; i < run.size(); ++i) width += dx[i];
+    long long sum = 0;
+    for (size_t i = 0; i < run.size(); ++i) sum += dx[i];
+    width = ClampCoordinate(sum);
   } else {
     width = MeasureRun(*font, run);
   }
@@ -65,6 +67,9 @@ BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect
     x = dc->state.position.x;
     y = dc->state.position.y;
   }
+  x = ClampCoordinate(x);
+  y = ClampCoordinate(y);
+  width = ClampCoordinate(width);
   int left = x;
   if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
   else if (align & TA_RIGHT) left = x - width;
@@ -72,7 +77,8 @@ BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect
   if ((align & TA_BASELINE) == TA_BASELINE) baseline = y;
   else if (align & TA_BOTTOM) baseline = y - font->descent;
   if (align & TA_UPDATECP) {
-    if ((align & TA_CENTER) != TA_CENTER) dc->state.position.x += (align & TA_RIGHT) ? -width : width;
+    if ((align & TA_CENTER) != TA_CENTER)
+      dc->state.position.x = ClampCoordinate(static_cast<long long>(x) + ((align & TA_RIGHT) ? -width : width));
   }
   int sx = canvas.SurfaceX(left), sbase = canvas.SurfaceY(baseline);
   if (dc->state.bk_mode == OPAQUE && !(options & ETO_OPAQUE))

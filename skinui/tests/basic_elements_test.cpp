@@ -12,9 +12,9 @@
 namespace {
 
 void LoadStripSkins() {
-  ASSERT_TRUE(BkSkinPool::LoadXmlText(
-      "<skins><imglst name=\"strip\" src=\"202\" subwidth=\"4\"/>"
-      "<imglst name=\"whole\" src=\"202\"/></skins>"));
+  ASSERT_TRUE(
+      BkSkinPool::LoadXmlText("<skins><imglst name=\"strip\" src=\"202\" subwidth=\"4\"/>"
+                              "<imglst name=\"whole\" src=\"202\"/></skins>"));
 }
 
 TEST(CBkImageWnd, MeasuresAsItsSkinAndDrawsItsSubImage) {

@@ -69,7 +69,8 @@ TEST(CBkDialog, AbsurdCoordinatesArePlacedPaintedAndHitWithoutFault) {
 
 // A dialog 100 × 100 at the origin with children placed by absolute coordinates.
 std::unique_ptr<CBkDialog> HitTestLayout(const std::string& children, const char* attributes = "") {
-  auto dialog = LoadDialog(std::string("<dlg pos=\"0,0,-0,-0\" ") + attributes + ">" + children + "</dlg>");
+  auto dialog =
+      LoadDialog(std::string("<dlg pos=\"0,0,-0,-0\" ") + attributes + ">" + children + "</dlg>");
   if (dialog) Place(*dialog, 0, 0, 100, 100);
   return dialog;
 }
@@ -86,8 +87,8 @@ TEST(CBkPanel, HitTestPrefersLaterFloatingAndDeeperElements) {
     int id;  // 0: the dialog itself, -1: nothing
   };
   const Case cases[] = {
-      {{10, 10}, 1},  {{30, 30}, 2},   {{49, 49}, 2},  {{74, 74}, 3},  {{66, 66}, 4},
-      {{70, 70}, 3},  {{10, 90}, 0},   {{90, 10}, 0},  {{95, 95}, 0},  {{50, 5}, 0},
+      {{10, 10}, 1},   {{30, 30}, 2},   {{49, 49}, 2}, {{74, 74}, 3}, {{66, 66}, 4},
+      {{70, 70}, 3},   {{10, 90}, 0},   {{90, 10}, 0}, {{95, 95}, 0}, {{50, 5}, 0},
       {{100, 50}, -1}, {{50, 100}, -1}, {{-1, 0}, -1}, {{0, 0}, 1},
   };
   for (const Case& c : cases) {
@@ -98,8 +99,10 @@ TEST(CBkPanel, HitTestPrefersLaterFloatingAndDeeperElements) {
     }
     CBkWindow* element = BkWindowRegistry::GetWindow(hit);
     ASSERT_NE(element, nullptr) << c.point.x << "," << c.point.y;
-    if (c.id == 0) EXPECT_EQ(element, dialog.get()) << c.point.x << "," << c.point.y;
-    else EXPECT_EQ(element->GetId(), c.id) << c.point.x << "," << c.point.y;
+    if (c.id == 0)
+      EXPECT_EQ(element, dialog.get()) << c.point.x << "," << c.point.y;
+    else
+      EXPECT_EQ(element->GetId(), c.id) << c.point.x << "," << c.point.y;
   }
 }
 
@@ -218,7 +221,8 @@ TEST(CBkPanel, ShowHostedChildrenFollowsTheVisibilityOfEveryLevel) {
 
 TEST(CBkPanel, PaintsItselfThenVisibleChildrenInOrder) {
   auto dialog = LoadDialog(
-      "<dlg crbg=\"FFFFFF\" pos=\"0,0,-0,-0\"><text crbg=\"FF0000\" pos=\"0,0,6,6\"/><text crbg=\"00FF00\" "
+      "<dlg crbg=\"FFFFFF\" pos=\"0,0,-0,-0\"><text crbg=\"FF0000\" pos=\"0,0,6,6\"/><text "
+      "crbg=\"00FF00\" "
       "pos=\"3,3,9,9\"/><text crbg=\"0000FF\" pos=\"0,0,9,9\" show=\"0\"/></dlg>");
   Place(*dialog, 1, 1, 10, 10);
   TestCanvas canvas(12, 12, RGB(1, 2, 3));

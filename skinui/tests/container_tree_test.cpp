@@ -14,8 +14,8 @@
 namespace {
 
 TEST(CreateElement, KnowsTheTagTableExactly) {
-  const char* tags[] = {"dlg",   "text",    "button",   "img",  "progress", "imgbtn",
-                        "realwnd", "hr",    "check",    "icon", "tabctrl",  "radio",
+  const char* tags[] = {"dlg",      "text", "button",  "img",        "progress", "imgbtn",
+                        "realwnd",  "hr",   "check",   "icon",       "tabctrl",  "radio",
                         "richtext", "link", "wtledit", "wtllistctrl"};
   for (const char* tag : tags) {
     std::unique_ptr<CBkWindow> element(CreateElement(tag));
@@ -23,7 +23,8 @@ TEST(CreateElement, KnowsTheTagTableExactly) {
     EXPECT_STREQ(element->GetTagName(), tag);
     EXPECT_TRUE(element->MatchesTag(tag));
   }
-  for (const char* tag : {"div", "tab", "Text", "text ", "list", "item", "scroll", "scrollbt", ""}) {
+  for (const char* tag :
+       {"div", "tab", "Text", "text ", "list", "item", "scroll", "scrollbt", ""}) {
     EXPECT_EQ(CreateElement(tag), nullptr) << '"' << tag << '"';
   }
   std::unique_ptr<CBkWindow> button(CreateElement("imgbtn"));

@@ -49,8 +49,9 @@ TEST(ElementConfig, AlignmentWordsAndUnknownNames) {
 }
 
 TEST(ElementConfig, ClassReplacesTheWholeStyleWhereItStands) {
-  ASSERT_TRUE(BkStylePool::LoadXmlText(
-      "<style><class name=\"c\" crtext=\"111111\" crbg=\"222222\" margin=\"3\" skin=\"k\"/></style>"));
+  ASSERT_TRUE(
+      BkStylePool::LoadXmlText("<style><class name=\"c\" crtext=\"111111\" crbg=\"222222\" "
+                               "margin=\"3\" skin=\"k\"/></style>"));
   auto before = LoadElement("<text crtext=\"FF0000\" id=\"5\" class=\"c\"/>");
   EXPECT_EQ(before->GetStyle().crText, 0x111111u);
   EXPECT_EQ(before->GetStyle().xMargin, 3);
@@ -145,7 +146,7 @@ TEST(ElementConfig, AutomaticSizesAreMeasuredWhileLoading) {
 
 TEST(ElementConfig, ShowHidesOnZeroOrNonNumbers) {
   const std::pair<const char*, bool> cases[] = {
-      {"show=\"0\"", true}, {"show=\"1\"", false}, {"", false},
+      {"show=\"0\"", true},   {"show=\"1\"", false}, {"", false},
       {"show=\"yes\"", true}, {"show=\"2\"", false}, {"show=\"\"", false},
   };
   for (const auto& [attribute, hidden] : cases) {

@@ -44,8 +44,12 @@ inline SIZE Measure(CBkWindow& element, const SIZE* available = nullptr) {
   return size;
 }
 
-inline LONG Width(const RECT& rect) { return rect.right - rect.left; }
-inline LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
+inline LONG Width(const RECT& rect) {
+  return rect.right - rect.left;
+}
+inline LONG Height(const RECT& rect) {
+  return rect.bottom - rect.top;
+}
 
 // The size of a text in the default font, as the elements measure it.
 inline SIZE TextSize(const std::u16string& text, UINT format = DT_SINGLELINE) {

@@ -14,10 +14,10 @@ struct ResolveCase {
 
 TEST(ElementLayout, PositionItemsResolveAgainstASpan) {
   const ResolveCase cases[] = {
-      {{false, false, 5}, 10, 100, 15},  {{false, true, 33}, 0, 320, 287},
-      {{false, true, 0}, 0, 320, 320},   {{false, false, 0}, 0, 320, 0},
-      {{true, true, 5}, 0, 101, 45},     {{true, false, 5}, 0, 101, 55},
-      {{true, false, 0}, 10, 21, 15},    {{true, false, 0}, -21, 0, -11},
+      {{false, false, 5}, 10, 100, 15}, {{false, true, 33}, 0, 320, 287},
+      {{false, true, 0}, 0, 320, 320},  {{false, false, 0}, 0, 320, 0},
+      {{true, true, 5}, 0, 101, 45},    {{true, false, 5}, 0, 101, 55},
+      {{true, false, 0}, 10, 21, 15},   {{true, false, 0}, -21, 0, -11},
       {{false, false, -4}, 10, 20, 6},
   };
   for (const ResolveCase& c : cases) {

@@ -33,11 +33,14 @@ TEST(ElementPaint, BackgroundIsTheStyleColourOrTheHoverColourOrTheSkin) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {"h", 0, 0xFF0000}, {"h", ELEM_HOVER, 0x0000FF}, {"s", ELEM_HOVER, 0x00FF00},
+      {"h", 0, 0xFF0000},
+      {"h", ELEM_HOVER, 0x0000FF},
+      {"s", ELEM_HOVER, 0x00FF00},
       {"m", 0, 0x010203},
   };
   for (const Case& c : cases) {
-    auto element = LoadElement(std::string("<text class=\"") + c.element_class + "\" pos=\"2,2,8,8\"/>");
+    auto element =
+        LoadElement(std::string("<text class=\"") + c.element_class + "\" pos=\"2,2,8,8\"/>");
     Place(*element, 2, 2, 20, 20);
     element->ChangeState(c.state, 0);
     TestCanvas canvas(12, 12, kBackdrop);
@@ -81,7 +84,8 @@ TEST(ElementPaint, TextColourFollowsDisabledCheckedAndHoverInThatOrder) {
   };
   const std::uint32_t all[] = {0x101010, 0x00FF00, 0x0000FF, 0xFF0000};
   for (const TextColourCase& c : cases) {
-    auto dialog = LoadDialog("<dlg pos=\"0,0,-0,-0\"><text class=\"t\" pos=\"0,0,-0,-0\">HHH</text></dlg>");
+    auto dialog =
+        LoadDialog("<dlg pos=\"0,0,-0,-0\"><text class=\"t\" pos=\"0,0,-0,-0\">HHH</text></dlg>");
     ASSERT_NE(dialog, nullptr);
     Place(*dialog, 0, 0, 60, 40);
     dialog->ChangeState(c.parent_state, 0);
@@ -92,15 +96,19 @@ TEST(ElementPaint, TextColourFollowsDisabledCheckedAndHoverInThatOrder) {
     dialog->PaintInRegion(canvas.dc(), nullptr);
     const RECT whole{0, 0, 60, 40};
     for (std::uint32_t colour : all) {
-      if (colour == c.expected) EXPECT_GT(CountColour(canvas, whole, colour), 0) << HexRgb(colour);
-      else EXPECT_EQ(CountColour(canvas, whole, colour), 0) << HexRgb(colour) << " state " << c.own_state;
+      if (colour == c.expected)
+        EXPECT_GT(CountColour(canvas, whole, colour), 0) << HexRgb(colour);
+      else
+        EXPECT_EQ(CountColour(canvas, whole, colour), 0)
+            << HexRgb(colour) << " state " << c.own_state;
     }
   }
 }
 
 TEST(ElementPaint, PaintingRestoresTheDeviceContext) {
-  ASSERT_TRUE(BkStylePool::LoadXmlText(
-      "<style><class name=\"t\" font=\"0004\" crtext=\"101010\" crbg=\"202020\" skin=\"x\"/></style>"));
+  ASSERT_TRUE(
+      BkStylePool::LoadXmlText("<style><class name=\"t\" font=\"0004\" crtext=\"101010\" "
+                               "crbg=\"202020\" skin=\"x\"/></style>"));
   auto element = LoadElement("<text class=\"t\" pos=\"0,0,-0,-0\">text</text>");
   Place(*element, 0, 0, 40, 20);
   TestCanvas canvas(40, 20);
@@ -141,16 +149,18 @@ TEST(ElementPaint, LimitLengthFitsTheElementToItsTextAndShortensLongText) {
 }
 
 TEST(ElementPaint, RepaintsOnStateChangeWhenTheStyleShowsStates) {
-  ASSERT_TRUE(BkSkinPool::LoadXmlText(
-      "<skins><button name=\"b\"/><gradation name=\"g\"/><imglst name=\"l\" subwidth=\"2\"/></skins>"));
+  ASSERT_TRUE(
+      BkSkinPool::LoadXmlText("<skins><button name=\"b\"/><gradation name=\"g\"/><imglst "
+                              "name=\"l\" subwidth=\"2\"/></skins>"));
   ASSERT_TRUE(BkStylePool::LoadXmlText(
       "<style><class name=\"plain\" crtext=\"000000\"/><class name=\"hc\" crhover=\"FF0000\"/>"
       "<class name=\"hf\" hoverfont=\"0004\"/><class name=\"hb\" crbghover=\"FF0000\"/>"
-      "<class name=\"sb\" skin=\"b\"/><class name=\"sg\" skin=\"g\"/><class name=\"sl\" skin=\"l\"/>"
+      "<class name=\"sb\" skin=\"b\"/><class name=\"sg\" skin=\"g\"/><class name=\"sl\" "
+      "skin=\"l\"/>"
       "<class name=\"sm\" skin=\"missing\"/><class name=\"sgh\" skin=\"g\" crhover=\"FF0000\"/>"
       "</style>"));
   const std::pair<const char*, BOOL> cases[] = {
-      {"plain", FALSE}, {"hc", TRUE}, {"hf", TRUE}, {"hb", TRUE}, {"sb", TRUE},
+      {"plain", FALSE}, {"hc", TRUE}, {"hf", TRUE},  {"hb", TRUE},  {"sb", TRUE},
       {"sg", FALSE},    {"sl", TRUE}, {"sm", FALSE}, {"sgh", TRUE},
   };
   for (const auto& [name, expected] : cases) {

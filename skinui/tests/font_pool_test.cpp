@@ -11,7 +11,9 @@ LOGFONTW FontOf(HFONT font) {
   return logfont;
 }
 
-std::u16string FaceOf(HFONT font) { return FontOf(font).lfFaceName; }
+std::u16string FaceOf(HFONT font) {
+  return FontOf(font).lfFaceName;
+}
 
 TEST(BkFontPool, KeyBitsSelectStyleAndSize) {
   const LOGFONTW base = FontOf(BkFontPool::GetFont(0));

@@ -169,7 +169,8 @@ TEST_F(MainLayout, BodyIsWhiteBetweenBlueSideBorders) {
 
 TEST_F(MainLayout, FooterClosesTheFrameWithTheBottomLine) {
   for (int x : {5, 100, 200, 314}) {
-    for (int y = 196; y < 200; ++y) EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(5, y - 163)) << x << "," << y;
+    for (int y = 196; y < 200; ++y)
+      EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(5, y - 163)) << x << "," << y;
   }
   EXPECT_EQ(canvas_->Rgb(160, 199), 0x1574EAu);
   for (int y = 165; y < 196; y += 5) {

@@ -35,7 +35,8 @@ TEST(PngSkin, StateSelectsThePictureOfTheStrip) {
       for (int x = 0; x < 6; ++x) {
         std::uint32_t expected = kBackdropRgb;
         if (x >= 1 && x < 3 && y >= 1 && y < 3) {
-          const std::uint32_t source = PngPixel(static_cast<int>(picture) * kPngPicture + x - 1, y - 1);
+          const std::uint32_t source =
+              PngPixel(static_cast<int>(picture) * kPngPicture + x - 1, y - 1);
           expected = (source >> 24) == 0 ? kBackdropRgb : (source & 0xFFFFFF);
         }
         EXPECT_EQ(canvas.Rgb(x, y), expected) << "picture " << picture << " at " << x << "," << y;

@@ -41,7 +41,8 @@ TEST(BkWindowRegistry, AncestorWalksStopAtADestroyedParent) {
 TEST(BkWindowRegistry, ChangeStateAddsThenRemoves) {
   CBkStatic element;
   EXPECT_EQ(element.ChangeState(ELEM_HOVER | ELEM_PUSHED, 0), 0u);
-  EXPECT_EQ(element.ChangeState(ELEM_CHECKED, ELEM_CHECKED), static_cast<DWORD>(ELEM_HOVER | ELEM_PUSHED));
+  EXPECT_EQ(element.ChangeState(ELEM_CHECKED, ELEM_CHECKED),
+            static_cast<DWORD>(ELEM_HOVER | ELEM_PUSHED));
   EXPECT_EQ(element.GetState(), static_cast<DWORD>(ELEM_HOVER | ELEM_PUSHED));
 }
 

@@ -39,12 +39,18 @@ std::uint32_t ExpectedFramePixel(const FramePart& part, const RECT& rect, int x,
   const int inner_bottom = rect.bottom - (part.bottom ? B : 0);
   int sx = L, sy = T;
   bool edge_x = true, edge_y = true;
-  if (x < inner_left) sx = x - rect.left;
-  else if (x >= inner_right) sx = L + 1 + (x - inner_right);
-  else edge_x = false;
-  if (y < inner_top) sy = y - rect.top;
-  else if (y >= inner_bottom) sy = T + 1 + (y - inner_bottom);
-  else edge_y = false;
+  if (x < inner_left)
+    sx = x - rect.left;
+  else if (x >= inner_right)
+    sx = L + 1 + (x - inner_right);
+  else
+    edge_x = false;
+  if (y < inner_top)
+    sy = y - rect.top;
+  else if (y >= inner_bottom)
+    sy = T + 1 + (y - inner_bottom);
+  else
+    edge_y = false;
   if (!edge_x && !edge_y) return centre;
   return FramePixel(sx, sy);
 }
@@ -70,8 +76,8 @@ TEST(SkinImgFrame, EachPartDrawsItsEdgesCornersAndCentre) {
         const std::uint32_t expected = ExpectedFramePixel(part, rect, x, y, 0xFDFDFE);
         if (canvas.Rgb(x, y) != expected) {
           ++mismatches;
-          ADD_FAILURE() << part.word << " at (" << x << "," << y << "): "
-                        << HexRgb(canvas.Rgb(x, y)) << " instead of " << HexRgb(expected);
+          ADD_FAILURE() << part.word << " at (" << x << "," << y
+                        << "): " << HexRgb(canvas.Rgb(x, y)) << " instead of " << HexRgb(expected);
         }
       }
     }
@@ -106,7 +112,8 @@ TEST(SkinImageList, DrawsThePictureOfTheStateUnscaledAtTheTopLeft) {
       for (int x = 0; x < canvas.width(); ++x) {
         const bool inside = x >= 3 && x < 3 + kStripPicture && y >= 2 && y < 2 + kStripHeight;
         const std::uint32_t expected =
-            inside ? StripPixel(static_cast<int>(index) * kStripPicture + x - 3, y - 2) : kBackdropRgb;
+            inside ? StripPixel(static_cast<int>(index) * kStripPicture + x - 3, y - 2)
+                   : kBackdropRgb;
         ASSERT_EQ(canvas.Rgb(x, y), expected) << "picture " << index << " at " << x << "," << y;
       }
     }
@@ -147,8 +154,9 @@ TEST(SkinImageList, MaskModeLeavesMaskColouredPixelsAlone) {
     }
   }
   // Another mask colour makes the magenta pixel opaque and that colour transparent.
-  skin = LoadSkin("<imglst name=\"s\" src=\"202\" subwidth=\"4\" mode=\"mask\" "
-                  "maskcolor=\"708090\"/>");
+  skin = LoadSkin(
+      "<imglst name=\"s\" src=\"202\" subwidth=\"4\" mode=\"mask\" "
+      "maskcolor=\"708090\"/>");
   TestCanvas second(4, 3, kBackdrop);
   skin->Draw(second.dc(), RECT{0, 0, 4, 3}, 2);
   EXPECT_EQ(second.Rgb(1, 1), kMagenta);
@@ -181,7 +189,7 @@ TEST(SkinImgHorzExtend, StatePicksThePictureAndTheMiddleColumnStretches) {
   using namespace fixture;
   CBkSkinBase* skin = LoadSkin("<imghorzex name=\"s\" src=\"204\" subwidth=\"5\" left=\"2\"/>");
   ASSERT_NE(skin, nullptr);
-  const std::pair<DWORD, int> cases[] = {{0x0, 0}, {0x1, 1}, {0x2, 2}, {0x3, 2},
+  const std::pair<DWORD, int> cases[] = {{0x0, 0},  {0x1, 1},  {0x2, 2}, {0x3, 2},
                                          {0x10, 3}, {0x12, 3}, {0x11, 3}};
   for (const auto& [state, picture] : cases) {
     TestCanvas canvas(32, 4, kBackdrop);
@@ -189,9 +197,12 @@ TEST(SkinImgHorzExtend, StatePicksThePictureAndTheMiddleColumnStretches) {
     const int offset = picture * kHorzPicture;
     for (int x = 0; x < 32; ++x) {
       std::uint32_t expected = kBackdropRgb;
-      if (x >= 1 && x < 3) expected = HorzPixel(offset + x - 1, 0);
-      else if (x >= 3 && x < 29) expected = HorzPixel(offset + 2, 0);
-      else if (x >= 29 && x < 31) expected = HorzPixel(offset + 3 + (x - 29), 0);
+      if (x >= 1 && x < 3)
+        expected = HorzPixel(offset + x - 1, 0);
+      else if (x >= 3 && x < 29)
+        expected = HorzPixel(offset + 2, 0);
+      else if (x >= 29 && x < 31)
+        expected = HorzPixel(offset + 3 + (x - 29), 0);
       EXPECT_EQ(canvas.Rgb(x, 1), expected) << "state " << state << " x " << x;
     }
     EXPECT_EQ(canvas.Rgb(5, 2), HorzPixel(offset + 2, 1)) << "full bitmap height";
@@ -233,11 +244,8 @@ TEST(SkinButton, EachStateFillsItsGradientInsideBackgroundAndBorder) {
       "bguphover=\"004000\" bgdownhover=\"008000\" bguppush=\"000040\" bgdownpush=\"000080\"/>");
   ASSERT_NE(skin, nullptr);
   const ButtonState states[] = {
-      {0x0, 0x400000, 0x800000},
-      {0x1, 0x004000, 0x008000},
-      {0x2, 0x000040, 0x000080},
-      {0x3, 0x000040, 0x000080},
-      {0x4, 0x400000, 0x800000},
+      {0x0, 0x400000, 0x800000}, {0x1, 0x004000, 0x008000}, {0x2, 0x000040, 0x000080},
+      {0x3, 0x000040, 0x000080}, {0x4, 0x400000, 0x800000},
   };
   for (const ButtonState& s : states) {
     TestCanvas canvas(20, 24, kBackdrop);
@@ -286,8 +294,8 @@ TEST(SkinButton, NoPaintOnlyHoverAndNoBorder) {
 // ---- gradation ----------------------------------------------------------------------------
 
 TEST(SkinGradation, VerticalGradientOverItsSizeThenTheEndColour) {
-  CBkSkinBase* skin =
-      LoadSkin("<gradation name=\"s\" from=\"0000FF\" to=\"FF0000\" direction=\"vert\" size=\"10\"/>");
+  CBkSkinBase* skin = LoadSkin(
+      "<gradation name=\"s\" from=\"0000FF\" to=\"FF0000\" direction=\"vert\" size=\"10\"/>");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(6, 34, kBackdrop);
   skin->Draw(canvas.dc(), RECT{1, 2, 5, 32}, 0);
@@ -317,7 +325,8 @@ TEST(SkinDraw, AbsurdSizesDrawWithoutFault) {
   const char* skins[] = {
       "<imghorzex name=\"s\" src=\"204\" subwidth=\"2000000000\" left=\"2\"/>",
       "<imghorzex name=\"s\" src=\"204\" left=\"2147483647\"/>",
-      "<gradation name=\"s\" from=\"000000\" to=\"FFFFFF\" size=\"2147483647\" direction=\"vert\"/>",
+      "<gradation name=\"s\" from=\"000000\" to=\"FFFFFF\" size=\"2147483647\" "
+      "direction=\"vert\"/>",
       "<imgframe name=\"s\" src=\"201\" left=\"2147483647\" top=\"-2147483647\"/>",
       "<imglst name=\"s\" src=\"202\" subwidth=\"-4\"/>",
   };
@@ -325,7 +334,8 @@ TEST(SkinDraw, AbsurdSizesDrawWithoutFault) {
     CBkSkinBase* skin = LoadSkin(xml);
     ASSERT_NE(skin, nullptr) << xml;
     TestCanvas canvas(20, 20, kBackdrop);
-    for (DWORD state : {0u, 1u, 0x12u, 0xFFFFFFFFu}) skin->Draw(canvas.dc(), RECT{0, 0, 20, 20}, state);
+    for (DWORD state : {0u, 1u, 0x12u, 0xFFFFFFFFu})
+      skin->Draw(canvas.dc(), RECT{0, 0, 20, 20}, state);
     skin->GetSkinSize();
   }
 }

@@ -22,9 +22,9 @@ TEST(BkSkinPool, FactoryKnowsExactlySixTags) {
 }
 
 TEST(BkSkinPool, SkipsNamelessAndUnknownSkinsAndReplacesDuplicates) {
-  ASSERT_TRUE(BkSkinPool::LoadXmlText(
-      "<skins><gradation from=\"FF0000\"/><foo name=\"foo\"/>"
-      "<button name=\"a\"/><gradation name=\"a\" to=\"00FF00\"/></skins>"));
+  ASSERT_TRUE(
+      BkSkinPool::LoadXmlText("<skins><gradation from=\"FF0000\"/><foo name=\"foo\"/>"
+                              "<button name=\"a\"/><gradation name=\"a\" to=\"00FF00\"/></skins>"));
   EXPECT_EQ(BkSkinPool::Get("foo"), nullptr);
   ASSERT_NE(BkSkinPool::Get("a"), nullptr);
   EXPECT_STREQ(BkSkinPool::Get("a")->GetTagName(), "gradation");
@@ -42,17 +42,17 @@ TEST(BkSkinPool, ReloadEmptiesTheTableAndBadXmlLeavesItEmpty) {
 }
 
 TEST(BkSkinPool, SizesAndStateAnswersPerClass) {
-  ASSERT_TRUE(BkSkinPool::LoadXmlText(
-      "<skins>"
-      "<imglst name=\"whole\" src=\"202\"/>"
-      "<imglst name=\"pictures\" src=\"202\" subwidth=\"4\"/>"
-      "<imglst name=\"nobitmap\" subwidth=\"9\"/>"
-      "<imgframe name=\"frame\" src=\"201\" left=\"5\" top=\"32\"/>"
-      "<imgframe name=\"framelist\" src=\"202\" subwidth=\"4\"/>"
-      "<imghorzex name=\"horz\" src=\"204\" subwidth=\"5\"/>"
-      "<button name=\"button\"/><gradation name=\"gradation\"/>"
-      "<png name=\"nopng\" subwidth=\"3\"/>"
-      "</skins>"));
+  ASSERT_TRUE(
+      BkSkinPool::LoadXmlText("<skins>"
+                              "<imglst name=\"whole\" src=\"202\"/>"
+                              "<imglst name=\"pictures\" src=\"202\" subwidth=\"4\"/>"
+                              "<imglst name=\"nobitmap\" subwidth=\"9\"/>"
+                              "<imgframe name=\"frame\" src=\"201\" left=\"5\" top=\"32\"/>"
+                              "<imgframe name=\"framelist\" src=\"202\" subwidth=\"4\"/>"
+                              "<imghorzex name=\"horz\" src=\"204\" subwidth=\"5\"/>"
+                              "<button name=\"button\"/><gradation name=\"gradation\"/>"
+                              "<png name=\"nopng\" subwidth=\"3\"/>"
+                              "</skins>"));
   struct Case {
     const char* name;
     LONG cx, cy;

@@ -27,6 +27,8 @@ TEST(BkString, WrongRootAndBadXmlFailAndChangeNothing) {
   EXPECT_EQ(std::u16string(BkString::Get(7)), u"seven");
 }
 
-TEST(BkString, TheProgramsStringResourceIsEmpty) { EXPECT_TRUE(BkString::Load()); }
+TEST(BkString, TheProgramsStringResourceIsEmpty) {
+  EXPECT_TRUE(BkString::Load());
+}
 
 }  // namespace

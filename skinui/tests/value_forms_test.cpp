@@ -13,15 +13,15 @@ struct HexCase {
 
 TEST(ValueForms, HexadecimalReadsDigitsAndZeroesOnAnyOtherCharacter) {
   const HexCase cases[] = {
-      {"25", 0, 0x25},        {"0x25", 0, 0},          {"ff", 0, 0xFF},
-      {"aBcD", 0, 0xABCD},    {"", 0, 0},              {"12345678", 0, 0x12345678},
-      {"FG", 0, 0},           {"FF80", 2, 0xFF},       {"F", 2, 0xF},
-      {"G1", 2, 0},           {"1G", 2, 0},            {" 1", 0, 0},
-      {"-1", 0, 0},           {"0104", 0, 0x104},
+      {"25", 0, 0x25},     {"0x25", 0, 0},     {"ff", 0, 0xFF},
+      {"aBcD", 0, 0xABCD}, {"", 0, 0},         {"12345678", 0, 0x12345678},
+      {"FG", 0, 0},        {"FF80", 2, 0xFF},  {"F", 2, 0xF},
+      {"G1", 2, 0},        {"1G", 2, 0},       {" 1", 0, 0},
+      {"-1", 0, 0},        {"0104", 0, 0x104},
   };
   for (const HexCase& c : cases) {
-    EXPECT_EQ(ParseHex(c.text, c.max_digits), c.expected) << '"' << c.text << "\" max "
-                                                          << c.max_digits;
+    EXPECT_EQ(ParseHex(c.text, c.max_digits), c.expected)
+        << '"' << c.text << "\" max " << c.max_digits;
   }
   EXPECT_EQ(ParseHex(nullptr), 0u);
 }
@@ -33,10 +33,9 @@ struct ColourCase {
 
 TEST(ValueForms, ColourPairsAreReadOnTheirOwnWithRedInTheLowByte) {
   const ColourCase cases[] = {
-      {"FDFDFD", 0xFDFDFD}, {"FF0000", 0x0000FF}, {"FF8000", 0x0080FF},
-      {"FG8040", 0x408000}, {"FF", 0x0000FF},     {"FF80", 0x0080FF},
-      {"FF800", 0x0080FF},  {"", 0},              {"0000FF77", 0xFF0000},
-      {"ZZZZZZ", 0},        {"12345", 0x053412},
+      {"FDFDFD", 0xFDFDFD},   {"FF0000", 0x0000FF}, {"FF8000", 0x0080FF}, {"FG8040", 0x408000},
+      {"FF", 0x0000FF},       {"FF80", 0x0080FF},   {"FF800", 0x0080FF},  {"", 0},
+      {"0000FF77", 0xFF0000}, {"ZZZZZZ", 0},        {"12345", 0x053412},
   };
   for (const ColourCase& c : cases) {
     EXPECT_EQ(ParseColor(c.text), c.expected) << '"' << c.text << '"';

@@ -46,8 +46,8 @@ TEST(BkXml, FirstTextIsOnlyAFirstChildTextNode) {
 
 TEST(BkXml, TextWithinTheLimitIsLeftUnchanged) {
   const std::string text =
-      "<?xml version=\"1.0\"?><!-- <x><x><x> --><a p=\"<b>\"><![CDATA[<c><c>]]><d/>" +
-      Nested(3) + "</a>";
+      "<?xml version=\"1.0\"?><!-- <x><x><x> --><a p=\"<b>\"><![CDATA[<c><c>]]><d/>" + Nested(3) +
+      "</a>";
   EXPECT_EQ(BkPruneXmlDepth(text.c_str(), 5), text);
 }
 

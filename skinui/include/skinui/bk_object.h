@@ -21,9 +21,11 @@ class CBkObject {
 };
 
 // Declares MatchesTag and GetTagName for a class whose XML tag is `tag`.
-#define BK_DECLARE_TAG(tag)                                                    \
-  static constexpr const char* kTagName = tag;                                 \
-  BOOL MatchesTag(LPCSTR candidate) const override {                           \
+#define BK_DECLARE_TAG(tag)                                               \
+  static constexpr const char* kTagName = tag;                            \
+  BOOL MatchesTag(LPCSTR candidate) const override {                      \
     return candidate != nullptr && std::strcmp(candidate, kTagName) == 0; \
-  }                                                                            \
-  LPCSTR GetTagName() const override { return kTagName; }
+  }                                                                       \
+  LPCSTR GetTagName() const override {                                    \
+    return kTagName;                                                      \
+  }

@@ -12,7 +12,9 @@ BOOL CBkDialog::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESU
   return CBkPanel::ProcessMessage(message, wparam, lparam, result);
 }
 
-void CBkDialog::PlaceChildren() { PlaceAllChildren(); }
+void CBkDialog::PlaceChildren() {
+  PlaceAllChildren();
+}
 
 void CBkDialog::PlaceAllChildren() {
   for (std::size_t i = 0; i < GetChildCount(); ++i) PlaceChild(GetChild(i));

@@ -30,12 +30,14 @@ constexpr ElementClass Entry() {
 
 // In the order the tags are tried. "list", "item", "scroll" and "scrollbt" are not made.
 constexpr ElementClass kElementClasses[] = {
-    Entry<CBkDialog>(),        Entry<CBkStatic>(),         Entry<CBkButton>(),
-    Entry<CBkImageWnd>(),      Entry<CBkProgress>(),       Entry<CBkImageBtnWnd>(),
-    Entry<CBkRealWnd>(),       Entry<CBkLine>(),           Entry<CBkCheckBox>(),
-    Entry<CBkIconWnd>(),       Entry<CBkTabCtrl>(),        Entry<CBkRadioBox>(),
-    Entry<CBkRichText>(),      Entry<CBkLink>(),           Entry<CBkWtlEditWapper>(),
-    Entry<CBkWtlListCtrlWapper>(),
+    Entry<CBkDialog>(),        Entry<CBkStatic>(),
+    Entry<CBkButton>(),        Entry<CBkImageWnd>(),
+    Entry<CBkProgress>(),      Entry<CBkImageBtnWnd>(),
+    Entry<CBkRealWnd>(),       Entry<CBkLine>(),
+    Entry<CBkCheckBox>(),      Entry<CBkIconWnd>(),
+    Entry<CBkTabCtrl>(),       Entry<CBkRadioBox>(),
+    Entry<CBkRichText>(),      Entry<CBkLink>(),
+    Entry<CBkWtlEditWapper>(), Entry<CBkWtlListCtrlWapper>(),
 };
 
 }  // namespace

@@ -71,7 +71,9 @@ UINT CBkPanel::HitTest(POINT point) {
   return GetHandle();
 }
 
-BOOL CBkPanel::HoldsChildren() { return TRUE; }
+BOOL CBkPanel::HoldsChildren() {
+  return TRUE;
+}
 
 BOOL CBkPanel::PaintInRegion(HDC dc, HRGN region) {
   if (!CBkWindow::PaintInRegion(dc, region)) return FALSE;
@@ -96,8 +98,10 @@ BOOL CBkPanel::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
       result = 0;
       return TRUE;
     case WM_SHOWWINDOW:
-      if (wparam) ChangeState(0, ELEM_HIDDEN);
-      else ChangeState(ELEM_HIDDEN, 0);
+      if (wparam)
+        ChangeState(0, ELEM_HIDDEN);
+      else
+        ChangeState(ELEM_HIDDEN, 0);
       ShowHostedChildren(wparam != 0);
       SetHandled(TRUE);
       result = 0;
@@ -143,7 +147,8 @@ void CBkPanel::ShowHostedChildren(BOOL show) {
     const BOOL child_show = show && visible && !(child->GetState() & ELEM_HIDDEN);
     if (child->MatchesTag("realwnd") || child->MatchesTag("wtledit") ||
         child->MatchesTag("wtllistctrl")) {
-      if (auto* hosting = dynamic_cast<CBkRealWnd*>(child.get())) hosting->ShowHostedWindow(child_show);
+      if (auto* hosting = dynamic_cast<CBkRealWnd*>(child.get()))
+        hosting->ShowHostedWindow(child_show);
     } else if (child->MatchesTag("div") || child->MatchesTag("dlg") || child->MatchesTag("list") ||
                child->MatchesTag("scroll") || child->MatchesTag("item")) {
       if (auto* panel = dynamic_cast<CBkPanel*>(child.get())) panel->ShowHostedChildren(child_show);

@@ -18,10 +18,14 @@ HRESULT CBkIconWnd::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
   HRESULT result = CBkWindow::ApplyAttribute(name, value, loading);
   if (SUCCEEDED(result)) return result;
   const std::string_view key(name == nullptr ? "" : name);
-  if (key == "src") source_ = value == nullptr ? "" : value;
-  else if (key == "oem") system_icon_ = BkDecimal(value) != 0;
-  else if (key == "size") size_ = BkDecimal(value);
-  else return E_FAIL;
+  if (key == "src")
+    source_ = value == nullptr ? "" : value;
+  else if (key == "oem")
+    system_icon_ = BkDecimal(value) != 0;
+  else if (key == "size")
+    size_ = BkDecimal(value);
+  else
+    return E_FAIL;
   return S_OK;
 }
 

@@ -28,7 +28,9 @@ HRESULT CBkImageBtnWnd::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) 
   return E_FAIL;
 }
 
-BOOL CBkImageBtnWnd::RepaintsOnStateChange() { return TRUE; }
+BOOL CBkImageBtnWnd::RepaintsOnStateChange() {
+  return TRUE;
+}
 
 DWORD CBkImageBtnWnd::PictureForState() const {
   const DWORD state = GetState();
@@ -38,8 +40,7 @@ DWORD CBkImageBtnWnd::PictureForState() const {
   return (!group_.empty() && (state & ELEM_CHECKED)) ? 2 : 0;
 }
 
-BOOL CBkImageBtnWnd::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam,
-                                    LRESULT& result) {
+BOOL CBkImageBtnWnd::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   switch (message) {
     case WM_PAINT: {
       HDC dc = reinterpret_cast<HDC>(wparam);

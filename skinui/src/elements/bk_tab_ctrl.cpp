@@ -1,6 +1,8 @@
 #include <skinui/bk_tab_ctrl.h>
 
-BOOL CBkTabCtrl::HoldsChildren() { return TRUE; }
+BOOL CBkTabCtrl::HoldsChildren() {
+  return TRUE;
+}
 
 CBkWindow* CBkTabCtrl::FindChildById(int id) {
   for (auto& page : pages_) {

@@ -1,3 +1,5 @@
 #include <skinui/bk_text_elements.h>
 
-BOOL CBkButton::RepaintsOnStateChange() { return TRUE; }
+BOOL CBkButton::RepaintsOnStateChange() {
+  return TRUE;
+}

@@ -4,15 +4,25 @@
 #include <skinui/bk_skins.h>
 #include <skinui/bk_window_registry.h>
 
-CBkWindow::CBkWindow() { handle_ = BkWindowRegistry::Register(this); }
+CBkWindow::CBkWindow() {
+  handle_ = BkWindowRegistry::Register(this);
+}
 
-CBkWindow::~CBkWindow() { BkWindowRegistry::Unregister(handle_); }
+CBkWindow::~CBkWindow() {
+  BkWindowRegistry::Unregister(handle_);
+}
 
-LPCWSTR CBkWindow::GetText() { return text_.c_str(); }
+LPCWSTR CBkWindow::GetText() {
+  return text_.c_str();
+}
 
-BOOL CBkWindow::HasDynamicTip() { return FALSE; }
+BOOL CBkWindow::HasDynamicTip() {
+  return FALSE;
+}
 
-LPCWSTR CBkWindow::GetToolTipText() { return tip_.c_str(); }
+LPCWSTR CBkWindow::GetToolTipText() {
+  return tip_.c_str();
+}
 
 HRESULT CBkWindow::SetText(LPCWSTR text) {
   text_ = text == nullptr ? std::u16string() : std::u16string(text);
@@ -27,7 +37,9 @@ HRESULT CBkWindow::SetText(LPCWSTR text) {
   return S_OK;
 }
 
-void CBkWindow::ApplyCursor() { SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(style_.cursor))); }
+void CBkWindow::ApplyCursor() {
+  SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(style_.cursor)));
+}
 
 DWORD CBkWindow::ChangeState(DWORD add, DWORD remove) {
   DWORD previous = state_;
@@ -35,11 +47,17 @@ DWORD CBkWindow::ChangeState(DWORD add, DWORD remove) {
   return previous;
 }
 
-void CBkWindow::SetParentHandle(UINT parent) { parent_ = parent; }
+void CBkWindow::SetParentHandle(UINT parent) {
+  parent_ = parent;
+}
 
-void CBkWindow::SetHostWindow(HWND host) { host_ = host; }
+void CBkWindow::SetHostWindow(HWND host) {
+  host_ = host;
+}
 
-UINT CBkWindow::HitTest(POINT point) { return PtInRect(&rect_, point) ? handle_ : 0; }
+UINT CBkWindow::HitTest(POINT point) {
+  return PtInRect(&rect_, point) ? handle_ : 0;
+}
 
 BOOL CBkWindow::RepaintsOnStateChange() {
   if (!style_.skinName.empty()) {
@@ -50,7 +68,9 @@ BOOL CBkWindow::RepaintsOnStateChange() {
          style_.crBgHover != CLR_INVALID;
 }
 
-BOOL CBkWindow::HoldsChildren() { return FALSE; }
+BOOL CBkWindow::HoldsChildren() {
+  return FALSE;
+}
 
 BOOL CBkWindow::PaintInRegion(HDC dc, HRGN region) {
   if (region != nullptr && !RectInRegion(region, &rect_)) return FALSE;
@@ -73,8 +93,10 @@ BOOL CBkWindow::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESU
       result = 0;
       return TRUE;
     case WM_SHOWWINDOW:
-      if (wparam) ChangeState(0, ELEM_HIDDEN);
-      else ChangeState(ELEM_HIDDEN, 0);
+      if (wparam)
+        ChangeState(0, ELEM_HIDDEN);
+      else
+        ChangeState(ELEM_HIDDEN, 0);
       result = 0;
       return TRUE;
     case WM_WINDOWPOSCHANGED:
@@ -101,7 +123,9 @@ LRESULT CBkWindow::SendElementMessage(UINT message, WPARAM wparam, LPARAM lparam
   return result;
 }
 
-CBkWindow* CBkWindow::GetParent() const { return BkWindowRegistry::GetWindow(parent_); }
+CBkWindow* CBkWindow::GetParent() const {
+  return BkWindowRegistry::GetWindow(parent_);
+}
 
 BOOL CBkWindow::IsDisabled() const {
   for (const CBkWindow* element = this; element != nullptr; element = element->GetParent()) {

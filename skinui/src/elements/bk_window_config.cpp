@@ -18,8 +18,10 @@ BOOL CBkWindow::LoadFromXml(const TiXmlElement* element) {
 
   const char* show = element->Attribute("show");
   if (show != nullptr && *show != '\0') {
-    if (BkDecimal(show) == 0) ChangeState(ELEM_HIDDEN, 0);
-    else ChangeState(0, ELEM_HIDDEN);
+    if (BkDecimal(show) == 0)
+      ChangeState(ELEM_HIDDEN, 0);
+    else
+      ChangeState(0, ELEM_HIDDEN);
   }
   if (pos_.count == 2 || pos_.count == 4) return TRUE;
   ApplySizeAttributes(element);
@@ -49,9 +51,8 @@ void CBkWindow::ApplySizeAttributes(const TiXmlElement* element) {
     size_mode_ |= SIZEMODE_HEIGHT_FIXED;
   } else {
     rect_.bottom = 0;
-    size_mode_ |= (height != nullptr && std::strcmp(height, "full") == 0)
-                      ? SIZEMODE_HEIGHT_FULL
-                      : SIZEMODE_HEIGHT_AUTO;
+    size_mode_ |= (height != nullptr && std::strcmp(height, "full") == 0) ? SIZEMODE_HEIGHT_FULL
+                                                                          : SIZEMODE_HEIGHT_AUTO;
   }
 
   const bool auto_width = size_mode_ & SIZEMODE_WIDTH_AUTO;
@@ -104,15 +105,23 @@ HRESULT CBkWindow::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
   } else if (key == "tip") {
     tip_ = BkUtf8ToUtf16(value);
   } else if (key == "valign") {
-    if (std::strcmp(value, "top") == 0) valign_ = BKALIGN_TOP;
-    else if (std::strcmp(value, "middle") == 0) valign_ = BKALIGN_MIDDLE;
-    else if (std::strcmp(value, "bottom") == 0) valign_ = BKALIGN_BOTTOM;
-    else return E_FAIL;
+    if (std::strcmp(value, "top") == 0)
+      valign_ = BKALIGN_TOP;
+    else if (std::strcmp(value, "middle") == 0)
+      valign_ = BKALIGN_MIDDLE;
+    else if (std::strcmp(value, "bottom") == 0)
+      valign_ = BKALIGN_BOTTOM;
+    else
+      return E_FAIL;
   } else if (key == "align") {
-    if (std::strcmp(value, "left") == 0) halign_ = BKALIGN_LEFT;
-    else if (std::strcmp(value, "center") == 0) halign_ = BKALIGN_CENTER;
-    else if (std::strcmp(value, "right") == 0) halign_ = BKALIGN_RIGHT;
-    else return E_FAIL;
+    if (std::strcmp(value, "left") == 0)
+      halign_ = BKALIGN_LEFT;
+    else if (std::strcmp(value, "center") == 0)
+      halign_ = BKALIGN_CENTER;
+    else if (std::strcmp(value, "right") == 0)
+      halign_ = BKALIGN_RIGHT;
+    else
+      return E_FAIL;
   } else if (key == "pos") {
     ParsePos(value, loading);
   } else if (key == "transparent") {

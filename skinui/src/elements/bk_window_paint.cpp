@@ -70,9 +70,8 @@ void CBkWindow::DrawElementText(HDC dc) {
 // result while the element's width stays the same, and fits the element to the text.
 void CBkWindow::DrawShortenedText(HDC dc, const RECT& text_rect) {
   const int available = BkWrapSub(text_rect.right, text_rect.left);
-  const bool cached = ellipsis_valid_ &&
-                      BkWrapSub(rect_.right, rect_.left) ==
-                          BkWrapSub(ellipsis_rect_.right, ellipsis_rect_.left);
+  const bool cached = ellipsis_valid_ && BkWrapSub(rect_.right, rect_.left) ==
+                                             BkWrapSub(ellipsis_rect_.right, ellipsis_rect_.left);
   std::u16string current = cached ? ellipsis_text_ : text_;
   int n = static_cast<int>(current.size());
   SIZE extent{0, 0};
@@ -83,7 +82,8 @@ void CBkWindow::DrawShortenedText(HDC dc, const RECT& text_rect) {
     GetTextExtentPoint32W(dc, u"...", 3, &dots);
     if (extent.cx > 0) {
       long long scaled = (static_cast<long long>(available) - dots.cx) * n / extent.cx - 1;
-      n = static_cast<int>(std::clamp<long long>(scaled, 0, static_cast<long long>(current.size())));
+      n = static_cast<int>(
+          std::clamp<long long>(scaled, 0, static_cast<long long>(current.size())));
     } else {
       n = 0;
     }

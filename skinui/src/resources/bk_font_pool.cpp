@@ -60,6 +60,10 @@ FontPool& Pool() {
 
 }  // namespace
 
-HFONT BkFontPool::GetFont(WORD key) { return Pool().Get(key); }
+HFONT BkFontPool::GetFont(WORD key) {
+  return Pool().Get(key);
+}
 
-void BkFontPool::ResetDefaultFont() { Pool().Reset(); }
+void BkFontPool::ResetDefaultFont() {
+  Pool().Reset();
+}

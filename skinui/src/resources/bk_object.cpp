@@ -11,4 +11,6 @@ BOOL CBkObject::LoadFromXml(const TiXmlElement* element) {
   return TRUE;
 }
 
-HRESULT CBkObject::ApplyAttribute(LPCSTR, LPCSTR, BOOL) { return E_FAIL; }
+HRESULT CBkObject::ApplyAttribute(LPCSTR, LPCSTR, BOOL) {
+  return E_FAIL;
+}

@@ -65,7 +65,9 @@ PngPool& Pool() {
 
 }  // namespace
 
-Gdiplus::Image* BkPngPool::Get(UINT id) { return Pool().Get(id); }
+Gdiplus::Image* BkPngPool::Get(UINT id) {
+  return Pool().Get(id);
+}
 
 Gdiplus::Image* BkPngPool::GetFromFile(LPCWSTR path) {
   return Pool().GetFromFile(path == nullptr ? std::u16string() : std::u16string(path));

@@ -11,28 +11,49 @@
 HRESULT BkStyle::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL) {
   const std::string_view key(name == nullptr ? "" : name);
   if (value == nullptr) value = "";
-  if (key == "crbg") crBg = ParseColor(value);
-  else if (key == "crbghover") crBgHover = ParseColor(value);
-  else if (key == "crtext") crText = ParseColor(value);
-  else if (key == "crhover") crHoverText = ParseColor(value);
-  else if (key == "crdisabled") crDisabledText = ParseColor(value);
-  else if (key == "crchecked") crCheckedText = ParseColor(value);
-  else if (key == "textmode") textMode = ParseHex(value);
-  else if (key == "font") font = BkFontPool::GetFont(ParseFontKey(value));
-  else if (key == "hoverfont") hoverFont = BkFontPool::GetFont(ParseFontKey(value));
-  else if (key == "checkedfont") checkedFont = BkFontPool::GetFont(ParseFontKey(value));
-  else if (key == "x-margin") xMargin = BkDecimal(value);
-  else if (key == "y-margin") yMargin = BkDecimal(value);
-  else if (key == "margin") xMargin = yMargin = BkDecimal(value);
-  else if (key == "spacing") spacing = BkDecimal(value);
-  else if (key == "linespacing") lineSpacing = BkDecimal(value);
+  if (key == "crbg")
+    crBg = ParseColor(value);
+  else if (key == "crbghover")
+    crBgHover = ParseColor(value);
+  else if (key == "crtext")
+    crText = ParseColor(value);
+  else if (key == "crhover")
+    crHoverText = ParseColor(value);
+  else if (key == "crdisabled")
+    crDisabledText = ParseColor(value);
+  else if (key == "crchecked")
+    crCheckedText = ParseColor(value);
+  else if (key == "textmode")
+    textMode = ParseHex(value);
+  else if (key == "font")
+    font = BkFontPool::GetFont(ParseFontKey(value));
+  else if (key == "hoverfont")
+    hoverFont = BkFontPool::GetFont(ParseFontKey(value));
+  else if (key == "checkedfont")
+    checkedFont = BkFontPool::GetFont(ParseFontKey(value));
+  else if (key == "x-margin")
+    xMargin = BkDecimal(value);
+  else if (key == "y-margin")
+    yMargin = BkDecimal(value);
+  else if (key == "margin")
+    xMargin = yMargin = BkDecimal(value);
+  else if (key == "spacing")
+    spacing = BkDecimal(value);
+  else if (key == "linespacing")
+    lineSpacing = BkDecimal(value);
   else if (key == "cursor") {
-    if (std::strcmp(value, "hand") == 0) cursor = 32649;  // IDC_HAND
-    else if (std::strcmp(value, "arrow") == 0) cursor = 32512;  // IDC_ARROW
-    else return E_FAIL;
-  } else if (key == "skin") skinName = value;
-  else if (key == "name") className = value;
-  else return E_FAIL;
+    if (std::strcmp(value, "hand") == 0)
+      cursor = 32649;  // IDC_HAND
+    else if (std::strcmp(value, "arrow") == 0)
+      cursor = 32512;  // IDC_ARROW
+    else
+      return E_FAIL;
+  } else if (key == "skin")
+    skinName = value;
+  else if (key == "name")
+    className = value;
+  else
+    return E_FAIL;
   return S_OK;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-int BkDecimal(LPCSTR text) { return text == nullptr ? 0 : StrToIntA(text); }
+int BkDecimal(LPCSTR text) {
+  return text == nullptr ? 0 : StrToIntA(text);
+}
 
 namespace {
 
@@ -36,7 +38,9 @@ COLORREF ParseColor(LPCSTR text) {
   return RGB(channel[0], channel[1], channel[2]);
 }
 
-WORD ParseFontKey(LPCSTR text) { return static_cast<WORD>(ParseHex(text) & 0xFFFF); }
+WORD ParseFontKey(LPCSTR text) {
+  return static_cast<WORD>(ParseHex(text) & 0xFFFF);
+}
 
 std::u16string BkUtf8ToUtf16(LPCSTR text) {
   if (text == nullptr || *text == '\0') return {};

@@ -14,10 +14,14 @@ HRESULT CBkImage::ApplyImageAttribute(LPCSTR name, LPCSTR value) {
   } else if (key == "subwidth") {
     sub_width_ = BkDecimal(value);
   } else if (key == "mode") {
-    if (std::strcmp(value, "none") == 0) mode_ = BKIMAGE_MODE_PLAIN;
-    else if (std::strcmp(value, "mask") == 0) mode_ = BKIMAGE_MODE_MASK;
-    else if (std::strcmp(value, "alpha") == 0) mode_ = BKIMAGE_MODE_ALPHA;
-    else return E_FAIL;
+    if (std::strcmp(value, "none") == 0)
+      mode_ = BKIMAGE_MODE_PLAIN;
+    else if (std::strcmp(value, "mask") == 0)
+      mode_ = BKIMAGE_MODE_MASK;
+    else if (std::strcmp(value, "alpha") == 0)
+      mode_ = BKIMAGE_MODE_ALPHA;
+    else
+      return E_FAIL;
   } else if (key == "maskcolor") {
     mask_color_ = ParseColor(value);
   } else {
@@ -43,8 +47,7 @@ void CBkImage::DrawPicture(HDC dc, int x, int y, DWORD index) const {
   Blit(dc, dst, static_cast<int>(index) * width, 0, width, size.cy, true);
 }
 
-void CBkImage::CopyPart(HDC dc, int x, int y, int src_x, int src_y, int width,
-                        int height) const {
+void CBkImage::CopyPart(HDC dc, int x, int y, int src_x, int src_y, int width, int height) const {
   RECT dst{x, y, BkWrapAdd(x, width), BkWrapAdd(y, height)};
   Blit(dc, dst, src_x, src_y, width, height, false);
 }
@@ -54,12 +57,11 @@ void CBkImage::StretchPart(HDC dc, const RECT& dst, int src_x, int src_y, int sr
   Blit(dc, dst, src_x, src_y, src_width, src_height, false);
 }
 
-void CBkImage::Blit(HDC dc, const RECT& dst, int src_x, int src_y, int src_width,
-                    int src_height, bool allow_alpha) const {
+void CBkImage::Blit(HDC dc, const RECT& dst, int src_x, int src_y, int src_width, int src_height,
+                    bool allow_alpha) const {
   const int width = BkWrapSub(dst.right, dst.left);
   const int height = BkWrapSub(dst.bottom, dst.top);
-  if (bitmap_ == nullptr || width <= 0 || height <= 0 || src_width <= 0 || src_height <= 0)
-    return;
+  if (bitmap_ == nullptr || width <= 0 || height <= 0 || src_width <= 0 || src_height <= 0) return;
   BITMAP info{};
   if (GetObjectW(bitmap_, sizeof(info), &info) == 0) return;
   if (mode_ == BKIMAGE_MODE_ALPHA && (!allow_alpha || info.bmBitsPixel != 32)) return;

@@ -23,7 +23,7 @@ CBkSkinBase* BkSkinPool::Create(LPCSTR tag) {
   if (tag == nullptr) return nullptr;
   using Factory = CBkSkinBase* (*)(LPCSTR);
   static constexpr Factory kFactories[] = {
-      CreateIfTag<CBkImageSkin>,    CreateIfTag<CBkSkinImgFrame>,  CreateIfTag<CBkSkinButton>,
+      CreateIfTag<CBkImageSkin>,         CreateIfTag<CBkSkinImgFrame>,  CreateIfTag<CBkSkinButton>,
       CreateIfTag<CBkSkinImgHorzExtend>, CreateIfTag<CBkSkinGradation>, CreateIfTag<CBkPngSkin>,
   };
   for (Factory factory : kFactories) {

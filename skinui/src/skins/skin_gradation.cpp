@@ -18,9 +18,12 @@ HRESULT CBkSkinGradation::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading
   } else if (key == "size") {
     size_ = BkDecimal(value);
   } else if (key == "direction") {
-    if (std::strcmp(value, "horz") == 0) vertical_ = FALSE;
-    else if (std::strcmp(value, "vert") == 0) vertical_ = TRUE;
-    else return E_FAIL;
+    if (std::strcmp(value, "horz") == 0)
+      vertical_ = FALSE;
+    else if (std::strcmp(value, "vert") == 0)
+      vertical_ = TRUE;
+    else
+      return E_FAIL;
   } else {
     return E_FAIL;
   }
@@ -48,6 +51,10 @@ void CBkSkinGradation::Draw(HDC dc, RECT rect, DWORD) {
   RestoreDC(dc, saved);
 }
 
-SIZE CBkSkinGradation::GetSkinSize() { return SIZE{0, 0}; }
+SIZE CBkSkinGradation::GetSkinSize() {
+  return SIZE{0, 0};
+}
 
-BOOL CBkSkinGradation::IgnoreState() { return TRUE; }
+BOOL CBkSkinGradation::IgnoreState() {
+  return TRUE;
+}

@@ -39,14 +39,18 @@ void CBkSkinImgHorzExtend::Draw(HDC dc, RECT rect, DWORD state) {
   const int right_width = BkWrapSub(BkWrapSub(P, L), 1);
   const int middle_width = BkWrapAdd(BkWrapSub(BkWrapSub(rect.right, rect.left), P), 1);
   image_.CopyPart(dc, rect.left, rect.top, offset, 0, L, H);
-  image_.CopyPart(dc, BkWrapSub(rect.right, right_width), rect.top, BkWrapAdd(offset, BkWrapAdd(L, 1)),
-                  0, right_width, H);
+  image_.CopyPart(dc, BkWrapSub(rect.right, right_width), rect.top,
+                  BkWrapAdd(offset, BkWrapAdd(L, 1)), 0, right_width, H);
   const int middle_left = BkWrapAdd(rect.left, L);
-  image_.StretchPart(dc, RECT{middle_left, rect.top, BkWrapAdd(middle_left, middle_width),
-                              BkWrapAdd(rect.top, H)},
-                     BkWrapAdd(offset, L), 0, 1, H);
+  image_.StretchPart(
+      dc, RECT{middle_left, rect.top, BkWrapAdd(middle_left, middle_width), BkWrapAdd(rect.top, H)},
+      BkWrapAdd(offset, L), 0, 1, H);
 }
 
-SIZE CBkSkinImgHorzExtend::GetSkinSize() { return SIZE{0, image_.GetBitmapSize().cy}; }
+SIZE CBkSkinImgHorzExtend::GetSkinSize() {
+  return SIZE{0, image_.GetBitmapSize().cy};
+}
 
-BOOL CBkSkinImgHorzExtend::IgnoreState() { return image_.IgnoreState(); }
+BOOL CBkSkinImgHorzExtend::IgnoreState() {
+  return image_.IgnoreState();
+}

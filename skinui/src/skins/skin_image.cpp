@@ -16,4 +16,6 @@ SIZE CBkImageSkin::GetSkinSize() {
   return SIZE{GetSubWidth() != 0 ? GetSubWidth() : bitmap.cx, bitmap.cy};
 }
 
-BOOL CBkImageSkin::IgnoreState() { return GetSubWidth() == 0; }
+BOOL CBkImageSkin::IgnoreState() {
+  return GetSubWidth() == 0;
+}

@@ -12,8 +12,8 @@ struct PartWord {
 };
 
 constexpr PartWord kPartWords[] = {
-    {"all", 0x2F},    {"top", 0x2B},    {"middle", 0x2A}, {"bottom", 0x2E},
-    {"left", 0x0F},   {"center", 0x07}, {"right", 0x27},
+    {"all", 0x2F},  {"top", 0x2B},    {"middle", 0x2A}, {"bottom", 0x2E},
+    {"left", 0x0F}, {"center", 0x07}, {"right", 0x27},
 };
 
 }  // namespace
@@ -63,20 +63,28 @@ void CBkSkinImgFrame::Draw(HDC dc, RECT rect, DWORD) {
   if (bottom && left) image_.CopyPart(dc, rect.left, inner.bottom, 0, T1, L, B);
   if (bottom && right) image_.CopyPart(dc, inner.right, inner.bottom, L1, T1, R, B);
   if (top) {
-    image_.StretchPart(dc, RECT{inner.left, rect.top, inner.right, BkWrapAdd(rect.top, T)}, L, 0, 1, T);
+    image_.StretchPart(dc, RECT{inner.left, rect.top, inner.right, BkWrapAdd(rect.top, T)}, L, 0, 1,
+                       T);
   }
   if (left) {
-    image_.StretchPart(dc, RECT{rect.left, inner.top, BkWrapAdd(rect.left, L), inner.bottom}, 0, T, L, 1);
+    image_.StretchPart(dc, RECT{rect.left, inner.top, BkWrapAdd(rect.left, L), inner.bottom}, 0, T,
+                       L, 1);
   }
   if (bottom) {
-    image_.StretchPart(dc, RECT{inner.left, BkWrapSub(rect.bottom, B), inner.right, rect.bottom}, L, T1, 1, B);
+    image_.StretchPart(dc, RECT{inner.left, BkWrapSub(rect.bottom, B), inner.right, rect.bottom}, L,
+                       T1, 1, B);
   }
   if (right) {
-    image_.StretchPart(dc, RECT{inner.right, inner.top, BkWrapAdd(inner.right, R), inner.bottom}, L1, T, R, 1);
+    image_.StretchPart(dc, RECT{inner.right, inner.top, BkWrapAdd(inner.right, R), inner.bottom},
+                       L1, T, R, 1);
   }
   if (centre_ != CLR_INVALID) BkFillSolid(dc, inner, centre_);
 }
 
-SIZE CBkSkinImgFrame::GetSkinSize() { return SIZE{0, 0}; }
+SIZE CBkSkinImgFrame::GetSkinSize() {
+  return SIZE{0, 0};
+}
 
-BOOL CBkSkinImgFrame::IgnoreState() { return image_.IgnoreState(); }
+BOOL CBkSkinImgFrame::IgnoreState() {
+  return image_.IgnoreState();
+}

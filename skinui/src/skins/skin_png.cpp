@@ -10,10 +10,14 @@ HRESULT CBkPngSkin::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
   HRESULT result = CBkSkinBase::ApplyAttribute(name, value, loading);
   if (SUCCEEDED(result)) return result;
   const std::string_view key(name == nullptr ? "" : name);
-  if (key == "src") resource_id_ = static_cast<UINT>(BkDecimal(value));
-  else if (key == "file") file_ = BkUtf8ToUtf16(value);
-  else if (key == "subwidth") sub_width_ = BkDecimal(value);
-  else return E_FAIL;
+  if (key == "src")
+    resource_id_ = static_cast<UINT>(BkDecimal(value));
+  else if (key == "file")
+    file_ = BkUtf8ToUtf16(value);
+  else if (key == "subwidth")
+    sub_width_ = BkDecimal(value);
+  else
+    return E_FAIL;
   return S_OK;
 }
 
@@ -46,4 +50,6 @@ SIZE CBkPngSkin::GetSkinSize() {
               static_cast<LONG>(image_->GetHeight())};
 }
 
-BOOL CBkPngSkin::IgnoreState() { return sub_width_ == 0; }
+BOOL CBkPngSkin::IgnoreState() {
+  return sub_width_ == 0;
+}

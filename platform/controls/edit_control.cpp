@@ -1,6 +1,6 @@
 // The EDIT control's window procedure: its messages, notifications and clipboard commands.
-// Departures from Win32: lines break only at CR LF (a multi-line control does not wrap
-// words), and scroll bars are drawn inside the client area and only show the position.
+// Departure from Win32: scroll bars are drawn inside the client area and only show the
+// position; they take no clicks.
 #include "controls/edit_control.h"
 
 #include <cstring>
@@ -352,22 +352,22 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       return TRUE;
     case EM_GETMODIFY: return e.modified;
     case EM_SETMODIFY: e.modified = wparam != 0; return 0;
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(e.text.LineCount());
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(EditLineCount(e));
     case EM_LINEFROMCHAR: {
       const auto at = static_cast<INT_PTR>(static_cast<int>(wparam));
       return static_cast<LRESULT>(
-          e.text.LineFromChar(at < 0 ? e.text.selection_start() : static_cast<size_t>(at)));
+          EditLineFromChar(e, at < 0 ? e.text.selection_start() : static_cast<size_t>(at)));
     }
     case EM_LINEINDEX: {
       const auto line = static_cast<INT_PTR>(static_cast<int>(wparam));
-      const size_t which = line < 0 ? e.text.LineFromChar(e.text.caret()) : static_cast<size_t>(line);
-      if (which >= e.text.LineCount()) return -1;
-      return static_cast<LRESULT>(e.text.LineStart(which));
+      const size_t which = line < 0 ? EditLineFromChar(e, e.text.caret()) : static_cast<size_t>(line);
+      if (which >= EditLineCount(e)) return -1;
+      return static_cast<LRESULT>(EditLineStart(e, which));
     }
     case EM_LINELENGTH: {
       const auto at = static_cast<INT_PTR>(static_cast<int>(wparam));
       const size_t position = at < 0 ? e.text.caret() : static_cast<size_t>(at);
-      return static_cast<LRESULT>(e.text.LineLength(e.text.LineFromChar(position)));
+      return static_cast<LRESULT>(EditLineLength(e, EditLineFromChar(e, position)));
     }
     case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(e.multiline() ? e.first_line : 0);
     case EM_POSFROMCHAR: {
@@ -378,7 +378,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     case EM_CHARFROMPOS: {
       const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
       const size_t position = EditCharFromPos(e, p);
-      return static_cast<LRESULT>(MAKELONG(position, e.text.LineFromChar(position)));
+      return static_cast<LRESULT>(MAKELONG(position, EditLineFromChar(e, position)));
     }
     case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lparam)) *r = EditFormatRect(e);

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <win32/windows.h>
 
 #include "controls/edit_text.h"
 
 namespace platform::controls {
+
+// A line as the control shows it: a line of the text, or a part of one that wraps.
+struct LineSpan {
+  size_t start = 0;
+  size_t length = 0;
+};
 
 struct EditState {
   explicit EditState(DWORD style) : text((style & ES_MULTILINE) != 0) {}
@@ -24,6 +31,17 @@ struct EditState {
   int scroll_x = 0;          // pixels scrolled off the left
   size_t first_line = 0;     // multi-line: first visible line
   int line_height = 16;
+
+  // The shown lines, remade when the text, the width, the font or the style changes.
+  struct Layout {
+    std::vector<LineSpan> lines;
+    unsigned revision = 0;
+    int width = -1;
+    HFONT font = nullptr;
+    bool wrap = false;
+    bool valid = false;
+  };
+  mutable Layout layout;
 
   DWORD style() const { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
   bool multiline() const { return (style() & ES_MULTILINE) != 0; }
@@ -48,6 +66,16 @@ bool EditCut(EditState& edit);
 bool EditPaste(EditState& edit);
 bool EditClear(EditState& edit);
 bool EditUndo(EditState& edit);
+
+// Shown lines (edit_layout.cpp). A multi-line control without ES_AUTOHSCROLL or WS_HSCROLL
+// wraps its lines at the width of its formatting rectangle, as Win32 does; the EM_ line
+// messages count the shown lines.
+bool EditWraps(const EditState& edit);
+const std::vector<LineSpan>& EditLines(const EditState& edit);
+size_t EditLineCount(const EditState& edit);
+size_t EditLineStart(const EditState& edit, size_t line);
+size_t EditLineLength(const EditState& edit, size_t line);
+size_t EditLineFromChar(const EditState& edit, size_t position);
 
 // Layout and painting (edit_paint.cpp).
 RECT EditFormatRect(const EditState& edit);

@@ -45,7 +45,7 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
   EditText& t = edit.text;
   const bool shift = KeyIsDown(VK_SHIFT);
   const bool control = KeyIsDown(VK_CONTROL);
-  const size_t line = t.LineFromChar(t.caret());
+  const size_t line = EditLineFromChar(edit, t.caret());
   switch (virtual_key) {
     case VK_LEFT: Move(edit, Step(edit, false, control, shift), shift); break;
     case VK_RIGHT: Move(edit, Step(edit, true, control, shift), shift); break;
@@ -59,13 +59,13 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
     case VK_DOWN:
       if (!edit.multiline()) {
         Move(edit, Step(edit, true, false, shift), shift);
-      } else if (line + 1 < t.LineCount()) {
+      } else if (line + 1 < EditLineCount(edit)) {
         Move(edit, SameColumnOnLine(edit, line + 1), shift);
       }
       break;
-    case VK_HOME: Move(edit, control ? 0 : t.LineStart(line), shift); break;
+    case VK_HOME: Move(edit, control ? 0 : EditLineStart(edit, line), shift); break;
     case VK_END:
-      Move(edit, control ? t.length() : t.LineStart(line) + t.LineLength(line), shift);
+      Move(edit, control ? t.length() : EditLineStart(edit, line) + EditLineLength(edit, line), shift);
       break;
     case VK_DELETE:
       if (shift && !control) {

@@ -85,7 +85,7 @@ int EditTextWidth(const EditState& edit, const std::u16string& text) {
 
 void EditScrollLines(EditState& edit, int lines) {
   if (!edit.multiline()) return;
-  const size_t count = edit.text.LineCount();
+  const size_t count = EditLineCount(edit);
   const size_t visible = VisibleLines(edit);
   const size_t last_first = count > visible ? count - visible : 0;
   const long target = static_cast<long>(edit.first_line) + lines;
@@ -113,16 +113,16 @@ RECT EditFormatRect(const EditState& edit) {
 
 std::u16string EditDisplayLine(const EditState& edit, size_t line) {
   const EditText& t = edit.text;
-  const size_t start = t.LineStart(line);
-  const size_t length = t.LineLength(line);
+  const size_t start = EditLineStart(edit, line);
+  const size_t length = EditLineLength(edit, line);
   if (edit.masked()) return std::u16string(length, edit.password_char);
   return t.text().substr(start, length);
 }
 
 POINT EditPosFromChar(EditState& edit, size_t position) {
   const RECT r = EditFormatRect(edit);
-  const size_t line = edit.text.LineFromChar(position);
-  const size_t column = std::min(position - edit.text.LineStart(line), edit.text.LineLength(line));
+  const size_t line = EditLineFromChar(edit, position);
+  const size_t column = std::min(position - EditLineStart(edit, line), EditLineLength(edit, line));
   MeasuringDC dc(edit);
   const int x = r.left + Extent(dc.get(), EditDisplayLine(edit, line), column) - edit.scroll_x;
   const int y = r.top + (static_cast<int>(line) - static_cast<int>(edit.first_line)) * edit.line_height;
@@ -131,10 +131,9 @@ POINT EditPosFromChar(EditState& edit, size_t position) {
 
 size_t EditCharFromPos(EditState& edit, POINT client) {
   const RECT r = EditFormatRect(edit);
-  const EditText& t = edit.text;
   LONG row = client.y < r.top ? -1 : (client.y - r.top) / std::max(1, edit.line_height);
   LONG line_number = static_cast<LONG>(edit.first_line) + row;
-  line_number = std::clamp<LONG>(line_number, 0, static_cast<LONG>(t.LineCount()) - 1);
+  line_number = std::clamp<LONG>(line_number, 0, static_cast<LONG>(EditLineCount(edit)) - 1);
   const size_t line = static_cast<size_t>(line_number);
   const std::u16string shown = EditDisplayLine(edit, line);
   const int x = client.x - r.left + edit.scroll_x;
@@ -147,17 +146,17 @@ size_t EditCharFromPos(EditState& edit, POINT client) {
   int previous = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
     const int next = extents[i];
-    if (x < (previous + next + 1) / 2) return t.LineStart(line) + i;
+    if (x < (previous + next + 1) / 2) return EditLineStart(edit, line) + i;
     previous = next;
   }
-  return t.LineStart(line) + shown.size();
+  return EditLineStart(edit, line) + shown.size();
 }
 
 void EditScrollCaretIntoView(EditState& edit) {
   const RECT r = EditFormatRect(edit);
   const int width = r.right - r.left;
   const EditText& t = edit.text;
-  const size_t line = t.LineFromChar(t.caret());
+  const size_t line = EditLineFromChar(edit, t.caret());
   if (edit.multiline()) {
     const size_t visible = VisibleLines(edit);
     if (line < edit.first_line) edit.first_line = line;
@@ -165,7 +164,7 @@ void EditScrollCaretIntoView(EditState& edit) {
   }
   MeasuringDC dc(edit);
   const std::u16string shown = EditDisplayLine(edit, line);
-  const int caret_x = Extent(dc.get(), shown, std::min(t.caret() - t.LineStart(line), shown.size()));
+  const int caret_x = Extent(dc.get(), shown, std::min(t.caret() - EditLineStart(edit, line), shown.size()));
   // Scrolls by a quarter of the width at a time, so typing does not scroll on every key.
   const int step = std::max(1, width / 4);
   if (caret_x - edit.scroll_x >= width) edit.scroll_x = caret_x - width + step;
@@ -220,11 +219,11 @@ void EditPaint(EditState& edit, HDC dc) {
   const bool show_selection = edit.focused || (edit.style() & ES_NOHIDESEL);
   const COLORREF text_color = GetTextColor(dc);
   const COLORREF back_color = GetBkColor(dc);
-  const size_t lines = t.LineCount();
+  const size_t lines = EditLineCount(edit);
   const size_t last = std::min(lines, edit.first_line + VisibleLines(edit) + 1);
   for (size_t line = edit.first_line; line < last; ++line) {
     const std::u16string shown = EditDisplayLine(edit, line);
-    const size_t start = t.LineStart(line);
+    const size_t start = EditLineStart(edit, line);
     const int y = r.top + static_cast<int>(line - edit.first_line) * edit.line_height;
     const int x0 = r.left - edit.scroll_x;
     // Three runs: before, inside and after the selection.
@@ -261,7 +260,7 @@ void EditPaint(EditState& edit, HDC dc) {
     PaintBar(dc, VerticalBar(edit), true, static_cast<int>(edit.first_line), static_cast<int>(visible),
              static_cast<int>(lines));
     int widest = 0;
-    for (size_t line = 0; line < lines; ++line) widest = std::max(widest, Extent(dc, EditDisplayLine(edit, line), t.LineLength(line)));
+    for (size_t line = 0; line < lines; ++line) widest = std::max(widest, Extent(dc, EditDisplayLine(edit, line), EditLineLength(edit, line)));
     PaintBar(dc, HorizontalBar(edit), false, edit.scroll_x, r.right - r.left, widest);
   }
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);

@@ -33,6 +33,7 @@ void EditText::MoveCaret(size_t position, bool extend) {
 
 void EditText::SetText(const std::u16string& text) {
   text_ = text;
+  ++revision_;
   anchor_ = caret_ = 0;
   undo_ = UndoStep{};
 }
@@ -51,6 +52,7 @@ void EditText::Replace(size_t start, size_t end, const std::u16string& insert, b
     }
   }
   text_.replace(start, end - start, insert);
+  ++revision_;
   anchor_ = caret_ = start + insert.size();
 }
 
@@ -105,6 +107,7 @@ bool EditText::Undo() {
   const size_t end = std::min(start + undo_.inserted.size(), text_.size());
   const std::u16string restored = undo_.removed;
   text_.replace(start, end - start, restored);
+  ++revision_;
   std::swap(undo_.removed, undo_.inserted);
   undo_.typing = false;
   anchor_ = start;

@@ -15,6 +15,8 @@ class EditText {
   explicit EditText(bool multiline) : multiline_(multiline) {}
 
   const std::u16string& text() const { return text_; }
+  // Changes whenever the text does.
+  unsigned revision() const { return revision_; }
   size_t length() const { return text_.size(); }
 
   // The selection: `anchor` stays put while `caret` moves with Shift.
@@ -85,6 +87,7 @@ class EditText {
   size_t anchor_ = 0;
   size_t caret_ = 0;
   size_t limit_ = 0x7FFFFFFE;
+  unsigned revision_ = 0;
   UndoStep undo_;
 };
 

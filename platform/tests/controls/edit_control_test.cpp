@@ -309,6 +309,34 @@ TEST_F(EditControl, EnterMakesALineOnlyInAMultiLineBoxThatWantsReturn) {
   }
 }
 
+TEST_F(EditControl, MultiLineBoxWithoutHorizontalScrollingWrapsAtWords) {
+  const std::u16string text = u"alpha beta gamma delta epsilon zeta eta theta";
+  HWND wrapping = MakeEdit(ES_MULTILINE, text, 1, RECT{10, 10, 90, 150});
+  HWND scrolling = MakeEdit(ES_MULTILINE | ES_AUTOHSCROLL, text, 2, RECT{100, 10, 180, 150});
+  EXPECT_EQ(SendMessageW(scrolling, EM_GETLINECOUNT, 0, 0), 1);
+  const LRESULT lines = SendMessageW(wrapping, EM_GETLINECOUNT, 0, 0);
+  ASSERT_GT(lines, 1);
+  RECT format{};
+  SendMessageW(wrapping, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  for (LRESULT line = 1; line < lines; ++line) {
+    const LRESULT start = SendMessageW(wrapping, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(text[static_cast<size_t>(start) - 1], u' ') << "line " << line << " starts inside a word";
+    EXPECT_NE(text[static_cast<size_t>(start)], u' ');
+    EXPECT_EQ(SendMessageW(wrapping, EM_LINEFROMCHAR, static_cast<WPARAM>(start), 0), line);
+    // Each shown line's last character sits inside the formatting rectangle.
+    const LRESULT end = start - 2;
+    const int x = static_cast<short>(LOWORD(SendMessageW(wrapping, EM_POSFROMCHAR, static_cast<WPARAM>(end), 0)));
+    EXPECT_LT(x, format.right);
+  }
+  // Typing at the end keeps the text whole: wrapping only changes how it shows.
+  SetFocus(wrapping);
+  SendMessageW(wrapping, EM_SETSEL, text.size(), text.size());
+  Type(u" iota");
+  Pump();
+  EXPECT_EQ(TextOf(wrapping), text + u" iota");
+}
+
 TEST_F(EditControl, UpAndDownMoveBetweenLinesOfAMultiLineBox) {
   HWND edit = MakeEdit(ES_MULTILINE | ES_WANTRETURN, u"abc\r\nd\r\nefg", 1, RECT{10, 10, 210, 90});
   SetFocus(edit);

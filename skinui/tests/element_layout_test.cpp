@@ -119,4 +119,21 @@ TEST(ElementLayout, AnElementWithoutFontMeasuresWithItsNearestAncestorsFont) {
   EXPECT_GT(Measure(*dialog->GetChild(0)).cy, Measure(*dialog->GetChild(1)).cy);
 }
 
+TEST(ElementLayout, AHoveredElementMeasuresWithTheNearestHoverFont) {
+  ASSERT_TRUE(BkStylePool::LoadXmlText(
+      "<style><class name=\"big\" hoverfont=\"1000\"/><class name=\"small\" "
+      "hoverfont=\"FE00\"/></style>"));
+  auto dialog = LoadDialog(
+      "<dlg class=\"big\"><text pos=\"0,0\">Hover</text><text class=\"small\" pos=\"0,0\">"
+      "Hover</text></dlg>");
+  ASSERT_NE(dialog, nullptr);
+  CBkWindow* inheriting = dialog->GetChild(0);
+  CBkWindow* own = dialog->GetChild(1);
+  const LONG plain = Measure(*inheriting).cy;
+  inheriting->ChangeState(ELEM_HOVER, 0);
+  own->ChangeState(ELEM_HOVER, 0);
+  EXPECT_GT(Measure(*inheriting).cy, plain);
+  EXPECT_LT(Measure(*own).cy, Measure(*inheriting).cy);
+}
+
 }  // namespace

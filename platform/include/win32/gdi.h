@@ -440,8 +440,9 @@ BOOL WINAPI RestoreDC(HDC dc, int saved);
 int WINAPI GetDeviceCaps(HDC dc, int index);
 
 HGDIOBJ WINAPI GetStockObject(int object);
-// Selecting a region returns its complexity (as Win32). Selecting any object that is not
-// a region fails with NULL; a region failure gives HGDI_ERROR.
+// Returns the object of the same kind selected before; selecting a region sets the clip
+// region and returns its complexity, as on Win32. Failure gives NULL (HGDI_ERROR for a
+// region). Bitmaps go into memory DCs only, and into one memory DC at a time.
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 // Stock objects are never deleted (TRUE, no effect). An object selected into a DC is not
 // deleted and the call fails (FALSE): Win32 defers or leaks in that case.
@@ -523,6 +524,8 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL WINAPI LineTo(HDC dc, int x, int y);
 BOOL WINAPI Polyline(HDC dc, const POINT* points, int count);
+// Outlines lie inside the rectangle whatever the pen width (as PS_INSIDEFRAME); styled
+// outlines dash on Rectangle, while RoundRect and Ellipse outline solid.
 BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipse_width,
                       int ellipse_height);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 
@@ -207,6 +208,11 @@ AnsiState& State() {
 }
 
 }  // namespace
+
+Charset::~Charset() {
+  for (std::atomic<void*>* spare : {&spare_decoder, &spare_encoder})
+    if (void* cd = spare->exchange(nullptr)) iconv_close(static_cast<iconv_t>(cd));
+}
 
 std::string CharsetOfLocale(const std::string& locale_name) {
   locale_t locale = newlocale(LC_CTYPE_MASK, locale_name.c_str(), static_cast<locale_t>(0));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,18 @@ struct Charset {
   bool ascii_compatible = false;
   // Bytes that start a multi-byte character (all false for UTF-8 and single-byte sets).
   std::array<bool, 256> lead_bytes{};
+  // One spare iconv descriptor for each direction, left by a conversion for the next one
+  // (opening one costs more than converting a short text). A conversion takes the spare, so
+  // no two threads share one, or opens its own when there is none, and leaves it here when
+  // the slot is empty. Sets live until exit, so conversions in static destructors still
+  // work; the spares are closed with the set.
+  mutable std::atomic<void*> spare_decoder{nullptr};  // the set to UTF-16LE
+  mutable std::atomic<void*> spare_encoder{nullptr};  // UTF-16LE to the set
+
+  Charset() = default;
+  ~Charset();
+  Charset(const Charset&) = delete;
+  Charset& operator=(const Charset&) = delete;
 };
 
 // The ANSI set now in use.

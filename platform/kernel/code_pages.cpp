@@ -6,6 +6,7 @@
 // character; for UTF-8 output a lone surrogate becomes U+FFFD.
 #include <iconv.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -21,14 +22,21 @@ namespace {
 
 constexpr const char* kUtf16 = "UTF-16LE";
 
-// One conversion descriptor for one call: opening one costs well under a microsecond, and
-// nothing outlives the call (conversions stay safe in threads and static destructors).
+// The descriptor of one call: the set's spare in its initial state, or a new one. Given
+// back as the spare when the slot is still empty, else closed.
 class Descriptor {
  public:
-  Descriptor(const std::string& to, const std::string& from)
-      : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  Descriptor(std::atomic<void*>& spare, const char* to, const char* from)
+      : spare_(spare), cd_(static_cast<iconv_t>(spare.exchange(nullptr))) {
+    if (cd_)
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // whatever shift state was left
+    else
+      cd_ = iconv_open(to, from);
+  }
   ~Descriptor() {
-    if (ok()) iconv_close(cd_);
+    if (!ok()) return;
+    void* empty = nullptr;
+    if (!spare_.compare_exchange_strong(empty, cd_)) iconv_close(cd_);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -36,6 +44,7 @@ class Descriptor {
   iconv_t get() const { return cd_; }
 
  private:
+  std::atomic<void*>& spare_;
   iconv_t cd_;
 };
 
@@ -69,7 +78,7 @@ Step Convert(iconv_t cd, const char*& in, std::size_t& in_left, std::string& out
 
 bool DecodeWithIconv(const platform::Charset& set, std::string_view input, std::u16string& out,
                      bool& invalid) {
-  Descriptor descriptor(kUtf16, set.iconv_name);
+  Descriptor descriptor(set.spare_decoder, kUtf16, set.iconv_name.c_str());
   if (!descriptor.ok()) return false;
   iconv_t cd = descriptor.get();
   std::string bytes;
@@ -93,7 +102,7 @@ bool DecodeWithIconv(const platform::Charset& set, std::string_view input, std::
 
 bool EncodeWithIconv(const platform::Charset& set, std::u16string_view input,
                      const std::string& default_char, std::string& out, bool& used_default) {
-  Descriptor descriptor(set.iconv_name, kUtf16);
+  Descriptor descriptor(set.spare_encoder, set.iconv_name.c_str(), kUtf16);
   if (!descriptor.ok()) return false;
   iconv_t cd = descriptor.get();
   const char* begin = reinterpret_cast<const char*>(input.data());

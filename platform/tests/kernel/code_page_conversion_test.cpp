@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <win32/windows.h>
@@ -303,6 +305,38 @@ TEST(CodePageConversion, AsciiTextConvertsAsIconvDoesInEverySet) {
       EXPECT_EQ(std::u16string(wide), u"abc") << set;
     }
   }
+}
+
+// Descriptors are kept from one conversion for the next: a text that ends in the middle of
+// a shift state or a character must not leave that state to the next conversion.
+TEST(CodePageConversion, EachConversionStartsInTheInitialState) {
+  AnsiCharsetScope scope("ISO-2022-JP");
+  for (int round = 0; round < 3; ++round) {
+    ToWide(CP_ACP, "\x1B$B\x30");  // shifted to two-byte mode, one byte of a character
+    EXPECT_EQ(ToWide(CP_ACP, "ab"), u"ab");
+    ToWide(CP_ACP, "\x1B$B\x30\x21\x30");  // a character and half of one
+    EXPECT_EQ(ToWide(CP_ACP, "\x1B$B\x30\x21\x1B(B"), u"\u4e9c");
+    EXPECT_EQ(ToNarrow(CP_ACP, u"\u4e9c"), "\x1B$B\x30\x21\x1B(B");
+  }
+}
+
+TEST(CodePageConversion, ConversionsInManyThreadsAtOnceStayCorrect) {
+  AnsiCharsetScope scope("GBK");
+  const std::u16string text = u"\u53e3\u4ee4 password \u5bc6\u7801";
+  const std::string bytes = "\xBF\xDA\xC1\xEE password \xC3\xDC\xC2\xEB";
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      const UINT code_page = t % 2 ? CP_ACP : 936;
+      for (int i = 0; i < 300; ++i) {
+        if (ToNarrow(code_page, text) != bytes) ++wrong;
+        if (ToWide(code_page, bytes) != text) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(CodePageConversion, AnsiSetFollowsTheEnvironmentLocale) {

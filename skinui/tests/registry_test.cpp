@@ -91,4 +91,26 @@ TEST(BkWindowRegistry, ImageButtonsJoinTheirGroupAndLeaveItWhenDestroyed) {
   EXPECT_TRUE(third->GetState() & ELEM_CHECKED);
 }
 
+TEST(BkWindowRegistry, AnImageButtonMovedToAnotherGroupLeavesTheOldOne) {
+  ASSERT_TRUE(BkSkinPool::LoadXmlText("<skins/>"));
+  auto moved = LoadElement("<imgbtn group=\"old\"/>");
+  moved->ApplyAttribute("group", "new", FALSE);
+  auto newcomer = LoadElement("<imgbtn group=\"new\"/>");
+  moved->SendElementMessage(WM_LBUTTONUP);
+  newcomer->SendElementMessage(WM_LBUTTONUP);
+  EXPECT_FALSE(moved->GetState() & ELEM_CHECKED);
+  // Once destroyed, the moved button must be in no group: clicking either group's
+  // remaining members touches only live elements.
+  moved.reset();
+  auto stayer = LoadElement("<imgbtn group=\"old\"/>");
+  stayer->SendElementMessage(WM_LBUTTONUP);
+  newcomer->ChangeState(0, ELEM_CHECKED);
+  auto another = LoadElement("<imgbtn group=\"new\"/>");
+  another->ChangeState(ELEM_CHECKED, 0);
+  newcomer->SendElementMessage(WM_LBUTTONUP);
+  EXPECT_TRUE(stayer->GetState() & ELEM_CHECKED);
+  EXPECT_TRUE(newcomer->GetState() & ELEM_CHECKED);
+  EXPECT_FALSE(another->GetState() & ELEM_CHECKED);
+}
+
 }  // namespace

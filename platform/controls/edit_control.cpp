@@ -290,6 +290,19 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       }
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_KEYDOWN: return EditKeyDown(e, wparam);
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        // Shift+F10 asks for the context menu at the caret, as the menu key does.
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_KEYUP:
+      if (wparam == VK_APPS) {
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_MOUSEWHEEL:
       if (!e.multiline()) return DefWindowProcW(hwnd, message, wparam, lparam);
       EditScrollLines(e, -3 * GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA);

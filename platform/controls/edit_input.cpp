@@ -156,10 +156,8 @@ LRESULT EditMouse(EditState& edit, UINT message, WPARAM wparam, LPARAM lparam) {
       EditSelectionChanged(edit);
       return 0;
     case WM_LBUTTONUP:
-      if (edit.dragging) {
-        edit.dragging = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
+      edit.dragging = false;
+      if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK: {
       // A password box hides its words, so a double click takes it all.

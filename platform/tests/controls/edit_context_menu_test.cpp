@@ -164,6 +164,32 @@ TEST_F(EditContextMenuTest, ChoosingSelectAllByKeysSelectsEverything) {
   EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{0}, DWORD{9}));
 }
 
+TEST_F(EditContextMenuTest, MenuKeyAndShiftF10OpenTheMenuAtTheCaret) {
+  HWND edit = WatchedEdit(0, u"abc");
+  SetFocus(edit);
+  for (int round = 0; round < 2; ++round) {
+    Watch() = MenuWatch{};
+    RECT menu_rect{};
+    Watch().when_idle = [&](HWND menu_window) {
+      GetWindowRect(menu_window, &menu_rect);
+      headless::KeyPress(VK_ESCAPE);
+    };
+    if (round == 0) {
+      headless::KeyPress(VK_APPS);
+    } else {
+      headless::KeyDown(VK_SHIFT);
+      headless::KeyPress(VK_F10);
+      headless::KeyUp(VK_SHIFT);
+    }
+    Pump();
+    ASSERT_TRUE(Watch().idle_seen) << "round " << round;
+    RECT edit_rect{};
+    GetWindowRect(edit, &edit_rect);
+    EXPECT_GE(menu_rect.left, edit_rect.left);
+    EXPECT_LE(menu_rect.top, edit_rect.bottom);
+  }
+}
+
 TEST_F(EditContextMenuTest, AGreyedItemDoesNothingAndAClickOutsideDismisses) {
   HWND edit = WatchedEdit(0, u"keep");
   Watch().when_idle = [](HWND) {

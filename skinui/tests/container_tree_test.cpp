@@ -126,6 +126,18 @@ TEST(CBkPanel, DeeplyNestedLayoutsStopAtTheDepthLimit) {
   EXPECT_EQ(root->FindChildById(42), nullptr);
 }
 
+TEST(CBkPanel, ContainersRefuseChildrenBelowTheDepthLimit) {
+  // A document built in memory is not bounded by the parser: the tree stops itself.
+  TiXmlElement root("dlg");
+  TiXmlElement* parent = &root;
+  for (int i = 1; i < 300; ++i) {
+    parent = parent->LinkEndChild(new TiXmlElement("dlg"))->ToElement();
+  }
+  CBkDialog dialog;
+  ASSERT_TRUE(dialog.LoadFromXml(&root));
+  EXPECT_EQ(TreeDepth(&dialog), kBkMaxElementDepth);
+}
+
 TEST(CBkPanel, TreesWithinTheLimitAreLoadedWhole) {
   std::string xml;
   const int levels = 200;

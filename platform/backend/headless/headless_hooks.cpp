@@ -125,7 +125,7 @@ bool WritePng(HWND top_level, const std::string& path) {
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
+  volatile bool ok = false;  // set after setjmp: must survive a longjmp
   std::vector<png_byte> row(static_cast<size_t>(picture.width) * 3);
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);

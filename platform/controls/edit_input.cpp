@@ -63,6 +63,23 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
         Move(edit, SameColumnOnLine(edit, line + 1), shift);
       }
       break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (edit.multiline()) {
+        // A page is the lines that show, less one kept for context.
+        const RECT r = EditFormatRect(edit);
+        const size_t page = static_cast<size_t>(std::max<LONG>(1, (r.bottom - r.top) / std::max(1, edit.line_height) - 1));
+        const size_t count = EditLineCount(edit);
+        const size_t target = virtual_key == VK_PRIOR ? (line > page ? line - page : 0)
+                                                      : std::min(count - 1, line + page);
+        // The view turns a page with the caret, as scrolling by a page would.
+        if (target != line) {
+          const size_t column_target = SameColumnOnLine(edit, target);
+          EditScrollLines(edit, virtual_key == VK_PRIOR ? -static_cast<int>(page) : static_cast<int>(page));
+          Move(edit, column_target, shift);
+        }
+      }
+      break;
     case VK_HOME: Move(edit, control ? 0 : EditLineStart(edit, line), shift); break;
     case VK_END:
       Move(edit, control ? t.length() : EditLineStart(edit, line) + EditLineLength(edit, line), shift);

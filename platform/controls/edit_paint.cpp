@@ -131,7 +131,10 @@ POINT EditPosFromChar(EditState& edit, size_t position) {
 
 size_t EditCharFromPos(EditState& edit, POINT client) {
   const RECT r = EditFormatRect(edit);
-  LONG row = client.y < r.top ? -1 : (client.y - r.top) / std::max(1, edit.line_height);
+  // Rows above the first shown line count down from -1.
+  const LONG height = std::max(1, edit.line_height);
+  const LONG dy = client.y - r.top;
+  const LONG row = dy >= 0 ? dy / height : -((-dy + height - 1) / height);
   LONG line_number = static_cast<LONG>(edit.first_line) + row;
   line_number = std::clamp<LONG>(line_number, 0, static_cast<LONG>(EditLineCount(edit)) - 1);
   const size_t line = static_cast<size_t>(line_number);

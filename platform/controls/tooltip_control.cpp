@@ -121,6 +121,23 @@ std::u16string TextOf(Tooltip& t, Tool& tool) {
   return text;
 }
 
+// Without TTS_NOPREFIX a tip ends at its first tab and loses its ampersands ("&&" shows one).
+std::u16string Shown(HWND tooltip, std::u16string text) {
+  if (GetWindowLongW(tooltip, GWL_STYLE) & TTS_NOPREFIX) return text;
+  const size_t tab = text.find(u'\t');
+  if (tab != std::u16string::npos) text.resize(tab);
+  std::u16string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&') {
+      shown.push_back(text[i]);
+    } else if (i + 1 < text.size() && text[i + 1] == u'&') {
+      shown.push_back(u'&');
+      ++i;
+    }
+  }
+  return shown;
+}
+
 void Hide(Tooltip& t) {
   t.shown_text.clear();
   if (IsWindowVisible(t.hwnd)) ShowWindow(t.hwnd, SW_HIDE);
@@ -149,7 +166,9 @@ bool Show(Tooltip& t) {
   if (!tool) return false;
   HWND hwnd = t.hwnd;
   std::u16string text = TextOf(t, *tool);
-  if (TooltipOf(hwnd) != &t || text.empty()) return false;
+  if (TooltipOf(hwnd) != &t) return false;
+  text = Shown(hwnd, text);
+  if (text.empty()) return false;
   t.shown_text = text;
   const RECT r = MeasureText(t, text);
   const int cx = (r.right - r.left) + 2 * kPadding + 2;

@@ -351,6 +351,23 @@ TEST_F(EditControl, UpAndDownMoveBetweenLinesOfAMultiLineBox) {
   EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 5, 0), 1);
 }
 
+TEST_F(EditControl, PageDownAndUpMoveByTheLinesThatShow) {
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"row\r\n";
+  HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, text, 1, RECT{10, 10, 160, 80});
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  headless::KeyPress(VK_NEXT);
+  Pump();
+  const LRESULT line = SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+  EXPECT_GT(line, 1);
+  EXPECT_LT(line, 30);
+  EXPECT_GT(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);  // the caret stays in view
+  headless::KeyPress(VK_PRIOR);
+  Pump();
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 0);
+}
+
 TEST_F(EditControl, CaretScrollsTheTextHorizontallyToStayVisible) {
   HWND edit = MakeEdit(ES_AUTOHSCROLL, u"", 1, RECT{10, 10, 60, 34});
   SetFocus(edit);

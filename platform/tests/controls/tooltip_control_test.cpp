@@ -134,6 +134,37 @@ TEST_F(TooltipControl, HidesOnAPressAndOnAnEmptyText) {
   EXPECT_FALSE(Visible());
 }
 
+TEST_F(TooltipControl, WithoutNoPrefixAmpersandsGoAndATabEndsTheTip) {
+  struct Case {
+    const char16_t* given;
+    const char16_t* shown;
+  };
+  const Case cases[] = {{u"Save && quit", u"Save & quit"}, {u"&Open", u"Open"}, {u"left\tright", u"left"},
+                        {u"&&&", u"&"}, {u"&\tx", u""}};
+  for (const Case& c : cases) {
+    // The width of the tip tells what it shows: compare with a tip given the shown text.
+    auto width_for = [&](const std::u16string& text, DWORD style) -> LONG {
+      SetWindowLongW(g_tooltip, GWL_STYLE, static_cast<LONG>(WS_POPUP | style));
+      callback_text_ = text;
+      SendMessageW(g_tooltip, TTM_POP, 0, 0);
+      const POINT outside = OnScreen(parent(), POINT{250, 150});
+      headless::MouseMove(outside.x, outside.y);
+      PumpUntil([] { return false; }, 150);
+      HoverView();
+      if (!PumpUntil([&] { return Visible(); }, 2000)) return -1;
+      RECT r{};
+      GetWindowRect(g_tooltip, &r);
+      return r.right - r.left;
+    };
+    const LONG stripped = width_for(c.given, 0);
+    if (std::u16string(c.shown).empty()) {
+      EXPECT_EQ(stripped, -1) << "nothing to show";
+      continue;
+    }
+    EXPECT_EQ(stripped, width_for(c.shown, TTS_NOPREFIX));
+  }
+}
+
 TEST_F(TooltipControl, AnEmptyCallbackTextShowsNothing) {
   callback_text_.clear();
   HoverView();

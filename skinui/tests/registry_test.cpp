@@ -1,6 +1,10 @@
 // The element registry: handles, parent walks and groups.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 #include <skinui/bk_image_wnd.h>
 #include <skinui/bk_skins.h>
 #include <skinui/bk_text_elements.h>
@@ -24,6 +28,28 @@ TEST(BkWindowRegistry, HandlesCountUpAndAreNeverReused) {
   EXPECT_EQ(third.GetHandle(), first_handle + 2);
   EXPECT_EQ(BkWindowRegistry::GetWindow(0), nullptr);
   EXPECT_EQ(BkWindowRegistry::Register(nullptr), 0u);
+}
+
+TEST(BkWindowRegistry, HandlesStayUniqueWhenElementsAreMadeOnSeveralThreads) {
+  constexpr int kThreads = 4, kEach = 2000;
+  std::vector<std::vector<UINT>> handles(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&handles, t] {
+      for (int i = 0; i < kEach; ++i) {
+        CBkStatic element;
+        BkWindowRegistry::AddToGroup(&element, "shared");
+        if (BkWindowRegistry::GetWindow(element.GetHandle()) == &element) {
+          handles[t].push_back(element.GetHandle());
+        }
+        BkWindowRegistry::RemoveFromGroup(&element, "shared");
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<UINT> unique;
+  for (const auto& list : handles) unique.insert(list.begin(), list.end());
+  EXPECT_EQ(unique.size(), static_cast<std::size_t>(kThreads * kEach));
 }
 
 TEST(BkWindowRegistry, AncestorWalksStopAtADestroyedParent) {

@@ -80,9 +80,12 @@ void X11Backend::ReadWorkArea() {
   const Atoms& a = connection_->atoms();
   std::vector<long> areas = connection_->ReadCardinals(connection_->root(), a.net_workarea, XA_CARDINAL);
   std::vector<long> desktop = connection_->ReadCardinals(connection_->root(), a.net_current_desktop, XA_CARDINAL);
-  size_t index = desktop.empty() ? 0 : static_cast<size_t>(desktop[0]);
-  if (areas.size() < (index + 1) * 4) index = 0;
   if (areas.size() < 4) return;
+  // One rectangle per desktop; a current desktop without one (or a nonsense number) takes
+  // the first.
+  size_t index = 0;
+  if (!desktop.empty() && desktop[0] >= 0 && static_cast<size_t>(desktop[0]) < areas.size() / 4)
+    index = static_cast<size_t>(desktop[0]);
   const long* r = &areas[index * 4];
   if (r[2] <= 0 || r[3] <= 0) return;
   work_area_ = RECT{static_cast<LONG>(r[0]), static_cast<LONG>(r[1]), static_cast<LONG>(r[0] + r[2]),

@@ -257,3 +257,52 @@ TEST_F(WindowPropertiesTest, CloseRequestArrivesAsSystemCommandThenClose) {
 
 }  // namespace
 }  // namespace x11test
+
+namespace x11test {
+namespace {
+
+// The work area is the current desktop's _NET_WORKAREA rectangle; anything unusable there
+// falls back to the first rectangle or the whole screen.
+TEST_F(WindowPropertiesTest, WorkAreaFollowsTheRootProperties) {
+  struct Case {
+    const char* name;
+    std::vector<long> areas;
+    long current_desktop;  // -2: no property
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"one desktop", {0, 30, 1280, 740}, -2, {0, 30, 1280, 770}},
+      {"second desktop current", {0, 0, 1280, 760, 10, 20, 600, 400}, 1, {10, 20, 610, 420}},
+      {"current desktop without a rectangle", {0, 0, 1280, 760}, 5, {0, 0, 1280, 760}},
+      {"negative desktop number", {0, 0, 1000, 700}, -1, {0, 0, 1000, 700}},
+      {"huge desktop number", {0, 0, 900, 600}, 0x7FFFFFFF, {0, 0, 900, 600}},
+      {"empty rectangle", {0, 0, 0, 0}, -2, {0, 0, 1280, 800}},
+      {"too short", {0, 0, 640}, -2, {0, 0, 1280, 800}},
+  };
+  Probe(u"work area window");  // opens the backend
+  Peer peer;
+  const Atom workarea = peer.Intern("_NET_WORKAREA"), current = peer.Intern("_NET_CURRENT_DESKTOP");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.current_desktop == -2) {
+      XDeleteProperty(peer.display(), peer.root(), current);
+    } else {
+      XChangeProperty(peer.display(), peer.root(), current, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&c.current_desktop), 1);
+    }
+    XChangeProperty(peer.display(), peer.root(), workarea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(c.areas.data()), static_cast<int>(c.areas.size()));
+    XSync(peer.display(), False);
+    RECT work{};
+    EXPECT_TRUE(PumpUntil([&] {
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      return EqualRect(&work, &c.expected);
+    }, 1000)) << work.left << "," << work.top << "," << work.right << "," << work.bottom;
+  }
+  XDeleteProperty(peer.display(), peer.root(), workarea);
+  XDeleteProperty(peer.display(), peer.root(), current);
+  XSync(peer.display(), False);
+}
+
+}  // namespace
+}  // namespace x11test

@@ -12,7 +12,7 @@ packages=(
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl
-  xvfb xdotool xclip x11-utils wrk nginx-light
+  xvfb xdotool xclip x11-utils openbox wrk nginx-light
   # program
   fonts-dejavu-core fonts-wqy-zenhei john-data locales
 )

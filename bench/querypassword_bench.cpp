@@ -91,6 +91,8 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   testsupport::IsolateTestEnvironment();
+  // libcurl's one-time set-up is done here, so that no peer's first call carries it.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
 
   void* library = dlopen(CLOUDSDK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -157,8 +159,9 @@ int main(int argc, char** argv) {
       peer.total += micros;
     }
   }
+  // The library stays loaded until exit: its process-wide tables live as long as it does.
   delete object;
-  dlclose(library);
+  curl_global_cleanup();
 
   std::printf("rounds: %d (after 50 warm-up rounds), loopback server %s, %zu-byte body, "
               "requests identical\n",

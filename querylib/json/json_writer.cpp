@@ -136,17 +136,17 @@ constexpr auto kEscapeLetters = [] {
 void TextBuilder::String(std::u16string_view text) {
   text_.push_back(u'"');
   // Runs of units written unchanged are appended whole.
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    const char16_t letter = unit < kEscapeLetters.size() ? kEscapeLetters[unit] : 0;
+  const char16_t* run = text.data();
+  const char16_t* const end = run + text.size();
+  for (const char16_t* unit = run; unit != end; ++unit) {
+    const char16_t letter = *unit < kEscapeLetters.size() ? kEscapeLetters[*unit] : 0;
     if (!letter) continue;
-    text_.append(text.substr(run_start, i - run_start));
-    text_.push_back(u'\\');
-    text_.push_back(letter);
-    run_start = i + 1;
+    text_.append(run, static_cast<std::size_t>(unit - run));
+    const char16_t escaped[2] = {u'\\', letter};
+    text_.append(escaped, 2);
+    run = unit + 1;
   }
-  text_.append(text.substr(run_start));
+  text_.append(run, static_cast<std::size_t>(end - run));
   text_.push_back(u'"');
 }
 

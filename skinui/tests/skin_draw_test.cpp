@@ -99,6 +99,25 @@ TEST(SkinImgFrame, WithoutCentreColourTheCentreStaysAndWithoutBitmapNothingIsDra
   EXPECT_EQ(empty.Rgb(5, 5), kBackdropRgb);
 }
 
+TEST(SkinImgFrame, MaskModeAppliesToStretchedParts) {
+  using namespace fixture;
+  // The strip as a frame: left 1, top 1; its stretch row holds magenta at columns 5 and 9,
+  // which fall into the right edge.
+  CBkSkinBase* skin =
+      LoadSkin("<imgframe name=\"s\" src=\"202\" left=\"1\" top=\"1\" mode=\"mask\"/>");
+  ASSERT_NE(skin, nullptr);
+  TestCanvas canvas(20, 10, kBackdrop);
+  skin->Draw(canvas.dc(), RECT{0, 0, 20, 10}, 0);
+  for (int y = 1; y < 9; ++y) {
+    for (int dx = 0; dx < kStripWidth - 2; ++dx) {
+      const std::uint32_t source = StripPixel(2 + dx, 1);
+      EXPECT_EQ(canvas.Rgb(10 + dx, y), source == kMagenta ? kBackdropRgb : source)
+          << dx << "," << y;
+    }
+  }
+  EXPECT_EQ(canvas.Rgb(5, 5), kBackdropRgb);
+}
+
 // ---- picture strips -----------------------------------------------------------------------
 
 TEST(SkinImageList, DrawsThePictureOfTheStateUnscaledAtTheTopLeft) {

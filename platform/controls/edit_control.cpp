@@ -73,42 +73,6 @@ void SetSel(EditState& edit, WPARAM wparam, LPARAM lparam) {
   InvalidateRect(edit.hwnd, nullptr, TRUE);
 }
 
-// The clipboard's text, if it has any.
-bool ClipboardText(HWND owner, std::u16string* text) {
-  if (!OpenClipboard(owner)) return false;
-  bool found = false;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const WCHAR*>(GlobalLock(data))) {
-      const size_t max = GlobalSize(data) / sizeof(WCHAR);
-      size_t n = 0;
-      while (n < max && chars[n]) ++n;
-      text->assign(chars, n);
-      found = true;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return found;
-}
-
-bool PutOnClipboard(HWND owner, const std::u16string& text) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
-  if (!memory) return false;
-  auto* chars = static_cast<WCHAR*>(GlobalLock(memory));
-  std::memcpy(chars, text.data(), text.size() * sizeof(WCHAR));
-  chars[text.size()] = 0;
-  GlobalUnlock(memory);
-  if (!OpenClipboard(owner)) {
-    GlobalFree(memory);
-    return false;
-  }
-  EmptyClipboard();
-  const bool stored = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-  if (!stored) GlobalFree(memory);
-  CloseClipboard();
-  return stored;
-}
-
 void Destroy(HWND hwnd) {
   auto* edit = static_cast<EditState*>(RemovePropW(hwnd, kStateProperty));
   KillTimer(hwnd, kBlinkTimer);
@@ -118,95 +82,6 @@ void Destroy(HWND hwnd) {
 }  // namespace
 
 EditState* EditOf(HWND hwnd) { return static_cast<EditState*>(GetPropW(hwnd, kStateProperty)); }
-
-void EditNotify(EditState& edit, WORD code) {
-  HWND parent = GetParent(edit.hwnd);
-  if (!parent) return;
-  const int id = GetDlgCtrlID(edit.hwnd);
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(edit.hwnd));
-}
-
-void EditSelectionChanged(EditState& edit) {
-  EditScrollCaretIntoView(edit);
-  EditUpdateCaret(edit);
-  InvalidateRect(edit.hwnd, nullptr, TRUE);
-}
-
-void EditTextChanged(EditState& edit) {
-  edit.modified = true;
-  HWND hwnd = edit.hwnd;
-  EditScrollCaretIntoView(edit);
-  EditNotify(edit, EN_UPDATE);
-  // The parent may have destroyed the control while it was being told.
-  if (EditOf(hwnd) != &edit) return;
-  InvalidateRect(hwnd, nullptr, TRUE);
-  EditUpdateCaret(edit);
-  EditNotify(edit, EN_CHANGE);
-}
-
-// A single-line control without ES_AUTOHSCROLL takes only what fits in its width.
-std::u16string FittingPart(EditState& edit, std::u16string insert) {
-  if (edit.multiline() || (edit.style() & ES_AUTOHSCROLL) || insert.empty()) return insert;
-  const RECT r = EditFormatRect(edit);
-  const EditText& t = edit.text;
-  std::u16string shown = t.text();
-  shown.replace(t.selection_start(), t.selection_end() - t.selection_start(), insert);
-  if (edit.masked()) shown.assign(shown.size(), edit.password_char);
-  size_t extra = 0;
-  while (extra < insert.size() && EditTextWidth(edit, shown) > r.right - r.left - 1) {
-    shown.pop_back();
-    ++extra;
-  }
-  insert.resize(insert.size() - extra);
-  return insert;
-}
-
-bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
-                          bool typing) {
-  const std::u16string fitting = FittingPart(edit, insert);
-  EditText::Result result = edit.text.ReplaceSelection(fitting, undoable, typing);
-  if (fitting.size() < insert.size() && result == EditText::Result::kChanged)
-    result = EditText::Result::kTruncated;
-  if (fitting.empty() && !insert.empty() && result == EditText::Result::kUnchanged)
-    result = EditText::Result::kFull;
-  HWND hwnd = edit.hwnd;
-  if (result == EditText::Result::kTruncated || result == EditText::Result::kFull) {
-    EditNotify(edit, EN_MAXTEXT);
-    if (EditOf(hwnd) != &edit) return false;
-  }
-  if (result == EditText::Result::kUnchanged || result == EditText::Result::kFull) return false;
-  EditTextChanged(edit);
-  return true;
-}
-
-bool EditCopy(EditState& edit) {
-  if (edit.masked() || !edit.text.has_selection()) return false;
-  return PutOnClipboard(edit.hwnd, edit.text.selected_text());
-}
-
-bool EditCut(EditState& edit) {
-  if (edit.masked() || edit.read_only() || !edit.text.has_selection()) return false;
-  if (!PutOnClipboard(edit.hwnd, edit.text.selected_text())) return false;
-  return EditReplaceSelection(edit, u"", true);
-}
-
-bool EditPaste(EditState& edit) {
-  if (edit.read_only()) return false;
-  std::u16string text;
-  if (!ClipboardText(edit.hwnd, &text)) return false;
-  return EditReplaceSelection(edit, text, true);
-}
-
-bool EditClear(EditState& edit) {
-  if (edit.read_only() || !edit.text.has_selection()) return false;
-  return EditReplaceSelection(edit, u"", true);
-}
-
-bool EditUndo(EditState& edit) {
-  if (edit.read_only() || !edit.text.Undo()) return false;
-  EditTextChanged(edit);
-  return true;
-}
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <skinui/bk_resource.h>
 #include <skinui/bk_xml.h>
 
 namespace {
@@ -62,6 +63,18 @@ TEST(BkXml, AHundredThousandLevelsParseIntoTheLimit) {
   TiXmlDocument document;
   ASSERT_TRUE(BkParseXml(document, Nested(100000).c_str()));
   EXPECT_EQ(DocumentDepth(document.RootElement()), kBkMaxXmlDepth);
+}
+
+TEST(BkResource, LoadXmlGivesTheResourceBytesAndRefusesEmptyOrMissingOnes) {
+  std::string layout;
+  ASSERT_TRUE(BkResource::LoadXml(BKRES_MAIN_LAYOUT, layout));
+  EXPECT_EQ(layout.rfind("\xEF\xBB\xBF<?xml", 0), 0u);
+  EXPECT_NE(layout.find("<layer"), std::string::npos);
+  std::string other = "kept";
+  EXPECT_FALSE(BkResource::LoadXml(110, other));
+  EXPECT_FALSE(BkResource::LoadXml(4, other));
+  EXPECT_FALSE(BkResource::LoadXml(9999, other));
+  EXPECT_EQ(other, "kept");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Entry of the x11 tests: a private home and XDG folders, a private Xvfb for this process
-// (ctest runs each test in a process of its own), and the x11 backend on it.
+// (ctest runs each test in a process of its own), for the window manager tests with openbox
+// on it, and the x11 backend.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
   std::string why;
   if (GTEST_FLAG_GET(list_tests))
     x11test::g_problem = "listing only";
+#ifdef X11_TESTS_UNDER_WINDOW_MANAGER
+  else if (server.Start(&why) && server.StartWindowManager(&why))
+#else
   else if (server.Start(&why))
+#endif
     x11test::g_problem.clear();
   else
     x11test::g_problem = "skipped: " + why;

@@ -88,7 +88,38 @@ bool XvfbServer::Start(std::string* why) {
   return true;
 }
 
+bool XvfbServer::StartWindowManager(std::string* why) {
+  if (!HaveProgram("openbox")) {
+    *why = "openbox is not installed (package openbox)";
+    return false;
+  }
+  wm_pid_ = fork();
+  if (wm_pid_ == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Peer peer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<long> check = peer.Cardinals(peer.root(), "_NET_SUPPORTING_WM_CHECK");
+    if (!check.empty() && !peer.Cardinals(peer.root(), "_NET_SUPPORTED").empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  *why = "openbox did not start";
+  return false;
+}
+
 void XvfbServer::Stop() {
+  if (wm_pid_ > 0) {
+    kill(wm_pid_, SIGTERM);
+    int status = 0;
+    waitpid(wm_pid_, &status, 0);
+    wm_pid_ = -1;
+  }
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   int status = 0;
@@ -201,15 +232,27 @@ std::vector<Atom> Peer::AtomList(Window window, const char* property) {
 }
 
 Window Peer::FindByTitle(const std::string& title) {
-  Window root_return = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  Window found = 0;
-  if (XQueryTree(display_, root(), &root_return, &parent, &children, &count) && children) {
-    for (unsigned int i = 0; i < count && !found; ++i)
-      if (Utf8Property(children[i], "_NET_WM_NAME") == title) found = children[i];
-    XFree(children);
+  // Top-level windows, and one level down where a window manager put frames around them.
+  std::vector<Window> level = {root()};
+  for (int depth = 0; depth < 2; ++depth) {
+    std::vector<Window> next;
+    for (Window parent_window : level) {
+      Window root_return = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display_, parent_window, &root_return, &parent, &children, &count) || !children) continue;
+      for (unsigned int i = 0; i < count; ++i) {
+        if (Utf8Property(children[i], "_NET_WM_NAME") == title) {
+          const Window found = children[i];
+          XFree(children);
+          return found;
+        }
+        next.push_back(children[i]);
+      }
+      XFree(children);
+    }
+    level = std::move(next);
   }
-  return found;
+  return 0;
 }
 
 bool Peer::Viewable(Window window) {

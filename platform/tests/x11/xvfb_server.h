@@ -16,12 +16,15 @@ class XvfbServer {
   // Starts Xvfb (1280 x 800, 24 bits) and points DISPLAY at it. False, with the reason, when
   // Xvfb is missing or does not come up.
   bool Start(std::string* why);
+  // Runs openbox on the server and waits until it announces itself (EWMH check window).
+  bool StartWindowManager(std::string* why);
   void Stop();
   ~XvfbServer() { Stop(); }
   const std::string& display_name() const { return display_name_; }
 
  private:
   int pid_ = -1;
+  int wm_pid_ = -1;
   std::string display_name_;
 };
 

@@ -43,20 +43,28 @@ bool PutOnClipboard(HWND owner, const std::u16string& text) {
   return stored;
 }
 
-// A single-line control without ES_AUTOHSCROLL takes only what fits in its width.
+// A single-line control without ES_AUTOHSCROLL takes only what fits in its width. The
+// limit is applied first, and the widths are measured once, so a long paste costs one pass.
 std::u16string FittingPart(EditState& edit, std::u16string insert) {
   if (edit.multiline() || (edit.style() & ES_AUTOHSCROLL) || insert.empty()) return insert;
-  const RECT r = EditFormatRect(edit);
   const EditText& t = edit.text;
-  std::u16string shown = t.text();
-  shown.replace(t.selection_start(), t.selection_end() - t.selection_start(), insert);
-  if (edit.masked()) shown.assign(shown.size(), edit.password_char);
-  size_t extra = 0;
-  while (extra < insert.size() && EditTextWidth(edit, shown) > r.right - r.left - 1) {
-    shown.pop_back();
-    ++extra;
+  const size_t kept = t.length() - (t.selection_end() - t.selection_start());
+  const size_t room = t.limit() > kept ? t.limit() - kept : 0;
+  if (insert.size() > room) insert.resize(room);
+  const RECT r = EditFormatRect(edit);
+  const int width = r.right - r.left - 1;
+  std::u16string before = t.text().substr(0, t.selection_start()) + insert;
+  std::u16string after = t.text().substr(t.selection_end());
+  if (edit.masked()) {
+    before.assign(before.size(), edit.password_char);
+    after.assign(after.size(), edit.password_char);
   }
-  insert.resize(insert.size() - extra);
+  const int after_width = EditTextWidth(edit, after);
+  const std::vector<INT> widths = EditPartialWidths(edit, before);
+  const size_t prefix = t.selection_start();
+  size_t fits = insert.size();
+  while (fits > 0 && widths[prefix + fits - 1] + after_width > width) --fits;
+  insert.resize(fits);
   return insert;
 }
 

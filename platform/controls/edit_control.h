@@ -89,6 +89,8 @@ void EditUpdateCaret(EditState& edit);
 void EditPaint(EditState& edit, HDC dc);
 // Width of a text as the control would show it in one line.
 int EditTextWidth(const EditState& edit, const std::u16string& text);
+// Widths of the text's first 1, 2, ... characters, measured in one pass.
+std::vector<INT> EditPartialWidths(const EditState& edit, const std::u16string& text);
 // Scrolls a multi-line control by whole lines (negative: up).
 void EditScrollLines(EditState& edit, int lines);
 void EditMeasureFont(EditState& edit);

@@ -83,6 +83,15 @@ int EditTextWidth(const EditState& edit, const std::u16string& text) {
   return Extent(dc.get(), text, text.size());
 }
 
+std::vector<INT> EditPartialWidths(const EditState& edit, const std::u16string& text) {
+  std::vector<INT> widths(text.size());
+  if (text.empty()) return widths;
+  MeasuringDC dc(edit);
+  GetTextExtentExPointW(dc.get(), text.data(), static_cast<int>(text.size()), 0, nullptr, widths.data(),
+                        nullptr);
+  return widths;
+}
+
 void EditScrollLines(EditState& edit, int lines) {
   if (!edit.multiline()) return;
   const size_t count = EditLineCount(edit);

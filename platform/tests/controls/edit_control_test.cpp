@@ -219,6 +219,45 @@ TEST_F(EditControl, EnterMakesALineOnlyInAMultiLineBoxThatWantsReturn) {
   }
 }
 
+TEST_F(EditControl, GetTextFillsWhatTheBufferHoldsAndNullRequestsAreHarmless) {
+  HWND edit = MakeEdit(0, u"abcdef");
+  WCHAR small[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(small)), 3);
+  EXPECT_EQ(std::u16string(small), u"abc");
+  EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 10, 0), 0);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, 0);
+  SendMessageW(edit, EM_GETSEL, 0, 0);
+  SendMessageW(edit, WM_SETTEXT, 0, 0);
+  EXPECT_EQ(TextOf(edit), u"");
+  EXPECT_EQ(SendMessageW(edit, EM_POSFROMCHAR, 99, 0), -1);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 5, 0), -1);
+  SendMessageW(edit, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{0}, DWORD{0}));
+}
+
+TEST_F(EditControl, ReplaceSelBeyondTheLimitKeepsWhatFits) {
+  HWND edit = MakeEdit(0);
+  SendMessageW(edit, EM_LIMITTEXT, 10, 0);
+  const std::u16string big(100000, u'z');
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(big.c_str()));
+  EXPECT_EQ(GetWindowTextLengthW(edit), 10);
+  const auto codes = Log().CodesFrom(edit);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 1);
+}
+
+TEST_F(EditControl, ControlDestroyedByItsParentDuringANotificationIsLeftAlone) {
+  HWND edit = MakeEdit(0);
+  Log().hook = [&](HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
+    if (m == WM_COMMAND && HIWORD(w) == EN_UPDATE) DestroyWindow(reinterpret_cast<HWND>(l));
+    return false;
+  };
+  SetFocus(edit);
+  Type(u"ab");
+  Pump();
+  EXPECT_FALSE(IsWindow(edit));
+}
+
 TEST_F(EditControl, FontIsKeptForWmGetFont) {
   HWND edit = MakeEdit(0);
   EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), 0);

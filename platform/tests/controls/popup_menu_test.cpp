@@ -36,6 +36,22 @@ TEST_F(PopupMenu, ItemsKeepTheirIdsTextsAndStates) {
   EXPECT_EQ(GetMenuItemCount(menu), -1);
 }
 
+TEST_F(PopupMenu, StaleHandlesAndBadArgumentsFail) {
+  HMENU menu = ThreeItems();
+  EXPECT_FALSE(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr));
+  EXPECT_FALSE(AppendMenuW(menu, MF_POPUP, 0, u"sub"));
+  WCHAR tiny[3];
+  EXPECT_EQ(GetMenuStringW(menu, 10, tiny, 3, MF_BYCOMMAND), 2);
+  EXPECT_EQ(std::u16string(tiny), u"&F");
+  EXPECT_EQ(GetMenuStringW(menu, 10, nullptr, 0, MF_BYCOMMAND), 6);
+  EXPECT_EQ(GetMenuItemID(menu, 99), 0xFFFFFFFFu);
+  DestroyMenu(menu);
+  EXPECT_FALSE(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, parent(), nullptr));
+  EXPECT_FALSE(AppendMenuW(menu, MF_STRING, 1, u"x"));
+  EXPECT_FALSE(GetMenuItemRect(nullptr, menu, 0, nullptr));
+  EXPECT_FALSE(EndMenu());
+}
+
 TEST_F(PopupMenu, KeyboardChoosesAndReturnsTheCommandWithReturnCmd) {
   struct Case {
     std::vector<UINT> keys;

@@ -200,6 +200,19 @@ TEST_F(TooltipControl, FixedTextAndDeactivation) {
   EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
+TEST_F(TooltipControl, NullAndUnknownToolsAreIgnored) {
+  for (UINT message : {TTM_ADDTOOLW, TTM_DELTOOLW, TTM_UPDATETIPTEXTW, TTM_RELAYEVENT, TTM_GETTEXTW,
+                       TTM_NEWTOOLRECTW})
+    EXPECT_EQ(SendMessageW(g_tooltip, message, 16, 0), 0) << message;
+  TOOLINFOW unknown{};
+  unknown.cbSize = sizeof unknown;
+  unknown.hwnd = parent();
+  unknown.uId = 12345;
+  SendMessageW(g_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&unknown));
+  SendMessageW(g_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&unknown));
+  EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
 TEST_F(TooltipControl, ToolInfoSizesOutsideTheKnownLayoutsAreRefused) {
   TOOLINFOW tool{};
   tool.hwnd = parent();

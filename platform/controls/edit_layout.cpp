@@ -42,20 +42,34 @@ void WrapLine(HDC dc, const std::u16string& text, size_t start, size_t length, i
   }
 }
 
+// The text's own lines, split at CR LF in one pass; a single-line control has one.
+std::vector<LineSpan> TextLines(const EditState& edit) {
+  const std::u16string& text = edit.text.text();
+  std::vector<LineSpan> lines;
+  if (!edit.multiline()) {
+    lines.push_back(LineSpan{0, text.size()});
+    return lines;
+  }
+  size_t start = 0;
+  for (size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", start)) {
+    lines.push_back(LineSpan{start, at - start});
+    start = at + 2;
+  }
+  lines.push_back(LineSpan{start, text.size() - start});
+  return lines;
+}
+
 void Build(const EditState& edit, int width, bool wrap) {
   std::vector<LineSpan>& lines = edit.layout.lines;
   lines.clear();
-  const std::u16string& text = edit.text.text();
-  const EditText& t = edit.text;
   if (!wrap) {
-    for (size_t line = 0, count = t.LineCount(); line < count; ++line)
-      lines.push_back(LineSpan{t.LineStart(line), t.LineLength(line)});
+    lines = TextLines(edit);
     return;
   }
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, FontOf(edit));
-  for (size_t line = 0, count = t.LineCount(); line < count; ++line)
-    WrapLine(dc, text, t.LineStart(line), t.LineLength(line), std::max(width, 1), &lines);
+  for (const LineSpan& line : TextLines(edit))
+    WrapLine(dc, edit.text.text(), line.start, line.length, std::max(width, 1), &lines);
   SelectObject(dc, old);
   DeleteDC(dc);
 }

@@ -118,11 +118,11 @@ bool ReadPixels(HWND top_level, Picture* picture) {
   });
 }
 
-bool WritePng(HWND top_level, const std::string& path) {
-  Picture picture;
-  if (!ReadPixels(top_level, &picture) || picture.width <= 0 || picture.height <= 0) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+namespace {
+
+// Encodes the picture as an RGB PNG into an open file. Only libpng's own objects and a
+// volatile flag live across its longjmp, so nothing here can be clobbered by it.
+bool EncodePng(FILE* file, const Picture& picture) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;  // set after setjmp: must survive a longjmp
@@ -146,7 +146,18 @@ bool WritePng(HWND top_level, const std::string& path) {
     ok = true;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool WritePng(HWND top_level, const std::string& path) {
+  Picture picture;
+  if (!ReadPixels(top_level, &picture) || picture.width <= 0 || picture.height <= 0) return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool encoded = EncodePng(file, picture);
+  return std::fclose(file) == 0 && encoded;
 }
 
 RECT TakePresentedBounds(HWND top_level) {

@@ -10,6 +10,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/utf16.h"
+#include "kernel/unicode.h"
 
 namespace platform::gdi {
 
@@ -111,7 +112,7 @@ FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
 
 std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   if (closed_ || !library_ || !config_) return nullptr;
-  std::string face = Utf8FromUtf16(std::u16string(log.lfFaceName, FaceLength(log.lfFaceName)));
+  std::string face = Utf16ToUtf8(std::u16string(log.lfFaceName, FaceLength(log.lfFaceName)));
   bool antialias = log.lfQuality != NONANTIALIASED_QUALITY;
   int weight = log.lfWeight == FW_DONTCARE ? FW_NORMAL : static_cast<int>(log.lfWeight);
   std::string key = LowerAscii(face);
@@ -168,7 +169,7 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
     if (font->chain.empty()) {
       FcChar8* family = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
-        font->face_name = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+        font->face_name = Utf8ToUtf16(reinterpret_cast<const char*>(family));
     }
     font->chain.push_back(entry);
   }

@@ -8,7 +8,7 @@
 #include "gdi/bitmap_store.h"
 #include "gdi/canvas.h"
 #include "gdi/pixel_math.h"
-#include "gdi/utf16.h"
+#include "kernel/unicode.h"
 
 namespace platform::gdi {
 
@@ -88,7 +88,7 @@ int ChooseIconEntry(const IconEntryInfo* entries, int count, int cx, int cy) {
 std::optional<std::string> ReadWholeFile(LPCWSTR path) {
   if (!path) return std::nullopt;
   std::u16string_view name(path);
-  std::ifstream file(Utf8FromUtf16(name), std::ios::binary);
+  std::ifstream file(Utf16ToUtf8(name), std::ios::binary);
   if (!file) return std::nullopt;
   std::string bytes;
   constexpr size_t kMaxBytes = 64u << 20;

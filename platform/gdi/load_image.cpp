@@ -6,7 +6,7 @@
 
 #include "gdi/bitmap_store.h"
 #include "gdi/icon.h"
-#include "gdi/utf16.h"
+#include "kernel/unicode.h"
 
 namespace platform::gdi {
 namespace {
@@ -88,7 +88,7 @@ std::string SharedKey(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int c
     key += '#';
     key += std::to_string(reinterpret_cast<std::uintptr_t>(name));
   } else {
-    key += Utf8FromUtf16(name);
+    key += Utf16ToUtf8(name);
   }
   return key;
 }

@@ -13,6 +13,7 @@
 #include <win32/windows.h>
 
 #include "gdi/font_library.h"
+#include "tests/support/memory_canvas.h"
 
 namespace {
 
@@ -29,22 +30,12 @@ const char16_t* const kRuns[] = {
 };
 
 struct Scene {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old_bitmap = nullptr;
+  testsupport::MemoryCanvas surface{kWidth, kHeight};
+  HDC dc = surface.dc();
+  std::uint32_t* bits = surface.bits();
   HFONT font = nullptr;
-  std::uint32_t* bits = nullptr;
 
   Scene() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    old_bitmap = SelectObject(dc, bitmap);
     font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
                        0, u"Tahoma");
     SelectObject(dc, font);
@@ -52,10 +43,7 @@ struct Scene {
   }
   ~Scene() {
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    SelectObject(dc, old_bitmap);
     DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
   }
 
   // 40 runs: 10 rows of 4 columns, 80 × 20 pixels each.

@@ -6,27 +6,21 @@
 
 #include <win32/windows.h>
 
+#include "tests/support/memory_canvas.h"
+
 class TestCanvas {
  public:
   TestCanvas(int width, int height, COLORREF fill = 0x000000);
-  ~TestCanvas();
-  TestCanvas(const TestCanvas&) = delete;
-  TestCanvas& operator=(const TestCanvas&) = delete;
 
-  HDC dc() const { return dc_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  HDC dc() const { return surface_.dc(); }
+  int width() const { return surface_.width(); }
+  int height() const { return surface_.height(); }
   // The pixel as 0xRRGGBB (alpha dropped).
   std::uint32_t Rgb(int x, int y) const;
   void Fill(COLORREF colour);
 
  private:
-  int width_;
-  int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
+  testsupport::MemoryCanvas surface_;
 };
 
 // 0xRRGGBB of a COLORREF (which keeps red in the low byte).

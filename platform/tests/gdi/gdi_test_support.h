@@ -1,6 +1,7 @@
 // A memory DC over a 32 bpp top-down DIB section, for reading back what drawing did.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,46 +11,31 @@
 
 #include <win32/windows.h>
 
+#include "tests/support/memory_canvas.h"
+
 namespace gdi_test {
 
 class Canvas {
  public:
-  Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
+  Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : surface_(width, height) {
     Fill(fill);
   }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
 
-  HDC dc() const { return dc_; }
-  HBITMAP bitmap() const { return bitmap_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  HDC dc() const { return surface_.dc(); }
+  HBITMAP bitmap() const { return surface_.bitmap(); }
+  int width() const { return surface_.width(); }
+  int height() const { return surface_.height(); }
   // The pixel as COLORREF (alpha dropped).
   COLORREF At(int x, int y) const {
-    std::uint32_t p = bits_[static_cast<size_t>(y) * width_ + x];
+    std::uint32_t p = surface_.Pixel(x, y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
-  std::uint32_t Raw(int x, int y) const { return bits_[static_cast<size_t>(y) * width_ + x]; }
-  void SetRaw(int x, int y, std::uint32_t p) { bits_[static_cast<size_t>(y) * width_ + x] = p; }
+  std::uint32_t Raw(int x, int y) const { return surface_.Pixel(x, y); }
+  void SetRaw(int x, int y, std::uint32_t p) { surface_.Pixel(x, y) = p; }
   void Fill(COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
-    RECT all{0, 0, width_, height_};
-    FillRect(dc_, &all, brush);
+    RECT all{0, 0, width(), height()};
+    FillRect(dc(), &all, brush);
     DeleteObject(brush);
   }
   // Count of pixels in the rectangle that differ from `color`.
@@ -60,12 +46,12 @@ class Canvas {
         if (At(x, y) != color) ++n;
     return n;
   }
-  int CountNot(COLORREF color) const { return CountNot(color, RECT{0, 0, width_, height_}); }
+  int CountNot(COLORREF color) const { return CountNot(color, RECT{0, 0, width(), height()}); }
   // Bounding box of pixels differing from `color` (empty when none).
   RECT InkBox(COLORREF color) const {
-    RECT box{width_, height_, 0, 0};
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x)
+    RECT box{width(), height(), 0, 0};
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x)
         if (At(x, y) != color) {
           box.left = std::min<LONG>(box.left, x);
           box.top = std::min<LONG>(box.top, y);
@@ -77,11 +63,7 @@ class Canvas {
   }
 
  private:
-  int width_, height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
+  testsupport::MemoryCanvas surface_;
 };
 
 // A private temporary folder for files a test writes; HOME and XDG point into it.

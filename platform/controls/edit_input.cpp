@@ -27,14 +27,7 @@ size_t Step(EditState& edit, bool forward, bool word, bool extend) {
   if (!extend && t.has_selection() && !word) return forward ? t.selection_end() : t.selection_start();
   const size_t caret = t.caret();
   if (word) return forward ? t.NextWordStart(caret) : t.PreviousWordStart(caret);
-  if (forward) {
-    if (caret >= t.length()) return caret;
-    const auto& s = t.text();
-    return (s[caret] == u'\r' && caret + 1 < s.size() && s[caret + 1] == u'\n') ? caret + 2 : caret + 1;
-  }
-  if (caret == 0) return 0;
-  const auto& s = t.text();
-  return (caret >= 2 && s[caret - 1] == u'\n' && s[caret - 2] == u'\r') ? caret - 2 : caret - 1;
+  return forward ? t.NextBoundary(caret) : t.PreviousBoundary(caret);
 }
 
 void Refuse() { MessageBeep(MB_OK); }

@@ -7,6 +7,17 @@ namespace {
 
 bool IsBreak(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether a position falls between the two halves of a pair that counts as one character.
+bool InsidePair(const std::u16string& text, size_t position) {
+  if (position == 0 || position >= text.size()) return false;
+  const char16_t before = text[position - 1];
+  const char16_t after = text[position];
+  return (before == u'\r' && after == u'\n') || (IsHighSurrogate(before) && IsLowSurrogate(after));
+}
+
 }  // namespace
 
 std::u16string EditText::selected_text() const {
@@ -15,10 +26,20 @@ std::u16string EditText::selected_text() const {
 
 size_t EditText::Clamp(size_t position) const {
   position = std::min(position, text_.size());
-  if (position > 0 && position < text_.size() && text_[position - 1] == u'\r' &&
-      text_[position] == u'\n')
-    --position;
+  if (InsidePair(text_, position)) --position;
   return position;
+}
+
+size_t EditText::NextBoundary(size_t position) const {
+  position = Clamp(position);
+  if (position >= text_.size()) return text_.size();
+  return InsidePair(text_, position + 1) ? position + 2 : position + 1;
+}
+
+size_t EditText::PreviousBoundary(size_t position) const {
+  position = Clamp(position);
+  if (position == 0) return 0;
+  return InsidePair(text_, position - 1) ? position - 2 : position - 1;
 }
 
 void EditText::Select(size_t anchor, size_t caret) {
@@ -68,9 +89,8 @@ EditText::Result EditText::ReplaceSelection(std::u16string insert, bool undoable
   bool truncated = false;
   if (insert.size() > room) {
     size_t keep = room;
-    // Never keep half of a CR LF pair.
-    if (keep > 0 && insert[keep - 1] == u'\r' && keep < insert.size() && insert[keep] == u'\n')
-      --keep;
+    // Never keep half of a CR LF pair or of a surrogate pair.
+    if (InsidePair(insert, keep)) --keep;
     insert.resize(keep);
     truncated = true;
   }
@@ -82,9 +102,7 @@ EditText::Result EditText::ReplaceSelection(std::u16string insert, bool undoable
 EditText::Result EditText::DeleteBackward() {
   if (!has_selection()) {
     if (caret_ == 0) return Result::kUnchanged;
-    size_t from = caret_ - 1;
-    if (from > 0 && text_[from] == u'\n' && text_[from - 1] == u'\r') --from;
-    anchor_ = from;
+    anchor_ = PreviousBoundary(caret_);
   }
   Replace(selection_start(), selection_end(), u"", true, false);
   return Result::kChanged;
@@ -93,9 +111,7 @@ EditText::Result EditText::DeleteBackward() {
 EditText::Result EditText::DeleteForward() {
   if (!has_selection()) {
     if (caret_ >= text_.size()) return Result::kUnchanged;
-    size_t to = caret_ + 1;
-    if (text_[caret_] == u'\r' && to < text_.size() && text_[to] == u'\n') ++to;
-    anchor_ = to;
+    anchor_ = NextBoundary(caret_);
   }
   Replace(selection_start(), selection_end(), u"", true, false);
   return Result::kChanged;

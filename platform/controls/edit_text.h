@@ -27,7 +27,13 @@ class EditText {
   bool has_selection() const { return anchor_ != caret_; }
   std::u16string selected_text() const;
 
-  // Positions are clamped to the text; a position inside a CR LF pair moves before it.
+  // The character boundaries either side of a position: a CR LF pair and a surrogate pair
+  // each count as one character.
+  size_t NextBoundary(size_t position) const;
+  size_t PreviousBoundary(size_t position) const;
+
+  // Positions are clamped to the text; a position inside a CR LF pair or a surrogate pair
+  // moves before it.
   void Select(size_t anchor, size_t caret);
   void MoveCaret(size_t position, bool extend);
   void SelectAll() { Select(0, text_.size()); }

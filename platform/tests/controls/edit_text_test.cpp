@@ -157,6 +157,26 @@ TEST(EditText, CrLfPairsAreDeletedAndSteppedOverAsOne) {
   EXPECT_EQ(t.caret(), 2u);
 }
 
+TEST(EditText, SurrogatePairsAreOneCharacterForCaretDeleteAndLimit) {
+  const std::u16string face = u"\U0001F600";  // one character, two code units
+  EditText t = Single(u"a" + face + u"b");
+  EXPECT_EQ(t.NextBoundary(1), 3u);
+  EXPECT_EQ(t.PreviousBoundary(3), 1u);
+  t.MoveCaret(2, false);  // between the halves
+  EXPECT_EQ(t.caret(), 1u);
+  t.MoveCaret(3, false);
+  t.DeleteBackward();
+  EXPECT_EQ(t.text(), u"ab");
+  t = Single(u"a" + face);
+  t.MoveCaret(1, false);
+  t.DeleteForward();
+  EXPECT_EQ(t.text(), u"a");
+  EditText limited(false);
+  limited.set_limit(2);
+  limited.ReplaceSelection(u"x" + face, true);
+  EXPECT_EQ(limited.text(), u"x");
+}
+
 TEST(EditText, LinesAreSplitAtCrLf) {
   const EditText t = Multi(u"one\r\ntwo\r\n\r\nfour");
   EXPECT_EQ(t.LineCount(), 4u);

@@ -28,7 +28,8 @@ class WindowManagerTest : public X11Test {
     UpdateWindow(hwnd);
     *window = XWindowOf(peer_, platform::Utf16ToUtf8(title));
     EXPECT_NE(*window, 0u);
-    EXPECT_TRUE(PumpUntil([&] { return peer_.Viewable(*window); }));
+    EXPECT_TRUE(PumpUntil([&] { return peer_.Viewable(*window); }, 5000))
+        << "WM_STATE " << WmState(*window) << ", " << peer_.AtomList(*window, "_NET_WM_STATE").size() << " states";
     PumpFor(100);
     return hwnd;
   }

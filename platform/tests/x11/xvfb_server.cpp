@@ -102,12 +102,28 @@ bool XvfbServer::StartWindowManager(std::string* why) {
     execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
     _exit(127);
   }
+  // Ready once it manages a window: it announces itself before it takes map requests, so
+  // a window mapped in between stays unmanaged and a fresh one is tried.
   Peer peer;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    const std::vector<long> check = peer.Cardinals(peer.root(), "_NET_SUPPORTING_WM_CHECK");
-    if (!check.empty() && !peer.Cardinals(peer.root(), "_NET_SUPPORTED").empty()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (peer.Cardinals(peer.root(), "_NET_SUPPORTING_WM_CHECK").empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    XSetWindowAttributes attributes{};
+    const Window probe = XCreateWindow(peer.display(), peer.root(), 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, 0, &attributes);
+    XMapWindow(peer.display(), probe);
+    XSync(peer.display(), False);
+    bool managed = false;
+    for (int i = 0; i < 25 && !managed; ++i) {
+      managed = !peer.Cardinals(probe, "WM_STATE").empty();
+      if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(peer.display(), probe);
+    XSync(peer.display(), False);
+    if (managed) return true;
   }
   *why = "openbox did not start";
   return false;

@@ -19,6 +19,39 @@ TEST_F(EditControl, ClassExistsBeforeAnyWindowForSuperclassing) {
   ASSERT_NE(GetClassInfoExW(nullptr, WC_LISTVIEWW, &wc), 0);
 }
 
+// A superclass of "EDIT": its own class name, the control's procedure behind its own.
+WNDPROC g_edit_proc = nullptr;
+int g_superclass_chars = 0;
+
+LRESULT CALLBACK SuperclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CHAR) ++g_superclass_chars;
+  return CallWindowProcW(g_edit_proc, hwnd, message, wparam, lparam);
+}
+
+TEST_F(EditControl, SuperclassOfEditWorksThroughTheOriginalProcedure) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  ASSERT_NE(GetClassInfoExW(nullptr, u"EDIT", &wc), 0);
+  if (!g_edit_proc) {
+    g_edit_proc = wc.lpfnWndProc;
+    wc.lpfnWndProc = SuperclassProc;
+    wc.lpszClassName = u"SuperEdit";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+  }
+  g_superclass_chars = 0;
+  HWND edit = CreateWindowExW(0, u"SuperEdit", u"start", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10,
+                              150, 24, parent(), reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(TextOf(edit), u"start");
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 5, 5);
+  Type(u"ed");
+  Pump();
+  EXPECT_EQ(TextOf(edit), u"started");
+  EXPECT_EQ(g_superclass_chars, 2);
+  EXPECT_EQ(Log().CodesFrom(edit).back(), EN_CHANGE);
+}
+
 TEST_F(EditControl, TypedCharactersArriveAndControlCharactersAreIgnored) {
   HWND edit = MakeEdit(ES_AUTOHSCROLL);
   SetFocus(edit);

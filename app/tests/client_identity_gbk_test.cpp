@@ -8,6 +8,7 @@
 
 #include "client_identity.h"
 #include "temp_home.h"
+#include "test_files.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ TEST(ClientIdentityGbk, StoredTextIsCountedInCharacters) {
   TempHome home;
   WCHAR folder[MAX_PATH] = {};
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, folder, CSIDL_HISTORY, FALSE));
-  std::u16string text(folder);
-  const fs::path file = fs::path(std::string(text.begin(), text.end())) / "ARGUID.GIF";
+  const fs::path file = PathOf(folder) / "ARGUID.GIF";
 
   std::string eighteen;  // 18 characters, 36 bytes
   for (int i = 0; i < 18; ++i) eighteen += "\xC3\xDC";

@@ -1,7 +1,5 @@
 // The client identity file under a temporary home.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,20 +7,11 @@
 
 #include "client_identity.h"
 #include "temp_home.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::string Narrow(const std::u16string& text) {
   std::string narrow;
@@ -47,8 +36,7 @@ class ClientIdentityTest : public ::testing::Test {
   void SetUp() override {
     WCHAR folder[MAX_PATH] = {};
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, folder, CSIDL_HISTORY, FALSE));
-    std::u16string text(folder);
-    history_ = fs::path(std::string(text.begin(), text.end()));
+    history_ = PathOf(folder);
     ASSERT_EQ(history_.string().rfind(home_.Root().string(), 0), 0u) << "outside the temp home";
     file_ = history_ / "ARGUID.GIF";
   }

@@ -2,8 +2,6 @@
 // program carries the good stand-in library as that resource; the other forms of the
 // stand-in are loaded from their build paths.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,26 +10,16 @@
 #include "fake_cloudsdk.h"
 #include "query_library_binding.h"
 #include "temp_home.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 fs::path TemplatesFolder() {
   WCHAR folder[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_TEMPLATES, FALSE)) return fs::path();
-  std::u16string text(folder);
-  return fs::path(std::string(text.begin(), text.end()));
+  return PathOf(folder);
 }
 
 class QueryLibraryBindingTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "query_library_binding.h"
 #include "temp_home.h"
+#include "test_files.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ TEST(QueryLibraryBindingWithoutResource, NothingIsWrittenOrLoaded) {
   EXPECT_EQ(binding.LibraryHandle(), nullptr);
   WCHAR folder[MAX_PATH] = {};
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, folder, CSIDL_TEMPLATES, FALSE));
-  std::u16string text(folder);
-  EXPECT_FALSE(std::filesystem::exists(
-      std::filesystem::path(std::string(text.begin(), text.end())) / "cloudsdk.dll"));
+  EXPECT_FALSE(std::filesystem::exists(PathOf(folder) / "cloudsdk.dll"));
   binding.UnloadAndDelete();
 }
 

@@ -26,8 +26,12 @@ struct DemoWindow {
   std::u16string status = u"Type, paste (Ctrl+V) or right-click the box.";
 };
 
-RECT CloseBox() { return RECT{kWidth - 4 - kBoxSize, 4, kWidth - 4, 4 + kBoxSize}; }
-RECT MinimizeBox() { return RECT{kWidth - 8 - 2 * kBoxSize, 4, kWidth - 8 - kBoxSize, 4 + kBoxSize}; }
+RECT CloseBox() {
+  return RECT{kWidth - 4 - kBoxSize, 4, kWidth - 4, 4 + kBoxSize};
+}
+RECT MinimizeBox() {
+  return RECT{kWidth - 8 - 2 * kBoxSize, 4, kWidth - 8 - kBoxSize, 4 + kBoxSize};
+}
 
 void Paint(HWND hwnd, DemoWindow& demo) {
   PAINTSTRUCT ps;
@@ -61,8 +65,8 @@ void Paint(HWND hwnd, DemoWindow& demo) {
 }
 
 void AddTooltip(HWND hwnd, DemoWindow& demo) {
-  demo.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                                 hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  demo.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                 0, 0, 0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!demo.tooltip) return;
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -75,13 +79,15 @@ void AddTooltip(HWND hwnd, DemoWindow& demo) {
 }
 
 void Create(HWND hwnd, DemoWindow& demo) {
-  demo.font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"DejaVu Sans");
-  demo.edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 130,
-                              48, 300, 26, hwnd, reinterpret_cast<HMENU>(kEditId), GetModuleHandleW(nullptr), nullptr);
-  demo.password = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD |
-                                                       ES_AUTOHSCROLL,
-                                  130, 92, 300, 26, hwnd, reinterpret_cast<HMENU>(kPasswordId),
-                                  GetModuleHandleW(nullptr), nullptr);
+  demo.font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                          u"DejaVu Sans");
+  demo.edit = CreateWindowExW(
+      0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 130, 48,
+      300, 26, hwnd, reinterpret_cast<HMENU>(kEditId), GetModuleHandleW(nullptr), nullptr);
+  demo.password = CreateWindowExW(
+      0, u"EDIT", u"",
+      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 130, 92, 300,
+      26, hwnd, reinterpret_cast<HMENU>(kPasswordId), GetModuleHandleW(nullptr), nullptr);
   for (HWND edit : {demo.edit, demo.password})
     if (edit) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(demo.font), FALSE);
   if (demo.edit) AddTooltip(hwnd, demo);
@@ -132,7 +138,8 @@ LRESULT CALLBACK DemoProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
@@ -148,8 +155,9 @@ int main() {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   if (!RegisterClassExW(&wc)) return 1;
-  HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kClassName, kTitle, WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 200, 160,
-                              kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND hwnd = CreateWindowExW(
+      WS_EX_APPWINDOW, kClassName, kTitle, WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+      200, 160, kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) {
     // Without a display the backend already said why.
     std::fprintf(stderr, "demo: no window could be created\n");

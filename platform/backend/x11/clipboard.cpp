@@ -37,8 +37,8 @@ Window X11Backend::SelectionWindow() {
   if (!selection_window_) {
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
-    selection_window_ = XCreateWindow(display_, connection_->root(), -10, -10, 1, 1, 0, 0, InputOnly,
-                                      CopyFromParent, CWEventMask, &attributes);
+    selection_window_ = XCreateWindow(display_, connection_->root(), -10, -10, 1, 1, 0, 0,
+                                      InputOnly, CopyFromParent, CWEventMask, &attributes);
   }
   return selection_window_;
 }
@@ -71,16 +71,19 @@ void X11Backend::AnswerSelectionRequest(const XSelectionRequestEvent& r) {
       XChangeProperty(display_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(targets), 4);
       reply.property = property;
-    } else if ((r.target == a.utf8_string || r.target == a.text) && clipboard_utf8_.size() < limit) {
+    } else if ((r.target == a.utf8_string || r.target == a.text) &&
+               clipboard_utf8_.size() < limit) {
       XChangeProperty(display_, r.requestor, property, a.utf8_string, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(clipboard_utf8_.data()),
                       static_cast<int>(clipboard_utf8_.size()));
       reply.property = property;
     } else if (r.target == XA_STRING && clipboard_utf8_.size() < limit) {
       std::string latin;
-      for (char16_t c : Utf8ToUtf16(clipboard_utf8_)) latin.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+      for (char16_t c : Utf8ToUtf16(clipboard_utf8_))
+        latin.push_back(c < 0x100 ? static_cast<char>(c) : '?');
       XChangeProperty(display_, r.requestor, property, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(latin.data()), static_cast<int>(latin.size()));
+                      reinterpret_cast<const unsigned char*>(latin.data()),
+                      static_cast<int>(latin.size()));
       reply.property = property;
     }
   }
@@ -104,7 +107,8 @@ bool X11Backend::GetClipboardText(std::u16string* text) {
     XConvertSelection(display_, a.clipboard, target, a.selection_property, window, last_time_);
     XFlush(display_);
     // The owner answers with SelectionNotify; other events stay queued meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTransferTimeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kTransferTimeoutMs);
     XEvent reply{};
     bool answered = false;
     while (!answered) {
@@ -112,7 +116,9 @@ bool X11Backend::GetClipboardText(std::u16string* text) {
         answered = true;
         break;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
       if (left <= 0) break;
       pollfd fd{connection_->fd(), POLLIN, 0};
       poll(&fd, 1, static_cast<int>(left));

@@ -55,16 +55,40 @@ std::unique_ptr<Connection> Connection::Open(std::string* why) {
     return nullptr;
   }
 
-  static const char* const kNames[] = {
-      "UTF8_STRING", "COMPOUND_TEXT", "TARGETS", "TEXT", "INCR", "CLIPBOARD",
-      "CHECKPASS_SELECTION", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
-      "WM_TRANSIENT_FOR", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST",
-      "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_WM_NAME",
-      "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
-      "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_MAXIMIZED_VERT",
-      "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-      "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLTIP",
-      "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_MOVERESIZE", "_MOTIF_WM_HINTS"};
+  static const char* const kNames[] = {"UTF8_STRING",
+                                       "COMPOUND_TEXT",
+                                       "TARGETS",
+                                       "TEXT",
+                                       "INCR",
+                                       "CLIPBOARD",
+                                       "CHECKPASS_SELECTION",
+                                       "WM_PROTOCOLS",
+                                       "WM_DELETE_WINDOW",
+                                       "WM_STATE",
+                                       "WM_CHANGE_STATE",
+                                       "WM_TRANSIENT_FOR",
+                                       "_NET_SUPPORTED",
+                                       "_NET_SUPPORTING_WM_CHECK",
+                                       "_NET_CLIENT_LIST",
+                                       "_NET_ACTIVE_WINDOW",
+                                       "_NET_WORKAREA",
+                                       "_NET_CURRENT_DESKTOP",
+                                       "_NET_WM_NAME",
+                                       "_NET_WM_ICON",
+                                       "_NET_WM_PID",
+                                       "_NET_WM_STATE",
+                                       "_NET_WM_STATE_ABOVE",
+                                       "_NET_WM_STATE_HIDDEN",
+                                       "_NET_WM_STATE_SKIP_TASKBAR",
+                                       "_NET_WM_STATE_MAXIMIZED_VERT",
+                                       "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                       "_NET_WM_WINDOW_TYPE",
+                                       "_NET_WM_WINDOW_TYPE_NORMAL",
+                                       "_NET_WM_WINDOW_TYPE_UTILITY",
+                                       "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                                       "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                       "_NET_WM_MOVERESIZE",
+                                       "_MOTIF_WM_HINTS"};
   constexpr int kCount = sizeof kNames / sizeof kNames[0];
   static_assert(sizeof(Atoms) == kCount * sizeof(Atom), "one name per atom");
   Atom values[kCount];
@@ -127,8 +151,8 @@ void Connection::LoadWindowManager() {
   std::vector<long> check = ReadCardinals(root_, atoms_.net_supporting_wm_check, XA_WINDOW);
   if (check.empty()) return;
   // The check window names itself; a stale property left by a dead manager does not.
-  std::vector<long> self = ReadCardinals(static_cast<Window>(check[0]),
-                                         atoms_.net_supporting_wm_check, XA_WINDOW);
+  std::vector<long> self =
+      ReadCardinals(static_cast<Window>(check[0]), atoms_.net_supporting_wm_check, XA_WINDOW);
   if (self.empty() || self[0] != check[0]) return;
   wm_running_ = true;
   for (long atom : ReadCardinals(root_, atoms_.net_supported, XA_ATOM))
@@ -142,12 +166,11 @@ bool Connection::WindowManagerRunning() {
 
 bool Connection::WindowManagerSupports(Atom atom) {
   if (!wm_known_) LoadWindowManager();
-  return wm_running_ && std::find(wm_supported_.begin(), wm_supported_.end(), atom) !=
-                            wm_supported_.end();
+  return wm_running_ &&
+         std::find(wm_supported_.begin(), wm_supported_.end(), atom) != wm_supported_.end();
 }
 
-ErrorTrap::ErrorTrap(Display* display)
-    : display_(display), first_request_(NextRequest(display)) {}
+ErrorTrap::ErrorTrap(Display* display) : display_(display), first_request_(NextRequest(display)) {}
 
 ErrorTrap::~ErrorTrap() = default;
 

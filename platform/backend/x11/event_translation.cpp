@@ -20,10 +20,14 @@ constexpr unsigned int kButtonMasks[3] = {Button1Mask, Button3Mask, Button2Mask}
 // X buttons 1 left, 2 middle, 3 right → 0 left, 1 right, 2 middle; -1 for the rest.
 int SeamButton(unsigned int x_button) {
   switch (x_button) {
-    case Button1: return 0;
-    case Button2: return 2;
-    case Button3: return 1;
-    default: return -1;
+    case Button1:
+      return 0;
+    case Button2:
+      return 2;
+    case Button3:
+      return 1;
+    default:
+      return -1;
   }
 }
 
@@ -108,7 +112,8 @@ void X11Backend::TranslatePointer(TopLevel& top, const XEvent& original) {
       Push(e);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -129,20 +134,24 @@ void X11Backend::TranslateKey(TopLevel& top, XKeyEvent& key) {
   bool has_keysym = true;
   if (top.input_context) {
     Status status = 0;
-    int length = Xutf8LookupString(top.input_context, &key, text.data(), static_cast<int>(text.size()),
-                                   &keysym, &status);
+    int length = Xutf8LookupString(top.input_context, &key, text.data(),
+                                   static_cast<int>(text.size()), &keysym, &status);
     if (status == XBufferOverflow) {
       text.resize(static_cast<size_t>(length) + 1);
-      length = Xutf8LookupString(top.input_context, &key, text.data(), static_cast<int>(text.size()),
-                                 &keysym, &status);
+      length = Xutf8LookupString(top.input_context, &key, text.data(),
+                                 static_cast<int>(text.size()), &keysym, &status);
     }
-    text.resize(status == XLookupChars || status == XLookupBoth ? static_cast<size_t>(std::max(length, 0)) : 0);
+    text.resize(status == XLookupChars || status == XLookupBoth
+                    ? static_cast<size_t>(std::max(length, 0))
+                    : 0);
     has_keysym = status == XLookupKeySym || status == XLookupBoth;
   } else {
-    const int length = XLookupString(&key, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
+    const int length =
+        XLookupString(&key, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
     // Without an input method the characters are Latin-1.
     std::u16string latin;
-    for (int i = 0; i < length; ++i) latin.push_back(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+    for (int i = 0; i < length; ++i)
+      latin.push_back(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
     text = Utf16ToUtf8(latin);
   }
   // Delete types nothing on Win32.
@@ -215,7 +224,8 @@ void X11Backend::TranslateMapping(TopLevel& top, bool mapped) {
 
 void X11Backend::TranslateFocus(TopLevel& top, const XFocusChangeEvent& f) {
   if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
-  if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone) return;
+  if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone)
+    return;
   HWND hwnd = top.hwnd;
   if (f.type == FocusIn) {
     if (top.input_context) XSetICFocus(top.input_context);
@@ -248,7 +258,9 @@ void X11Backend::Translate(XEvent& x) {
     return;
   }
   switch (x.type) {
-    case SelectionRequest: AnswerSelectionRequest(x.xselectionrequest); return;
+    case SelectionRequest:
+      AnswerSelectionRequest(x.xselectionrequest);
+      return;
     case SelectionClear:
       if (x.xselectionclear.selection == a.clipboard) {
         own_clipboard_ = false;
@@ -257,44 +269,60 @@ void X11Backend::Translate(XEvent& x) {
       return;
     case PropertyNotify:
       if (x.xproperty.window == connection_->root()) {
-        if (x.xproperty.atom == a.net_workarea || x.xproperty.atom == a.net_current_desktop) ReadWorkArea();
+        if (x.xproperty.atom == a.net_workarea || x.xproperty.atom == a.net_current_desktop)
+          ReadWorkArea();
         if (x.xproperty.atom == a.net_supporting_wm_check || x.xproperty.atom == a.net_supported)
           connection_->ForgetWindowManager();
         return;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (move_ && TrackMove(x)) return;
   TopLevel* top = FindX(x.xany.window);
   if (!top) return;
   switch (x.type) {
     case KeyPress:
-    case KeyRelease: TranslateKey(*top, x.xkey); break;
+    case KeyRelease:
+      TranslateKey(*top, x.xkey);
+      break;
     case MotionNotify:
     case EnterNotify:
     case LeaveNotify:
     case ButtonPress:
-    case ButtonRelease: TranslatePointer(*top, x); break;
+    case ButtonRelease:
+      TranslatePointer(*top, x);
+      break;
     case Expose: {
       Event e;
       e.kind = Event::Kind::kExpose;
       e.window = static_cast<NativeWindow>(top->xid);
-      e.rect = RECT{x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width, x.xexpose.y + x.xexpose.height};
+      e.rect = RECT{x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
+                    x.xexpose.y + x.xexpose.height};
       Push(e);
       break;
     }
-    case ConfigureNotify: TranslateConfigure(*top, x.xconfigure); break;
-    case MapNotify: TranslateMapping(*top, true); break;
-    case UnmapNotify: TranslateMapping(*top, false); break;
+    case ConfigureNotify:
+      TranslateConfigure(*top, x.xconfigure);
+      break;
+    case MapNotify:
+      TranslateMapping(*top, true);
+      break;
+    case UnmapNotify:
+      TranslateMapping(*top, false);
+      break;
     case FocusIn:
-    case FocusOut: TranslateFocus(*top, x.xfocus); break;
+    case FocusOut:
+      TranslateFocus(*top, x.xfocus);
+      break;
     case PropertyNotify:
       if (x.xproperty.atom == a.wm_state && x.xproperty.state == PropertyNewValue) {
         std::vector<long> state = connection_->ReadCardinals(top->xid, a.wm_state, a.wm_state);
         if (state.empty()) break;
         HWND hwnd = top->hwnd;
-        if (state[0] == IconicState && (top->state == ShowState::kNormal || top->state == ShowState::kMaximized))
+        if (state[0] == IconicState &&
+            (top->state == ShowState::kNormal || top->state == ShowState::kMaximized))
           PushCall([hwnd] { PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); });
         else if (state[0] == NormalState && top->state == ShowState::kMinimized)
           PushCall([hwnd] { PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0); });
@@ -309,7 +337,8 @@ void X11Backend::Translate(XEvent& x) {
         Push(e);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -15,7 +15,8 @@ namespace {
 constexpr long kSourcePager = 2;
 
 std::u16string TitleOf(Connection& c, Window window) {
-  std::vector<unsigned char> name = c.ReadProperty(window, c.atoms().net_wm_name, c.atoms().utf8_string);
+  std::vector<unsigned char> name =
+      c.ReadProperty(window, c.atoms().net_wm_name, c.atoms().utf8_string);
   if (!name.empty()) return Utf8ToUtf16(std::string(name.begin(), name.end()));
   XTextProperty property{};
   std::u16string title;
@@ -23,7 +24,8 @@ std::u16string TitleOf(Connection& c, Window window) {
   if (XGetWMName(c.display(), window, &property) && property.value) {
     char** list = nullptr;
     int count = 0;
-    if (Xutf8TextPropertyToTextList(c.display(), &property, &list, &count) >= Success && count > 0 && list) {
+    if (Xutf8TextPropertyToTextList(c.display(), &property, &list, &count) >= Success &&
+        count > 0 && list) {
       title = Utf8ToUtf16(list[0]);
       XFreeStringList(list);
     }
@@ -89,7 +91,9 @@ bool X11Backend::ShowForeign(std::uint64_t id, int show_command) {
   const bool managed = connection_->WindowManagerRunning();
   ErrorTrap trap(display_);
   switch (show_command) {
-    case SW_HIDE: XWithdrawWindow(display_, w, connection_->screen()); break;
+    case SW_HIDE:
+      XWithdrawWindow(display_, w, connection_->screen());
+      break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:

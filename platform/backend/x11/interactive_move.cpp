@@ -31,8 +31,9 @@ void X11Backend::BeginInteractiveMove(NativeWindow window, POINT) {
     XFlush(display_);
     return;
   }
-  const int status = XGrabPointer(display_, top->xid, False, ButtonReleaseMask | PointerMotionMask,
-                                  GrabModeAsync, GrabModeAsync, None, CursorFor(32646), CurrentTime);
+  const int status =
+      XGrabPointer(display_, top->xid, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, None, CursorFor(32646), CurrentTime);
   if (status != GrabSuccess) return;
   move_ = std::make_unique<Move>();
   move_->xid = top->xid;

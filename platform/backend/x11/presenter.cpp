@@ -65,14 +65,15 @@ bool Presenter::EnsureShm(int width, int height) {
   if (shm_image_ && shm_image_->width == width && shm_image_->height == height) return true;
   ReleaseShm();
   Display* display = connection_.display();
-  XImage* image = XShmCreateImage(display, connection_.visual(), static_cast<unsigned>(connection_.depth()),
-                                  ZPixmap, nullptr, &shm_, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height));
+  XImage* image = XShmCreateImage(
+      display, connection_.visual(), static_cast<unsigned>(connection_.depth()), ZPixmap, nullptr,
+      &shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!image) {
     shm_allowed_ = false;
     return false;
   }
-  shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  shm_.shmid =
+      shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
   if (shm_.shmid < 0) {
     XDestroyImage(image);
     shm_allowed_ = false;
@@ -123,7 +124,8 @@ void Presenter::PutPlain(const gdi::Surface& surface, const pixman_box32_t& box)
 void Presenter::Present(const gdi::Surface& surface, const pixman_region32_t& damage) {
   const int width = surface.width(), height = surface.height();
   pixman_region32_t area;
-  pixman_region32_init_rect(&area, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  pixman_region32_init_rect(&area, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height));
   pixman_region32_intersect(&area, &area, const_cast<pixman_region32_t*>(&damage));
   int count = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&area, &count);
@@ -137,8 +139,9 @@ void Presenter::Present(const gdi::Surface& surface, const pixman_region32_t& da
     for (int i = 0; i < count; ++i) {
       const pixman_box32_t& b = boxes[i];
       for (int y = b.y1; y < b.y2; ++y)
-        std::memcpy(shm_image_->data + static_cast<size_t>(y) * shm_image_->bytes_per_line + b.x1 * 4,
-                    surface.row(y) + b.x1, static_cast<size_t>(b.x2 - b.x1) * 4);
+        std::memcpy(
+            shm_image_->data + static_cast<size_t>(y) * shm_image_->bytes_per_line + b.x1 * 4,
+            surface.row(y) + b.x1, static_cast<size_t>(b.x2 - b.x1) * 4);
     }
     for (int i = 0; i < count; ++i) {
       const pixman_box32_t& b = boxes[i];

@@ -17,16 +17,18 @@
 namespace platform::backend::x11 {
 namespace {
 
-constexpr long kInputEvents = ExposureMask | StructureNotifyMask | KeyPressMask |
-                              KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                              PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                              FocusChangeMask | PropertyChangeMask;
+constexpr long kInputEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                              ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                              EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                              PropertyChangeMask;
 
 // _NET_WM_STATE client message actions.
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 
-bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+bool HasCaption(DWORD style) {
+  return (style & WS_CAPTION) == WS_CAPTION;
+}
 
 constexpr char16_t kMenuClass[] = u"#32768";
 constexpr char16_t kTooltipClass[] = u"tooltips_class32";
@@ -60,7 +62,8 @@ void X11Backend::WriteTitle(Window xid, const std::u16string& title) {
   const Atoms& a = connection_->atoms();
   const std::string utf8 = Utf16ToUtf8(title);
   XChangeProperty(display_, xid, a.net_wm_name, a.utf8_string, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+                  reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
   // WM_NAME for clients that read only the ICCCM name: compound text holds any character.
   char* list[] = {const_cast<char*>(utf8.c_str())};
   XTextProperty property{};
@@ -77,7 +80,8 @@ void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription&
   WriteTitle(xid, d.title);
 
   const std::string class_name = Utf16ToUtf8(window_class);
-  std::string instance = program_invocation_short_name ? program_invocation_short_name : "checkpass";
+  std::string instance =
+      program_invocation_short_name ? program_invocation_short_name : "checkpass";
   XClassHint class_hint{instance.data(), const_cast<char*>(class_name.c_str())};
   XSizeHints size_hints{};
   size_hints.flags = USPosition | USSize | PPosition | PSize;
@@ -89,7 +93,8 @@ void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription&
   wm_hints.flags = InputHint | StateHint;
   wm_hints.input = True;
   wm_hints.initial_state = NormalState;
-  XSetWMProperties(display_, xid, nullptr, nullptr, nullptr, 0, &size_hints, &wm_hints, &class_hint);
+  XSetWMProperties(display_, xid, nullptr, nullptr, nullptr, 0, &size_hints, &wm_hints,
+                   &class_hint);
 
   Atom protocols[] = {a.wm_delete_window};
   XSetWMProtocols(display_, xid, protocols, 1);
@@ -106,7 +111,8 @@ void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription&
 
   Atom type = a.net_wm_window_type_normal;
   if (top.override_redirect)
-    type = window_class == kTooltipClass ? a.net_wm_window_type_tooltip : a.net_wm_window_type_popup_menu;
+    type = window_class == kTooltipClass ? a.net_wm_window_type_tooltip
+                                         : a.net_wm_window_type_popup_menu;
   else if (d.ex_style & WS_EX_TOOLWINDOW)
     type = a.net_wm_window_type_utility;
   XChangeProperty(display_, xid, a.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
@@ -118,7 +124,8 @@ void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription&
     states.push_back(a.net_wm_state_skip_taskbar);
   if (!states.empty())
     XChangeProperty(display_, xid, a.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+                    reinterpret_cast<const unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
 
   if (d.owner && !(d.ex_style & WS_EX_APPWINDOW))
     XSetTransientForHint(display_, xid, static_cast<Window>(d.owner));
@@ -141,11 +148,11 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
   attributes.cursor = CursorFor(cursor_id_ < 0 ? 32512 : cursor_id_);
   const unsigned width = static_cast<unsigned>(std::max<LONG>(d.rect.right - d.rect.left, 1));
   const unsigned height = static_cast<unsigned>(std::max<LONG>(d.rect.bottom - d.rect.top, 1));
-  top.xid = XCreateWindow(display_, connection_->root(), d.rect.left, d.rect.top, width, height, 0,
-                          connection_->depth(), InputOutput, connection_->visual(),
-                          CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect |
-                              CWEventMask | CWCursor,
-                          &attributes);
+  top.xid = XCreateWindow(
+      display_, connection_->root(), d.rect.left, d.rect.top, width, height, 0,
+      connection_->depth(), InputOutput, connection_->visual(),
+      CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask | CWCursor,
+      &attributes);
   WriteWindowProperties(top, d, window_class);
   if (input_method_) {
     top.input_context = XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
@@ -187,13 +194,15 @@ void X11Backend::SetNetState(TopLevel& top, Atom first, Atom second, bool on) {
   std::vector<long> current = connection_->ReadCardinals(top.xid, a.net_wm_state, XA_ATOM);
   std::vector<Atom> states;
   for (long s : current)
-    if (static_cast<Atom>(s) != first && static_cast<Atom>(s) != second) states.push_back(static_cast<Atom>(s));
+    if (static_cast<Atom>(s) != first && static_cast<Atom>(s) != second)
+      states.push_back(static_cast<Atom>(s));
   if (on) {
     states.push_back(first);
     if (second) states.push_back(second);
   }
   XChangeProperty(display_, top.xid, a.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+                  reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
 }
 
 void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activate) {
@@ -213,7 +222,8 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
       break;
     case ShowState::kNormal:
     case ShowState::kMaximized:
-      if (!top->override_redirect && (old == ShowState::kMaximized) != (state == ShowState::kMaximized))
+      if (!top->override_redirect &&
+          (old == ShowState::kMaximized) != (state == ShowState::kMaximized))
         SetNetState(*top, a.net_wm_state_maximized_vert, a.net_wm_state_maximized_horz,
                     state == ShowState::kMaximized);
       if (old == ShowState::kHidden || old == ShowState::kMinimized || !top->mapped) {
@@ -250,8 +260,9 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
 // shown the pointer is grabbed, with our own windows still getting their events.
 void X11Backend::GrabForMenu(Window xid) {
   XUngrabPointer(display_, CurrentTime);  // the press that opened the menu
-  const int status = XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  const int status =
+      XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   if (status == GrabSuccess) menu_grab_ = xid;
 }
 
@@ -268,7 +279,8 @@ void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {
   top->rect = r;
   const unsigned width = static_cast<unsigned>(std::max<LONG>(r.right - r.left, 1));
   const unsigned height = static_cast<unsigned>(std::max<LONG>(r.bottom - r.top, 1));
-  if (old.left == r.left && old.top == r.top && old.right == r.right && old.bottom == r.bottom) return;
+  if (old.left == r.left && old.top == r.top && old.right == r.right && old.bottom == r.bottom)
+    return;
   top->requested_geometry.push_back(r);
   if (top->requested_geometry.size() > 16) top->requested_geometry.pop_front();
   XMoveResizeWindow(display_, top->xid, r.left, r.top, width, height);
@@ -295,7 +307,8 @@ void X11Backend::SetIcon(NativeWindow window, HICON small_icon, HICON big_icon) 
     XDeleteProperty(display_, top->xid, property);
   else
     XChangeProperty(display_, top->xid, property, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
   XFlush(display_);
 }
 
@@ -307,7 +320,8 @@ void X11Backend::SetShape(NativeWindow window, const pixman_region32_t* shape) {
     XShapeCombineMask(display_, top->xid, ShapeBounding, 0, 0, None, ShapeSet);
   } else {
     int count = 0;
-    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(shape), &count);
+    const pixman_box32_t* boxes =
+        pixman_region32_rectangles(const_cast<pixman_region32_t*>(shape), &count);
     std::vector<XRectangle> rects;
     rects.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)

@@ -78,8 +78,10 @@ RECT X11Backend::WorkArea() const {
 void X11Backend::ReadWorkArea() {
   work_area_ = screen_;
   const Atoms& a = connection_->atoms();
-  std::vector<long> areas = connection_->ReadCardinals(connection_->root(), a.net_workarea, XA_CARDINAL);
-  std::vector<long> desktop = connection_->ReadCardinals(connection_->root(), a.net_current_desktop, XA_CARDINAL);
+  std::vector<long> areas =
+      connection_->ReadCardinals(connection_->root(), a.net_workarea, XA_CARDINAL);
+  std::vector<long> desktop =
+      connection_->ReadCardinals(connection_->root(), a.net_current_desktop, XA_CARDINAL);
   if (areas.size() < 4) return;
   // One rectangle per desktop; a current desktop without one (or a nonsense number) takes
   // the first.
@@ -88,8 +90,8 @@ void X11Backend::ReadWorkArea() {
     index = static_cast<size_t>(desktop[0]);
   const long* r = &areas[index * 4];
   if (r[2] <= 0 || r[3] <= 0) return;
-  work_area_ = RECT{static_cast<LONG>(r[0]), static_cast<LONG>(r[1]), static_cast<LONG>(r[0] + r[2]),
-                    static_cast<LONG>(r[1] + r[3])};
+  work_area_ = RECT{static_cast<LONG>(r[0]), static_cast<LONG>(r[1]),
+                    static_cast<LONG>(r[0] + r[2]), static_cast<LONG>(r[1] + r[3])};
 }
 
 X11Backend::TopLevel* X11Backend::Find(NativeWindow window) {
@@ -97,7 +99,9 @@ X11Backend::TopLevel* X11Backend::Find(NativeWindow window) {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-X11Backend::TopLevel* X11Backend::FindX(Window xid) { return Find(static_cast<NativeWindow>(xid)); }
+X11Backend::TopLevel* X11Backend::FindX(Window xid) {
+  return Find(static_cast<NativeWindow>(xid));
+}
 
 void X11Backend::Push(Event event) {
   event.time = GetTickCount();
@@ -155,20 +159,47 @@ Cursor X11Backend::CursorFor(int id) {
   } else {
     unsigned int shape = XC_left_ptr;
     switch (id) {
-      case 32513: shape = XC_xterm; break;                // IDC_IBEAM
-      case 32514: shape = XC_watch; break;                // IDC_WAIT
-      case 32515: shape = XC_crosshair; break;            // IDC_CROSS
-      case 32516: shape = XC_sb_up_arrow; break;          // IDC_UPARROW
-      case 32642: shape = XC_bottom_right_corner; break;  // IDC_SIZENWSE
-      case 32643: shape = XC_bottom_left_corner; break;   // IDC_SIZENESW
-      case 32644: shape = XC_sb_h_double_arrow; break;    // IDC_SIZEWE
-      case 32645: shape = XC_sb_v_double_arrow; break;    // IDC_SIZENS
-      case 32646: shape = XC_fleur; break;                // IDC_SIZEALL
-      case 32648: shape = XC_X_cursor; break;             // IDC_NO
-      case 32649: shape = XC_hand2; break;                // IDC_HAND
-      case 32650: shape = XC_watch; break;                // IDC_APPSTARTING
-      case 32651: shape = XC_question_arrow; break;       // IDC_HELP
-      default: break;
+      case 32513:
+        shape = XC_xterm;
+        break;  // IDC_IBEAM
+      case 32514:
+        shape = XC_watch;
+        break;  // IDC_WAIT
+      case 32515:
+        shape = XC_crosshair;
+        break;  // IDC_CROSS
+      case 32516:
+        shape = XC_sb_up_arrow;
+        break;  // IDC_UPARROW
+      case 32642:
+        shape = XC_bottom_right_corner;
+        break;  // IDC_SIZENWSE
+      case 32643:
+        shape = XC_bottom_left_corner;
+        break;  // IDC_SIZENESW
+      case 32644:
+        shape = XC_sb_h_double_arrow;
+        break;  // IDC_SIZEWE
+      case 32645:
+        shape = XC_sb_v_double_arrow;
+        break;  // IDC_SIZENS
+      case 32646:
+        shape = XC_fleur;
+        break;  // IDC_SIZEALL
+      case 32648:
+        shape = XC_X_cursor;
+        break;  // IDC_NO
+      case 32649:
+        shape = XC_hand2;
+        break;  // IDC_HAND
+      case 32650:
+        shape = XC_watch;
+        break;  // IDC_APPSTARTING
+      case 32651:
+        shape = XC_question_arrow;
+        break;  // IDC_HELP
+      default:
+        break;
     }
     cursor = XCreateFontCursor(display_, shape);
   }

@@ -116,7 +116,7 @@ class X11Backend : public Backend {
   RECT work_area_{};
   XIM input_method_ = nullptr;
   unsigned int buttons_reported_ = 0;  // bit per button (0 left, 1 right, 2 middle)
-  Time last_time_ = CurrentTime;      // server time of the latest input
+  Time last_time_ = CurrentTime;       // server time of the latest input
   std::unique_ptr<Move> move_;
   Window menu_grab_ = 0;  // the shown menu holding the pointer grab
   std::map<int, Cursor> cursors_;

@@ -23,7 +23,9 @@ class ClipboardTest : public X11Test {
 
 TEST_F(ClipboardTest, TextOfAnotherClientIsRead) {
   // xclip keeps serving in the background until it has answered one request.
-  ASSERT_EQ(RunToEnd({"sh", "-c", "printf 'first line\\n第二行' | xclip -selection clipboard -loops 1 -i"}), 0);
+  ASSERT_EQ(RunToEnd({"sh", "-c",
+                      "printf 'first line\\n第二行' | xclip -selection clipboard -loops 1 -i"}),
+            0);
   std::u16string text;
   ASSERT_TRUE(PumpUntil([&] { return backend_->GetClipboardText(&text); }, 3000));
   EXPECT_EQ(text, u"first line\r\n第二行");
@@ -43,17 +45,20 @@ TEST_F(ClipboardTest, AnotherClientTakingTheSelectionReplacesOurText) {
   backend_->SetClipboardText(u"ours");
   ASSERT_EQ(RunToEnd({"sh", "-c", "printf theirs | xclip -selection clipboard -loops 1 -i"}), 0);
   std::u16string text;
-  ASSERT_TRUE(PumpUntil([&] { return backend_->GetClipboardText(&text) && text == u"theirs"; }, 3000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return backend_->GetClipboardText(&text) && text == u"theirs"; }, 3000));
 }
 
 TEST_F(ClipboardTest, PastedTextArrivesInAnEditControl) {
   ShowWindow(hwnd_, SW_SHOW);
-  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 24, hwnd_,
-                              reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
+  HWND edit =
+      CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 24,
+                      hwnd_, reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
   if (!edit) GTEST_SKIP() << "skipped: no EDIT window class in this build";
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "skipped: xdotool is not installed";
   SetFocus(edit);
-  ASSERT_EQ(RunToEnd({"sh", "-c", "printf '粘贴 text' | xclip -selection clipboard -loops 1 -i"}), 0);
+  ASSERT_EQ(RunToEnd({"sh", "-c", "printf '粘贴 text' | xclip -selection clipboard -loops 1 -i"}),
+            0);
   ASSERT_EQ(RunPumping({"xdotool", "key", "ctrl+v"}), 0);
   WCHAR text[64] = {};
   PumpUntil([&] {

@@ -33,23 +33,25 @@ class InputTest : public X11Test {
 std::vector<Logged> MouseMessages() {
   std::vector<Logged> out;
   for (const Logged& m : Log())
-    if ((m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) || m.message == WM_MOUSEWHEEL ||
-        m.message == WM_MOUSELEAVE)
+    if ((m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) ||
+        m.message == WM_MOUSEWHEEL || m.message == WM_MOUSELEAVE)
       out.push_back(m);
   return out;
 }
 
 TEST_F(InputTest, PointerMovesClicksAndWheelArriveInOrderAtClientPositions) {
   HWND hwnd = ShownProbe(u"pointer window");
-  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "150", "130", "click", "1", "sleep", "0.6", "click", "3", "click",
-                        "4", "click", "5"}),
+  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "150", "130", "click", "1", "sleep", "0.6", "click",
+                        "3", "click", "4", "click", "5"}),
             0);
   PumpUntil([] { return MouseMessages().size() >= 7; }, 2000);
   PumpFor(50);
   std::vector<Logged> mouse = MouseMessages();
-  mouse.erase(std::remove_if(mouse.begin(), mouse.end(), [](const Logged& m) { return m.message == WM_MOUSEMOVE; }),
+  mouse.erase(std::remove_if(mouse.begin(), mouse.end(),
+                             [](const Logged& m) { return m.message == WM_MOUSEMOVE; }),
               mouse.end());
-  const UINT expected[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL, WM_MOUSEWHEEL};
+  const UINT expected[] = {WM_LBUTTONDOWN, WM_LBUTTONUP,  WM_RBUTTONDOWN,
+                           WM_RBUTTONUP,   WM_MOUSEWHEEL, WM_MOUSEWHEEL};
   ASSERT_EQ(mouse.size(), std::size(expected));
   for (size_t i = 0; i < mouse.size(); ++i) {
     SCOPED_TRACE(i);
@@ -72,7 +74,9 @@ TEST_F(InputTest, PointerMovesClicksAndWheelArriveInOrderAtClientPositions) {
 
 TEST_F(InputTest, QuickSecondClickIsADoubleClick) {
   ShownProbe(u"double click window");
-  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "200", "200", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "200", "200", "click", "--repeat", "2", "--delay",
+                        "80", "1"}),
+            0);
   PumpUntil([] { return !Filtered({WM_LBUTTONDBLCLK}).empty(); }, 2000);
   const auto clicks = Filtered({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
   const std::vector<Pair> expected = {Key(WM_LBUTTONDOWN, MK_LBUTTON), Key(WM_LBUTTONUP, 0),
@@ -93,37 +97,37 @@ TEST_F(InputTest, LeavingTheWindowReportsMouseLeave) {
 TEST_F(InputTest, TypedKeysGiveKeyDownCharKeyUpWithVirtualKeys) {
   ShownProbe(u"typing window");
   ASSERT_EQ(RunPumping({"xdotool", "type", "--delay", "30", "a1;"}), 0);
-  ASSERT_EQ(RunPumping({"xdotool", "key", "--delay", "30", "Return", "BackSpace", "Delete", "Left", "Home", "F5",
-                        "Escape", "Tab"}),
+  ASSERT_EQ(RunPumping({"xdotool", "key", "--delay", "30", "Return", "BackSpace", "Delete", "Left",
+                        "Home", "F5", "Escape", "Tab"}),
             0);
   PumpUntil([] { return Filtered({WM_KEYUP}).size() >= 11; }, 3000);
   const auto keys = Filtered({WM_KEYDOWN, WM_CHAR, WM_KEYUP});
   const std::vector<Pair> expected = {
-      Key(WM_KEYDOWN, 'A'), Key(WM_CHAR, 'a'), Key(WM_KEYUP, 'A'),
-      Key(WM_KEYDOWN, '1'), Key(WM_CHAR, '1'), Key(WM_KEYUP, '1'),
-      Key(WM_KEYDOWN, VK_OEM_1), Key(WM_CHAR, ';'), Key(WM_KEYUP, VK_OEM_1),
-      Key(WM_KEYDOWN, VK_RETURN), Key(WM_CHAR, '\r'), Key(WM_KEYUP, VK_RETURN),
-      Key(WM_KEYDOWN, VK_BACK), Key(WM_CHAR, '\b'), Key(WM_KEYUP, VK_BACK),
+      Key(WM_KEYDOWN, 'A'),       Key(WM_CHAR, 'a'),        Key(WM_KEYUP, 'A'),
+      Key(WM_KEYDOWN, '1'),       Key(WM_CHAR, '1'),        Key(WM_KEYUP, '1'),
+      Key(WM_KEYDOWN, VK_OEM_1),  Key(WM_CHAR, ';'),        Key(WM_KEYUP, VK_OEM_1),
+      Key(WM_KEYDOWN, VK_RETURN), Key(WM_CHAR, '\r'),       Key(WM_KEYUP, VK_RETURN),
+      Key(WM_KEYDOWN, VK_BACK),   Key(WM_CHAR, '\b'),       Key(WM_KEYUP, VK_BACK),
       Key(WM_KEYDOWN, VK_DELETE), Key(WM_KEYUP, VK_DELETE),  // Delete types nothing
-      Key(WM_KEYDOWN, VK_LEFT), Key(WM_KEYUP, VK_LEFT),
-      Key(WM_KEYDOWN, VK_HOME), Key(WM_KEYUP, VK_HOME),
-      Key(WM_KEYDOWN, VK_F5), Key(WM_KEYUP, VK_F5),
-      Key(WM_KEYDOWN, VK_ESCAPE), Key(WM_CHAR, 0x1B), Key(WM_KEYUP, VK_ESCAPE),
-      Key(WM_KEYDOWN, VK_TAB), Key(WM_CHAR, '\t'), Key(WM_KEYUP, VK_TAB),
+      Key(WM_KEYDOWN, VK_LEFT),   Key(WM_KEYUP, VK_LEFT),   Key(WM_KEYDOWN, VK_HOME),
+      Key(WM_KEYUP, VK_HOME),     Key(WM_KEYDOWN, VK_F5),   Key(WM_KEYUP, VK_F5),
+      Key(WM_KEYDOWN, VK_ESCAPE), Key(WM_CHAR, 0x1B),       Key(WM_KEYUP, VK_ESCAPE),
+      Key(WM_KEYDOWN, VK_TAB),    Key(WM_CHAR, '\t'),       Key(WM_KEYUP, VK_TAB),
   };
   EXPECT_EQ(keys, expected);
 }
 
 TEST_F(InputTest, ShiftAndControlChordsKeepWin32Order) {
   ShownProbe(u"chord window");
-  ASSERT_EQ(RunPumping({"xdotool", "keydown", "shift", "key", "b", "keyup", "shift", "keydown", "ctrl", "key",
-                        "a", "keyup", "ctrl"}), 0);
+  ASSERT_EQ(RunPumping({"xdotool", "keydown", "shift", "key", "b", "keyup", "shift", "keydown",
+                        "ctrl", "key", "a", "keyup", "ctrl"}),
+            0);
   PumpUntil([] { return Filtered({WM_KEYUP}).size() >= 4; }, 3000);
   const auto keys = Filtered({WM_KEYDOWN, WM_CHAR, WM_KEYUP});
   const std::vector<Pair> expected = {
-      Key(WM_KEYDOWN, VK_SHIFT), Key(WM_KEYDOWN, 'B'), Key(WM_CHAR, 'B'), Key(WM_KEYUP, 'B'),
-      Key(WM_KEYUP, VK_SHIFT),
-      Key(WM_KEYDOWN, VK_CONTROL), Key(WM_KEYDOWN, 'A'), Key(WM_CHAR, 0x01), Key(WM_KEYUP, 'A'),
+      Key(WM_KEYDOWN, VK_SHIFT), Key(WM_KEYDOWN, 'B'),    Key(WM_CHAR, 'B'),
+      Key(WM_KEYUP, 'B'),        Key(WM_KEYUP, VK_SHIFT), Key(WM_KEYDOWN, VK_CONTROL),
+      Key(WM_KEYDOWN, 'A'),      Key(WM_CHAR, 0x01),      Key(WM_KEYUP, 'A'),
       Key(WM_KEYUP, VK_CONTROL),
   };
   EXPECT_EQ(keys, expected);
@@ -134,14 +138,16 @@ TEST_F(InputTest, ChineseTextArrivesAsCharacters) {
   ASSERT_EQ(RunPumping({"xdotool", "type", "--delay", "40", "口令é"}), 0);
   PumpUntil([] { return Filtered({WM_CHAR}).size() >= 3; }, 3000);
   std::u16string typed;
-  for (const auto& [message, wparam] : Filtered({WM_CHAR})) typed.push_back(static_cast<char16_t>(wparam));
+  for (const auto& [message, wparam] : Filtered({WM_CHAR}))
+    typed.push_back(static_cast<char16_t>(wparam));
   EXPECT_EQ(typed, u"口令é");
 }
 
 TEST_F(InputTest, TextTypedIntoAnEditControlArrives) {
   HWND parent = ShownProbe(u"edit host");
-  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24,
-                              parent, reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                              10, 10, 200, 24, parent, reinterpret_cast<HMENU>(1),
+                              GetModuleHandleW(nullptr), nullptr);
   if (!edit) GTEST_SKIP() << "skipped: no EDIT window class in this build";
   SetFocus(edit);
   ASSERT_EQ(RunPumping({"xdotool", "type", "--delay", "30", "pass 口令"}), 0);
@@ -157,8 +163,9 @@ TEST_F(InputTest, PressOnTheWindowMovesItWithThePointer) {
   ProbeOptions options;
   options.press_moves = true;
   HWND hwnd = ShownProbe(u"moving window", options);
-  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "150", "120", "mousedown", "1", "sleep", "0.2", "mousemove", "180",
-                        "140", "sleep", "0.2", "mousemove", "210", "170", "sleep", "0.2", "mouseup", "1"}),
+  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "150",   "120", "mousedown", "1",   "sleep",
+                        "0.2",     "mousemove", "180",   "140", "sleep",     "0.2", "mousemove",
+                        "210",     "170",       "sleep", "0.2", "mouseup",   "1"}),
             0);
   RECT r{};
   ASSERT_TRUE(PumpUntil([&] {

@@ -24,7 +24,8 @@ LRESULT CALLBACK MenuHostProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     AppendMenuW(menu, MF_STRING, 8, u"Second");
     POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     ClientToScreen(hwnd, &at);
-    g_menu.chosen = static_cast<UINT_PTR>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
+    g_menu.chosen =
+        static_cast<UINT_PTR>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
     g_menu.tracked = true;
     DestroyMenu(menu);
     return 0;
@@ -41,8 +42,8 @@ class PopupTest : public X11Test {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = u"X11MenuHost";
     RegisterClassExW(&wc);
-    HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, u"X11MenuHost", u"menu host", WS_POPUP, 100, 100, 300, 200, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, u"X11MenuHost", u"menu host", WS_POPUP, 100, 100,
+                                300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     windows_.push_back(hwnd);
     ShowWindow(hwnd, SW_SHOW);
     Peer peer;
@@ -66,8 +67,8 @@ class PopupTest : public X11Test {
 TEST_F(PopupTest, MenuChoiceByClick) {
   MenuHost();
   // The menu opens at the pointer; its first item lies just below and right of it.
-  Drive({"xdotool", "mousemove", "150", "150", "click", "3", "sleep", "0.5", "mousemove", "165", "158", "sleep",
-         "0.3", "click", "1"});
+  Drive({"xdotool", "mousemove", "150", "150", "click", "3", "sleep", "0.5", "mousemove", "165",
+         "158", "sleep", "0.3", "click", "1"});
   ASSERT_TRUE(g_menu.tracked);
   EXPECT_EQ(g_menu.chosen, 7u);
 }
@@ -80,7 +81,8 @@ TEST_F(PopupTest, PressOutsideEveryWindowOfTheProgramClosesTheMenu) {
     KillTimer(h, id);
     if (EndMenu()) g_menu.closed_by_test = true;
   });
-  Drive({"xdotool", "mousemove", "150", "150", "click", "3", "sleep", "0.5", "mousemove", "1000", "700", "click", "1"});
+  Drive({"xdotool", "mousemove", "150", "150", "click", "3", "sleep", "0.5", "mousemove", "1000",
+         "700", "click", "1"});
   ASSERT_TRUE(g_menu.tracked);
   EXPECT_EQ(g_menu.chosen, 0u);
   EXPECT_FALSE(g_menu.closed_by_test);
@@ -88,8 +90,8 @@ TEST_F(PopupTest, PressOutsideEveryWindowOfTheProgramClosesTheMenu) {
 
 TEST_F(PopupTest, TooltipIsAnOverrideRedirectTooltipWindow) {
   HWND host = Probe(u"tooltip host");
-  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0,
+                             0, 0, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!tip) GTEST_SKIP() << "skipped: no tooltip window class in this build";
   windows_.push_back(tip);
   Peer peer;
@@ -113,8 +115,9 @@ TEST_F(PopupTest, TooltipIsAnOverrideRedirectTooltipWindow) {
 
 TEST(NoDisplayTest, ProgramSaysSoAndExits) {
   std::string output;
-  const int code = RunToEnd({"sh", "-c", std::string("DISPLAY=:65000 CHECKPASS_BACKEND=x11 ") + PLATFORM_DEMO + " 2>&1"},
-                            &output, 10000);
+  const int code = RunToEnd(
+      {"sh", "-c", std::string("DISPLAY=:65000 CHECKPASS_BACKEND=x11 ") + PLATFORM_DEMO + " 2>&1"},
+      &output, 10000);
   EXPECT_EQ(code, 1);
   EXPECT_NE(output.find("cannot open the X display"), std::string::npos) << output;
 }

@@ -42,8 +42,8 @@ class PresentingTest : public X11Test {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = u"X11PatternWindow";
     RegisterClassExW(&wc);
-    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, u"X11PatternWindow", u"pattern window", WS_POPUP, 200, 150, 240, 120,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, u"X11PatternWindow", u"pattern window", WS_POPUP, 200,
+                            150, 240, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     windows_.push_back(hwnd_);
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
@@ -67,8 +67,8 @@ class PresentingTest : public X11Test {
       int x, y;
       std::uint32_t colour;
     };
-    const Probe probes[] = {{0, 0, kRed}, {119, 119, kRed}, {120, 0, kBlue}, {239, 119, kBlue},
-                            {20, 20, kGreen}, {59, 59, kGreen}, {60, 60, kRed}, {19, 40, kRed}};
+    const Probe probes[] = {{0, 0, kRed},     {119, 119, kRed}, {120, 0, kBlue}, {239, 119, kBlue},
+                            {20, 20, kGreen}, {59, 59, kGreen}, {60, 60, kRed},  {19, 40, kRed}};
     for (const Probe& p : probes) {
       SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
       EXPECT_EQ(at(p.x, p.y), p.colour);
@@ -79,7 +79,9 @@ class PresentingTest : public X11Test {
   Window window_ = 0;
 };
 
-TEST_F(PresentingTest, ScreenShowsTheSurface) { ExpectPattern(); }
+TEST_F(PresentingTest, ScreenShowsTheSurface) {
+  ExpectPattern();
+}
 
 TEST_F(PresentingTest, UncoveredPartsComeBackWithoutPainting) {
   ExpectPattern();
@@ -88,8 +90,9 @@ TEST_F(PresentingTest, UncoveredPartsComeBackWithoutPainting) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = 0xFFFFFF;
-  Window cover = XCreateWindow(peer_.display(), peer_.root(), 250, 170, 120, 60, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  Window cover =
+      XCreateWindow(peer_.display(), peer_.root(), 250, 170, 120, 60, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(peer_.display(), cover);
   XSync(peer_.display(), False);
   int width = 0, height = 0;
@@ -107,18 +110,19 @@ TEST_F(PresentingTest, UncoveredPartsComeBackWithoutPainting) {
 TEST_F(PresentingTest, InvalidatedAreaIsPaintedAndPushed) {
   ExpectPattern();
   // Repainted in other colours: only what the program drew this time shows.
-  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
-      FillRect(dc, &ps.rcPaint, brush);
-      DeleteObject(brush);
-      EndPaint(h, &ps);
-      return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-  }));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                      if (m == WM_PAINT) {
+                        PAINTSTRUCT ps;
+                        HDC dc = BeginPaint(h, &ps);
+                        HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+                        FillRect(dc, &ps.rcPaint, brush);
+                        DeleteObject(brush);
+                        EndPaint(h, &ps);
+                        return 0;
+                      }
+                      return DefWindowProcW(h, m, w, l);
+                    }));
   RECT part{0, 0, 40, 40};
   InvalidateRect(hwnd_, &part, FALSE);
   int width = 0, height = 0;

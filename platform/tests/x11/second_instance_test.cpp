@@ -16,8 +16,8 @@ TEST_F(SecondInstanceTest, SecondProcessRestoresAndRaisesTheFirstWindow) {
   ASSERT_TRUE(PumpUntil([&] { return peer.Viewable(w); }));
   // Another client's window on top and focused.
   XSetWindowAttributes attributes{};
-  Window other = XCreateWindow(peer.display(), peer.root(), 50, 50, 500, 400, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, 0, &attributes);
+  Window other = XCreateWindow(peer.display(), peer.root(), 50, 50, 500, 400, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, 0, &attributes);
   XMapRaised(peer.display(), other);
   XSync(peer.display(), False);
   XSetInputFocus(peer.display(), other, RevertToParent, CurrentTime);
@@ -27,7 +27,8 @@ TEST_F(SecondInstanceTest, SecondProcessRestoresAndRaisesTheFirstWindow) {
   Log().clear();
 
   std::string output;
-  ASSERT_EQ(RunPumping({X11_SECOND_INSTANCE, "Qelmor口令安全在线验证工具"}, 10000, &output), 0) << output;
+  ASSERT_EQ(RunPumping({X11_SECOND_INSTANCE, "Qelmor口令安全在线验证工具"}, 10000, &output), 0)
+      << output;
 
   ASSERT_TRUE(PumpUntil([&] { return !IsIconic(hwnd) && peer.Viewable(w); }));
   const auto commands = Filtered({WM_SYSCOMMAND});
@@ -55,7 +56,8 @@ TEST_F(SecondInstanceTest, SecondProcessRestoresAndRaisesTheFirstWindow) {
 
 TEST_F(SecondInstanceTest, UnknownTitleIsNotFound) {
   std::string output;
-  EXPECT_EQ(RunPumping({X11_SECOND_INSTANCE, "no window has this title"}, 10000, &output), 2) << output;
+  EXPECT_EQ(RunPumping({X11_SECOND_INSTANCE, "no window has this title"}, 10000, &output), 2)
+      << output;
 }
 
 }  // namespace

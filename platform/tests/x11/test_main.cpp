@@ -15,7 +15,9 @@ namespace x11test {
 namespace {
 std::string g_problem = "the X server was not started";
 }
-const std::string& ServerProblem() { return g_problem; }
+const std::string& ServerProblem() {
+  return g_problem;
+}
 }  // namespace x11test
 
 int main(int argc, char** argv) {
@@ -35,8 +37,7 @@ int main(int argc, char** argv) {
   // connection before the server goes away.
   static x11test::XvfbServer server;
   std::string why;
-  if (GTEST_FLAG_GET(list_tests))
-    x11test::g_problem = "listing only";
+  if (GTEST_FLAG_GET(list_tests)) x11test::g_problem = "listing only";
 #ifdef X11_TESTS_UNDER_WINDOW_MANAGER
   else if (server.Start(&why) && server.StartWindowManager(&why))
 #else

@@ -29,7 +29,8 @@ class WindowManagerTest : public X11Test {
     *window = XWindowOf(peer_, platform::Utf16ToUtf8(title));
     EXPECT_NE(*window, 0u);
     EXPECT_TRUE(PumpUntil([&] { return peer_.Viewable(*window); }, 5000))
-        << "WM_STATE " << WmState(*window) << ", " << peer_.AtomList(*window, "_NET_WM_STATE").size() << " states";
+        << "WM_STATE " << WmState(*window) << ", "
+        << peer_.AtomList(*window, "_NET_WM_STATE").size() << " states";
     PumpFor(100);
     return hwnd;
   }
@@ -48,7 +49,8 @@ TEST_F(WindowManagerTest, FramelessPopupGetsNoFrameAndKeepsItsPlace) {
   Window w = 0;
   Shown(kTitle16, &w);
   std::vector<long> extents;
-  ASSERT_TRUE(PumpUntil([&] { return !(extents = peer_.Cardinals(w, "_NET_FRAME_EXTENTS")).empty(); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !(extents = peer_.Cardinals(w, "_NET_FRAME_EXTENTS")).empty(); }));
   EXPECT_EQ(extents, (std::vector<long>{0, 0, 0, 0}));
   int x, y, width, height;
   ASSERT_TRUE(peer_.Geometry(w, &x, &y, &width, &height));
@@ -90,15 +92,17 @@ TEST_F(WindowManagerTest, PressOnTheWindowMovesItThroughTheManager) {
   options.press_moves = true;
   Window w = 0;
   HWND hwnd = Shown(u"moved by manager", &w, options);
-  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "150", "120", "mousedown", "1", "sleep", "0.3", "mousemove", "180",
-                        "140", "sleep", "0.3", "mousemove", "230", "180", "sleep", "0.3", "mouseup", "1", "sleep",
-                        "0.2", "mousemove", "240", "190"}),
+  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "150",   "120", "mousedown", "1",   "sleep",
+                        "0.3",     "mousemove", "180",   "140", "sleep",     "0.3", "mousemove",
+                        "230",     "180",       "sleep", "0.3", "mouseup",   "1",   "sleep",
+                        "0.2",     "mousemove", "240",   "190"}),
             0);
   RECT r{};
   ASSERT_TRUE(PumpUntil([&] {
     GetWindowRect(hwnd, &r);
     return r.left == 180 && r.top == 160;
-  })) << r.left << "," << r.top;
+  })) << r.left
+      << "," << r.top;
   int x, y, width, height;
   ASSERT_TRUE(peer_.Geometry(w, &x, &y, &width, &height));
   EXPECT_EQ(x, 180);
@@ -117,7 +121,8 @@ TEST_F(WindowManagerTest, ManagersCloseRequestReachesTheProgram) {
   e.xclient.format = 32;
   e.xclient.data.l[0] = CurrentTime;
   e.xclient.data.l[1] = 2;
-  XSendEvent(peer_.display(), peer_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSendEvent(peer_.display(), peer_.root(), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XSync(peer_.display(), False);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
   const auto commands = Filtered({WM_SYSCOMMAND});
@@ -132,8 +137,8 @@ TEST_F(WindowManagerTest, ActivatingAnotherClientDeactivatesAndBackAgain) {
   Log().clear();
   // The manager gives a newly mapped client the focus.
   XSetWindowAttributes attributes{};
-  Window other = XCreateWindow(peer_.display(), peer_.root(), 600, 300, 200, 150, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, 0, &attributes);
+  Window other = XCreateWindow(peer_.display(), peer_.root(), 600, 300, 200, 150, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, 0, &attributes);
   XStoreName(peer_.display(), other, "other client");
   XMapWindow(peer_.display(), other);
   XSync(peer_.display(), False);
@@ -159,13 +164,15 @@ TEST_F(WindowManagerTest, MaximiseFillsTheManagersWorkArea) {
   ASSERT_GE(area.size(), 4u);
   ShowWindow(hwnd, SW_MAXIMIZE);
   int x, y, width, height;
-  ASSERT_TRUE(PumpUntil([&] { return peer_.Geometry(w, &x, &y, &width, &height) && width == area[2]; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return peer_.Geometry(w, &x, &y, &width, &height) && width == area[2]; }));
   EXPECT_EQ(height, area[3]);
   RECT r{};
   GetWindowRect(hwnd, &r);
   EXPECT_EQ(r.right - r.left, area[2]);
   const std::vector<Atom> states = peer_.AtomList(w, "_NET_WM_STATE");
-  EXPECT_NE(std::find(states.begin(), states.end(), peer_.Intern("_NET_WM_STATE_MAXIMIZED_VERT")), states.end());
+  EXPECT_NE(std::find(states.begin(), states.end(), peer_.Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
+            states.end());
 }
 
 }  // namespace

@@ -86,12 +86,14 @@ TEST_F(WindowPropertiesTest, StylesBecomeWindowTypesStatesAndOverrideRedirect) {
   };
   HWND owner = Probe(u"owner window");
   const Case cases[] = {
-      {u"plain popup", WS_POPUP, WS_EX_APPWINDOW, false, "_NET_WM_WINDOW_TYPE_NORMAL", false, false, false},
+      {u"plain popup", WS_POPUP, WS_EX_APPWINDOW, false, "_NET_WM_WINDOW_TYPE_NORMAL", false, false,
+       false},
       {u"topmost tool", WS_POPUP | WS_CAPTION, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, false,
        "_NET_WM_WINDOW_TYPE_UTILITY", true, true, false},
       {u"owned tooltip-like", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, true,
        "_NET_WM_WINDOW_TYPE_POPUP_MENU", true, true, true},
-      {u"captioned dialog", WS_POPUP | WS_CAPTION, 0, true, "_NET_WM_WINDOW_TYPE_NORMAL", false, false, false},
+      {u"captioned dialog", WS_POPUP | WS_CAPTION, 0, true, "_NET_WM_WINDOW_TYPE_NORMAL", false,
+       false, false},
   };
   Peer peer;
   for (const Case& c : cases) {
@@ -135,7 +137,8 @@ TEST_F(WindowPropertiesTest, WindowRegionBecomesTheBoundingShape) {
   ASSERT_GT(count, 1);  // a rounded outline needs many bands
   auto inside = [&](int x, int y) {
     for (int i = 0; i < count; ++i)
-      if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height)
+      if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y &&
+          y < rects[i].y + rects[i].height)
         return true;
     return false;
   };
@@ -160,8 +163,8 @@ TEST_F(WindowPropertiesTest, ShowStatesMapUnmapAndMaximiseToTheWorkArea) {
   Peer peer;
   // A panel-less desktop that announces a work area above a 40-pixel strip.
   const long area[4] = {0, 0, 1280, 760};
-  XChangeProperty(peer.display(), peer.root(), peer.Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(area), 4);
+  XChangeProperty(peer.display(), peer.root(), peer.Intern("_NET_WORKAREA"), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
   XSync(peer.display(), False);
   HWND hwnd = Probe(u"state window");
   Window w = XWindowOf(peer, "state window");
@@ -173,7 +176,8 @@ TEST_F(WindowPropertiesTest, ShowStatesMapUnmapAndMaximiseToTheWorkArea) {
   PumpFor(30);  // the root's property change arrives
   ShowWindow(hwnd, SW_MAXIMIZE);
   int x, y, width, height;
-  ASSERT_TRUE(PumpUntil([&] { return peer.Geometry(w, &x, &y, &width, &height) && width == 1280; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return peer.Geometry(w, &x, &y, &width, &height) && width == 1280; }));
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(height, 760);
@@ -184,7 +188,8 @@ TEST_F(WindowPropertiesTest, ShowStatesMapUnmapAndMaximiseToTheWorkArea) {
   ShowWindow(hwnd, SW_RESTORE);
   ASSERT_TRUE(PumpUntil([&] { return peer.Geometry(w, &x, &y, &width, &height) && width == 300; }));
   EXPECT_EQ(x, 100);
-  EXPECT_FALSE(Contains(peer.AtomList(w, "_NET_WM_STATE"), peer.Intern("_NET_WM_STATE_MAXIMIZED_VERT")));
+  EXPECT_FALSE(
+      Contains(peer.AtomList(w, "_NET_WM_STATE"), peer.Intern("_NET_WM_STATE_MAXIMIZED_VERT")));
 
   // Without a window manager a minimised window leaves the screen.
   ShowWindow(hwnd, SW_MINIMIZE);
@@ -250,7 +255,8 @@ TEST_F(WindowPropertiesTest, CloseRequestArrivesAsSystemCommandThenClose) {
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
   const auto order = Filtered({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY});
   ASSERT_EQ(order.size(), 3u);
-  EXPECT_EQ(order[0], std::make_pair(static_cast<UINT>(WM_SYSCOMMAND), static_cast<WPARAM>(SC_CLOSE)));
+  EXPECT_EQ(order[0],
+            std::make_pair(static_cast<UINT>(WM_SYSCOMMAND), static_cast<WPARAM>(SC_CLOSE)));
   EXPECT_EQ(order[1].first, static_cast<UINT>(WM_CLOSE));
   EXPECT_EQ(order[2].first, static_cast<UINT>(WM_DESTROY));
 }
@@ -291,13 +297,17 @@ TEST_F(WindowPropertiesTest, WorkAreaFollowsTheRootProperties) {
                       reinterpret_cast<const unsigned char*>(&c.current_desktop), 1);
     }
     XChangeProperty(peer.display(), peer.root(), workarea, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(c.areas.data()), static_cast<int>(c.areas.size()));
+                    reinterpret_cast<const unsigned char*>(c.areas.data()),
+                    static_cast<int>(c.areas.size()));
     XSync(peer.display(), False);
     RECT work{};
-    EXPECT_TRUE(PumpUntil([&] {
-      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-      return EqualRect(&work, &c.expected);
-    }, 1000)) << work.left << "," << work.top << "," << work.right << "," << work.bottom;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+          return EqualRect(&work, &c.expected);
+        },
+        1000))
+        << work.left << "," << work.top << "," << work.right << "," << work.bottom;
   }
   XDeleteProperty(peer.display(), peer.root(), workarea);
   XDeleteProperty(peer.display(), peer.root(), current);

@@ -44,7 +44,8 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
       delete data;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       break;
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
@@ -80,9 +81,9 @@ std::vector<std::pair<UINT, WPARAM>> Filtered(std::initializer_list<UINT> wanted
 HWND CreateProbe(const std::u16string& title, const ProbeOptions& o) {
   RegisterProbeClass();
   auto* data = new ProbeData{o.fill, o.press_moves};
-  HWND hwnd = CreateWindowExW(o.ex_style, kProbeClass, title.c_str(), o.style, o.rect.left, o.rect.top,
-                              o.rect.right - o.rect.left, o.rect.bottom - o.rect.top, o.owner, nullptr,
-                              GetModuleHandleW(nullptr), data);
+  HWND hwnd = CreateWindowExW(o.ex_style, kProbeClass, title.c_str(), o.style, o.rect.left,
+                              o.rect.top, o.rect.right - o.rect.left, o.rect.bottom - o.rect.top,
+                              o.owner, nullptr, GetModuleHandleW(nullptr), data);
   if (!hwnd) delete data;
   return hwnd;
 }

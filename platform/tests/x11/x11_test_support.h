@@ -45,8 +45,8 @@ HWND CreateProbe(const std::u16string& title, const ProbeOptions& options = {});
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 3000);
 void PumpFor(int milliseconds);
 // Runs a child to its end while the program keeps handling messages.
-int RunPumping(const std::vector<std::string>& argv, int timeout_ms = 10000, std::string* output = nullptr,
-               const std::string& input = "");
+int RunPumping(const std::vector<std::string>& argv, int timeout_ms = 10000,
+               std::string* output = nullptr, const std::string& input = "");
 
 // The probe's X window, found by its title through the test's own connection.
 Window XWindowOf(Peer& peer, const std::string& title_utf8);

@@ -59,8 +59,8 @@ bool XvfbServer::Start(std::string* why) {
     dup2(null_fd, 2);
     const std::string fd = std::to_string(fds[1]);
     // -displayfd: the server picks a free display number and writes it when ready.
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> argv = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
+                                     "1280x800x24", "-nolisten",  "tcp", "-noreset"};
     execvp("Xvfb", Argv(argv).data());
     _exit(127);
   }
@@ -68,7 +68,9 @@ bool XvfbServer::Start(std::string* why) {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (number.find('\n') == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
     if (left <= 0) break;
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
@@ -112,8 +114,8 @@ bool XvfbServer::StartWindowManager(std::string* why) {
       continue;
     }
     XSetWindowAttributes attributes{};
-    const Window probe = XCreateWindow(peer.display(), peer.root(), 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, 0, &attributes);
+    const Window probe = XCreateWindow(peer.display(), peer.root(), 0, 0, 10, 10, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, 0, &attributes);
     XMapWindow(peer.display(), probe);
     XSync(peer.display(), False);
     bool managed = false;
@@ -177,7 +179,8 @@ Child::~Child() {
 const std::string& Child::output() {
   char buffer[4096];
   ssize_t n;
-  while (out_fd_ >= 0 && (n = read(out_fd_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<size_t>(n));
+  while (out_fd_ >= 0 && (n = read(out_fd_, buffer, sizeof buffer)) > 0)
+    output_.append(buffer, static_cast<size_t>(n));
   return output_;
 }
 
@@ -207,7 +210,9 @@ int RunToEnd(const std::vector<std::string>& argv, std::string* output, int time
   return code;
 }
 
-Peer::Peer() { display_ = XOpenDisplay(nullptr); }
+Peer::Peer() {
+  display_ = XOpenDisplay(nullptr);
+}
 
 Peer::~Peer() {
   if (display_) XCloseDisplay(display_);
@@ -219,8 +224,9 @@ std::string Peer::Utf8Property(Window window, const char* property) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(display_, window, Intern(property), 0, 1 << 20, False, AnyPropertyType, &type,
-                         &format, &items, &after, &data) == Success && data && format == 8)
+  if (XGetWindowProperty(display_, window, Intern(property), 0, 1 << 20, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && format == 8)
     out.assign(reinterpret_cast<char*>(data), items);
   if (data) XFree(data);
   return out;
@@ -232,8 +238,9 @@ std::vector<long> Peer::Cardinals(Window window, const char* property) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(display_, window, Intern(property), 0, 1 << 20, False, AnyPropertyType, &type,
-                         &format, &items, &after, &data) == Success && data && format == 32) {
+  if (XGetWindowProperty(display_, window, Intern(property), 0, 1 << 20, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && format == 32) {
     const long* values = reinterpret_cast<const long*>(data);
     out.assign(values, values + items);
   }
@@ -255,7 +262,9 @@ Window Peer::FindByTitle(const std::string& title) {
     for (Window parent_window : level) {
       Window root_return = 0, parent = 0, *children = nullptr;
       unsigned int count = 0;
-      if (!XQueryTree(display_, parent_window, &root_return, &parent, &children, &count) || !children) continue;
+      if (!XQueryTree(display_, parent_window, &root_return, &parent, &children, &count) ||
+          !children)
+        continue;
       for (unsigned int i = 0; i < count; ++i) {
         if (Utf8Property(children[i], "_NET_WM_NAME") == title) {
           const Window found = children[i];
@@ -297,7 +306,8 @@ std::vector<std::uint32_t> Peer::Grab(Window window, int* width, int* height) {
   out.resize(static_cast<size_t>(*width) * *height);
   for (int row = 0; row < *height; ++row)
     for (int col = 0; col < *width; ++col)
-      out[static_cast<size_t>(row) * *width + col] = static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF;
+      out[static_cast<size_t>(row) * *width + col] =
+          static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF;
   XDestroyImage(image);
   return out;
 }

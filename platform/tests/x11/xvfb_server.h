@@ -53,7 +53,8 @@ class Child {
 
 // Runs `argv` to the end (at most `timeout_ms`) while nothing else runs; exit code, -1 on
 // timeout.
-int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr, int timeout_ms = 10000);
+int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr,
+             int timeout_ms = 10000);
 
 // The test's own view of the server.
 class Peer {

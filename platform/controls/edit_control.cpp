@@ -1,4 +1,4 @@
-// The EDIT control's window procedure: its messages, notifications and clipboard commands.
+// The EDIT control's window procedure and its messages.
 // Departure from Win32: scroll bars are drawn inside the client area and only show the
 // position; they take no clicks.
 #include "controls/edit_control.h"
@@ -10,7 +10,8 @@ namespace platform::controls {
 namespace {
 
 constexpr WCHAR kStateProperty[] = u"platform.edit.state";
-constexpr UINT_PTR kBlinkTimer = 1;
+// Out of the way of the small ids a subclass of the control would pick for its own timers.
+constexpr UINT_PTR kBlinkTimer = 0xCA7E;
 constexpr size_t kDefaultLimit = 32767;
 
 size_t LimitFromMessage(const EditState& edit, WPARAM wparam) {

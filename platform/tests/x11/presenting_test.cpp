@@ -2,6 +2,8 @@
 // covered part of it (exposure is answered from the surface without painting again).
 #include "x11_test_support.h"
 
+#include <unistd.h>
+
 namespace x11test {
 namespace {
 
@@ -134,6 +136,25 @@ TEST_F(PresentingTest, InvalidatedAreaIsPaintedAndPushed) {
   EXPECT_EQ(pixels[static_cast<size_t>(50) * width + 50], kGreen);  // the old square
   EXPECT_EQ(pixels[static_cast<size_t>(100) * width + 10], kRed);
   EXPECT_EQ(pixels[static_cast<size_t>(100) * width + 200], kBlue);
+}
+
+}  // namespace
+}  // namespace x11test
+
+namespace x11test {
+namespace {
+
+// The same pictures through plain XPutImage requests, as for a remote display: the
+// presenting tests again in a process of their own (its own Xvfb) with shared memory off.
+TEST(PresentingWithoutSharedMemoryTest, PlainRequestsShowTheSurfaceToo) {
+  if (!ServerProblem().empty()) GTEST_SKIP() << ServerProblem();
+  std::string output;
+  const int code = RunToEnd({"sh", "-c",
+                             "CHECKPASS_X11_NO_SHM=1 /proc/" + std::to_string(getpid()) +
+                                 "/exe --gtest_filter='PresentingTest.*' 2>&1"},
+                            &output, 30000);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
 }
 
 }  // namespace

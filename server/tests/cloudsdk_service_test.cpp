@@ -2,10 +2,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "leak_sources.h"
+#include "loopback_service.h"
 #include "query_service.h"
 #include "querylib/cloud_scan.h"
 #include "test_support.h"
@@ -22,19 +22,11 @@ std::u16string Wide(std::string_view ascii) {
 class CloudsdkAgainstServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Loopback only: no proxy from the environment, and no real home folder.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
-      ::unsetenv(name);
-    }
-    ::setenv("HOME", folder_.path().c_str(), 1);
-
     const std::string list = folder_.WriteFile("leaks.lst", "dragon\nsunshine\n");
     leaks_.Add(ReadTextLeakLists({list}));
     QueryServiceOptions options;
-    options.listen = {"127.0.0.1", 0};
     options.threads = 1;
-    service_ = std::make_unique<QueryService>(leaks_, options);
-    service_->Start();
+    service_ = testing::StartLoopbackService(leaks_, options);
 
     // Kept mapped after dlclose: the HTTP client under the library keeps one-time global
     // state for the life of the process, which unmapping would leave as unreachable blocks

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "leak_sources.h"
+#include "loopback_service.h"
 #include "query_service.h"
 #include "test_support.h"
 
@@ -12,14 +13,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::HttpRequest;
+using testing::kLeakedAnswer;
+using testing::kNotLeakedAnswer;
 using testing::LoopbackConnection;
 using testing::Md5Hex;
 using testing::PostQuery;
 using testing::QueryBody;
 using testing::SendHttp;
 
-constexpr std::string_view kLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
-constexpr std::string_view kNotLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
 constexpr std::string_view kListedDigest = "0123456789abcdef0123456789abcdef";
 
 class QueryServiceTest : public ::testing::Test {
@@ -36,12 +37,10 @@ class QueryServiceTest : public ::testing::Test {
   std::unique_ptr<QueryService> StartService(unsigned timeout_seconds = 1,
                                              unsigned max_connections = 1024) {
     QueryServiceOptions options;
-    options.listen = {"127.0.0.1", 0};
     options.timeout_seconds = timeout_seconds;
     options.max_connections = max_connections;
     options.threads = 2;
-    auto service = std::make_unique<QueryService>(leaks_, options);
-    service->Start();
+    auto service = testing::StartLoopbackService(leaks_, options);
     EXPECT_NE(service->port(), 0);
     return service;
   }

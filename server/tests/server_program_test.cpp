@@ -15,6 +15,8 @@ namespace checkpass::server {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::kLeakedAnswer;
+using testing::kNotLeakedAnswer;
 using testing::Md5Hex;
 using testing::PostQuery;
 using testing::ProcessResult;
@@ -22,8 +24,6 @@ using testing::QueryBody;
 using testing::RunServer;
 using testing::ServerProcess;
 
-constexpr std::string_view kLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
-constexpr std::string_view kNotLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
 
 class ServerProgramTest : public ::testing::Test {
  protected:

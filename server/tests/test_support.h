@@ -27,6 +27,10 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// The service's answers for a listed and an unlisted digest.
+constexpr std::string_view kLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+constexpr std::string_view kNotLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
+
 // The request document as the query library prints it, with md5 as the digest text.
 std::string QueryBody(std::string_view md5);
 

@@ -13,7 +13,5 @@ UINT VirtualKeyOf(KeySym keysym);
 
 // A key press for characters that no key produced (input method text), as on Win32.
 constexpr UINT kVkPacket = 0xE7;
-// A key the input method took for its composition.
-constexpr UINT kVkProcessKey = 0xE5;
 
 }  // namespace platform::backend::x11

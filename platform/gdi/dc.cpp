@@ -25,6 +25,16 @@ std::unique_ptr<DeviceContext> NewDC(DcKind kind) {
   return dc;
 }
 
+// Enters a new DC in the table and counts the selection of its default brush, pen and font.
+HDC AddDC(std::unique_ptr<DeviceContext> dc) {
+  HGDIOBJ brush = dc->state.brush, pen = dc->state.pen, font = dc->state.font;
+  HDC handle = static_cast<HDC>(GdiTables::Get().Add(std::move(dc)));
+  Retain(brush);
+  Retain(pen);
+  Retain(font);
+  return handle;
+}
+
 // Points a memory DC at a bitmap's pixels.
 void TargetBitmap(DeviceContext& dc, BitmapObject& bitmap, HGDIOBJ handle) {
   dc.state.bitmap = handle;
@@ -50,12 +60,7 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin,
   dc->surface = std::move(surface);
   dc->origin = origin;
   dc->visible = PixRegion(visible);
-  HGDIOBJ brush = dc->state.brush, pen = dc->state.pen, font = dc->state.font;
-  HDC handle = static_cast<HDC>(GdiTables::Get().Add(std::move(dc)));
-  Retain(brush);
-  Retain(pen);
-  Retain(font);
-  return handle;
+  return AddDC(std::move(dc));
 }
 
 void SetSurfaceDCVisible(HDC handle, POINT origin, const pixman_region32_t& visible) {
@@ -74,12 +79,7 @@ BOOL DeleteSurfaceDC(HDC handle) {
 HDC CreateScreenDC() {
   auto dc = NewDC(DcKind::kScreen);
   dc->surface = std::make_shared<Surface>(1, 1);
-  HGDIOBJ brush = dc->state.brush, pen = dc->state.pen, font = dc->state.font;
-  HDC handle = static_cast<HDC>(GdiTables::Get().Add(std::move(dc)));
-  Retain(brush);
-  Retain(pen);
-  Retain(font);
-  return handle;
+  return AddDC(std::move(dc));
 }
 
 void SetScreenSize(int width, int height) {
@@ -98,11 +98,7 @@ HDC WINAPI CreateCompatibleDC(HDC reference) {
   auto dc = NewDC(DcKind::kMemory);
   HBITMAP bitmap = tables.DefaultBitmap();
   TargetBitmap(*dc, *FindBitmap(bitmap), bitmap);
-  HGDIOBJ brush = dc->state.brush, pen = dc->state.pen, font = dc->state.font;
-  HDC handle = static_cast<HDC>(tables.Add(std::move(dc)));
-  Retain(brush);
-  Retain(pen);
-  Retain(font);
+  HDC handle = AddDC(std::move(dc));
   Retain(bitmap);
   return handle;
 }

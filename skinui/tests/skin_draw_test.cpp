@@ -7,17 +7,10 @@
 #include <skinui/bk_skins.h>
 
 #include "fixtures/fixture_pictures.h"
+#include "skin_loading.h"
 #include "test_canvas.h"
 
 namespace {
-
-constexpr COLORREF kBackdrop = RGB(1, 2, 3);
-constexpr std::uint32_t kBackdropRgb = 0x010203;
-
-CBkSkinBase* LoadSkin(const std::string& xml) {
-  if (!BkSkinPool::LoadXmlText(("<skins>" + xml + "</skins>").c_str())) return nullptr;
-  return BkSkinPool::Get("s");
-}
 
 // ---- nine-part frame ----------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "query_library_binding.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/wide_text.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ class PlainForm final : public ICheckView {
   std::u16string password, digest, message;
 };
 
-std::u16string Wide(const std::string& text) {
-  return std::u16string(text.begin(), text.end());
-}
+using testsupport::Wide;
 
 class RealLibraryTest : public ::testing::Test {
  protected:

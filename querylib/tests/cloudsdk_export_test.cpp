@@ -12,6 +12,7 @@
 #include "querylib/cloud_scan.h"
 #include "querylib/tests/exchange_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/wide_text.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ using querylib_test::ExpectedRequestBody;
 using testsupport::LoopbackHttpServer;
 using testsupport::ScriptedResponse;
 
-std::u16string Wide(const std::string& ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
+using testsupport::Wide;
 
 class CloudsdkLibraryTest : public ::testing::Test {
  protected:

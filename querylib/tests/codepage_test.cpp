@@ -6,6 +6,7 @@
 #include "querylib/exchange/query_password.h"
 #include "querylib/tests/exchange_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/wide_text.h"
 
 namespace querylib {
 namespace {
@@ -14,9 +15,7 @@ using querylib_test::AnswerWithTrust;
 using querylib_test::ExpectedRequestBody;
 using testsupport::LoopbackHttpServer;
 
-std::u16string Wide(const std::string& ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
+using testsupport::Wide;
 
 class GbkCodePageTest : public ::testing::Test {
  protected:

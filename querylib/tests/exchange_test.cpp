@@ -13,6 +13,7 @@
 #include "querylib/exchange/query_password.h"
 #include "querylib/tests/exchange_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/wide_text.h"
 
 namespace querylib {
 namespace {
@@ -24,9 +25,7 @@ using testsupport::ScriptedResponse;
 
 constexpr char16_t kDigest[] = u"5f4dcc3b5aa765d61d8327deb882cf99";
 
-std::u16string Wide(const std::string& ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
+using testsupport::Wide;
 
 std::int32_t QueryAgainst(const LoopbackHttpServer& server,
                           const QueryIdentity& identity = {u"0123456789abcdef-0", u"checkpass",

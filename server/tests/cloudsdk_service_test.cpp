@@ -9,15 +9,14 @@
 #include "query_service.h"
 #include "querylib/cloud_scan.h"
 #include "test_support.h"
+#include "tests/support/wide_text.h"
 
 namespace checkpass::server {
 namespace {
 
 using testing::Md5Hex;
 
-std::u16string Wide(std::string_view ascii) {
-  return {ascii.begin(), ascii.end()};
-}
+using testsupport::Wide;
 
 class CloudsdkAgainstServiceTest : public ::testing::Test {
  protected:

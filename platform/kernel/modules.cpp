@@ -84,6 +84,21 @@ HMODULE Fail(DWORD error) {
   return nullptr;
 }
 
+// Runs use(library) under the table's lock for a library that LoadLibraryW loaded; false
+// with ERROR_INVALID_HANDLE when the handle names none.
+template <typename Use>
+bool WithLoadedLibrary(HMODULE module, Use use) {
+  LoadedLibraries& libraries = Libraries();
+  std::lock_guard<std::mutex> lock(libraries.mutex);
+  Library* library = libraries.table.Find(platform::HandleValue(module));
+  if (!library) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  use(*library);
+  return true;
+}
+
 }  // namespace
 
 namespace platform {
@@ -148,15 +163,10 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     FARPROC function = platform::SystemModules::Get().Lookup(hModule, lpProcName);
     if (!function) SetLastError(ERROR_PROC_NOT_FOUND);
     return function;
-  } else {
-    LoadedLibraries& libraries = Libraries();
-    std::lock_guard<std::mutex> lock(libraries.mutex);
-    Library* library = libraries.table.Find(platform::HandleValue(hModule));
-    if (!library) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return nullptr;
-    }
-    address = ::dlsym(library->dl, lpProcName);
+  } else if (!WithLoadedLibrary(hModule, [&](const Library& library) {
+               address = ::dlsym(library.dl, lpProcName);
+             })) {
+    return nullptr;
   }
   if (!address) {
     SetLastError(ERROR_PROC_NOT_FOUND);
@@ -218,15 +228,10 @@ DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
     path = platform::WidePath(std::string_view(buffer, static_cast<std::size_t>(length)));
   } else if (platform::SystemModules::Get().Owns(hModule)) {
     path = platform::SystemModules::Get().Name(hModule);
-  } else {
-    LoadedLibraries& libraries = Libraries();
-    std::lock_guard<std::mutex> lock(libraries.mutex);
-    Library* library = libraries.table.Find(platform::HandleValue(hModule));
-    if (!library) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
-    path = platform::WidePath(library->path);
+  } else if (!WithLoadedLibrary(hModule, [&](const Library& library) {
+               path = platform::WidePath(library.path);
+             })) {
+    return 0;
   }
   if (!lpFilename || nSize == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);

@@ -9,6 +9,35 @@
 #include <skinui/bk_window.h>
 #include <skinui/bk_xml.h>
 
+namespace {
+
+// The size-mode bits of one axis.
+struct AxisModes {
+  DWORD mask, fixed, automatic, full;
+};
+constexpr AxisModes kWidthModes{SIZEMODE_WIDTH_MASK, SIZEMODE_WIDTH_FIXED, SIZEMODE_WIDTH_AUTO,
+                                SIZEMODE_WIDTH_FULL};
+constexpr AxisModes kHeightModes{SIZEMODE_HEIGHT_MASK, SIZEMODE_HEIGHT_FIXED, SIZEMODE_HEIGHT_AUTO,
+                                 SIZEMODE_HEIGHT_FULL};
+
+// One of the "width" and "height" attributes: a positive number fixes the extent, "full"
+// fills the parent, anything else (or none) sizes to the content.
+void ApplyAxisSize(const char* text, const AxisModes& modes, DWORD& size_mode, int& fixed,
+                   LONG& extent) {
+  const int value = BkDecimal(text);
+  size_mode &= ~modes.mask;
+  if (value > 0) {
+    fixed = value;
+    extent = value;
+    size_mode |= modes.fixed;
+  } else {
+    extent = 0;
+    size_mode |= (text != nullptr && std::strcmp(text, "full") == 0) ? modes.full : modes.automatic;
+  }
+}
+
+}  // namespace
+
 BOOL CBkWindow::LoadFromXml(const TiXmlElement* element) {
   if (element == nullptr) return FALSE;
   text_ = BkUtf8ToUtf16(BkFirstTextOf(element));
@@ -29,31 +58,9 @@ BOOL CBkWindow::LoadFromXml(const TiXmlElement* element) {
 }
 
 void CBkWindow::ApplySizeAttributes(const TiXmlElement* element) {
-  const char* width = element->Attribute("width");
-  int width_value = BkDecimal(width);
-  size_mode_ &= ~SIZEMODE_WIDTH_MASK;
-  if (width_value > 0) {
-    fixed_width_ = width_value;
-    rect_.right = width_value;
-    size_mode_ |= SIZEMODE_WIDTH_FIXED;
-  } else {
-    rect_.right = 0;
-    size_mode_ |= (width != nullptr && std::strcmp(width, "full") == 0) ? SIZEMODE_WIDTH_FULL
-                                                                        : SIZEMODE_WIDTH_AUTO;
-  }
-
-  const char* height = element->Attribute("height");
-  int height_value = BkDecimal(height);
-  size_mode_ &= ~SIZEMODE_HEIGHT_MASK;
-  if (height_value > 0) {
-    fixed_height_ = height_value;
-    rect_.bottom = height_value;
-    size_mode_ |= SIZEMODE_HEIGHT_FIXED;
-  } else {
-    rect_.bottom = 0;
-    size_mode_ |= (height != nullptr && std::strcmp(height, "full") == 0) ? SIZEMODE_HEIGHT_FULL
-                                                                          : SIZEMODE_HEIGHT_AUTO;
-  }
+  ApplyAxisSize(element->Attribute("width"), kWidthModes, size_mode_, fixed_width_, rect_.right);
+  ApplyAxisSize(element->Attribute("height"), kHeightModes, size_mode_, fixed_height_,
+                rect_.bottom);
 
   const bool auto_width = size_mode_ & SIZEMODE_WIDTH_AUTO;
   const bool auto_height = size_mode_ & SIZEMODE_HEIGHT_AUTO;

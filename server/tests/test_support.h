@@ -9,22 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temporary_folder.h"
+
 namespace checkpass::server::testing {
 
 // A fresh folder under the system's temporary folder, removed with its contents.
-class TemporaryFolder {
+class TemporaryFolder : public testsupport::TemporaryFolder {
  public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  TemporaryFolder() : testsupport::TemporaryFolder("checkpass-server") {}
 
-  const std::filesystem::path& path() const { return path_; }
   // Writes a file in the folder and returns its path.
   std::string WriteFile(std::string_view name, std::string_view contents) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 // The service's answers for a listed and an unlisted digest.

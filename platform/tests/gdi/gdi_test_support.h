@@ -12,6 +12,8 @@
 #include <win32/windows.h>
 
 #include "tests/support/memory_canvas.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/wide_text.h"
 
 namespace gdi_test {
 
@@ -69,22 +71,17 @@ class Canvas {
 // A private temporary folder for files a test writes; HOME and XDG point into it.
 class TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/gdi_test_XXXXXX";
-    path_ = mkdtemp(pattern);
+  TempDir() : folder_("gdi_test"), path_(folder_.path().string()) {
     setenv("HOME", path_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (path_ + "/cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
   }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
-  static std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+  static std::u16string Wide(const std::string& ascii) { return testsupport::Wide(ascii); }
 
  private:
+  testsupport::TemporaryFolder folder_;
   std::string path_;
 };
 

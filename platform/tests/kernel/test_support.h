@@ -4,29 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
+
+#include "tests/support/temporary_folder.h"
+#include "tests/support/wide_text.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kernel-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder() : folder_("kernel-test"), path_(folder_.path().string()) {}
 
   const std::string& path() const { return path_; }
   std::u16string wide() const { return std::u16string(path_.begin(), path_.end()); }
@@ -39,42 +25,14 @@ class TempFolder {
   }
 
  private:
+  testsupport::TemporaryFolder folder_;
   std::string path_;
 };
 
 // Sets (or, with nullopt, removes) environment variables and puts them back afterwards.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment() = default;
-  ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Put(it->name, it->value);
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+using testsupport::ScopedEnvironment;
 
-  void Set(const std::string& name, std::optional<std::string> value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    Put(name, value);
-  }
-
- private:
-  struct Saved {
-    std::string name;
-    std::optional<std::string> value;
-  };
-  static void Put(const std::string& name, const std::optional<std::string>& value) {
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-  std::vector<Saved> saved_;
-};
-
-inline std::u16string Wide(const std::string& ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
+using testsupport::Wide;
 
 inline std::string Narrow(const std::u16string& ascii) {
   std::string out;

@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%zu random digests, %zu lookups (half hits)\n", count, probes.size());
-  std::printf("  DigestSet (sorted, %u-bit buckets): %8.2f M lookups/s  %6.2f bytes/digest\n",
-              set.bucket_bits(), set_rate / 1e6, double(set.MemoryBytes()) / double(count));
-  std::printf("  DigestSet, mapped index file:       %8.2f M lookups/s\n", mapped_rate / 1e6);
-  std::printf("  std::unordered_set:                 %8.2f M lookups/s  %6.2f bytes/digest\n",
+  std::printf("  DigestSet (sorted, interpolated):    %8.2f M lookups/s  %6.2f bytes/digest\n",
+              set_rate / 1e6, double(set.MemoryBytes()) / double(count));
+  std::printf("  DigestSet, mapped index file:        %8.2f M lookups/s\n", mapped_rate / 1e6);
+  std::printf("  std::unordered_set:                  %8.2f M lookups/s  %6.2f bytes/digest\n",
               unordered_rate / 1e6, double(unordered_bytes) / double(count));
   std::printf("  ratio DigestSet / unordered_set: speed %.2f (mapped %.2f), memory %.2f\n",
               set_rate / unordered_rate, mapped_rate / unordered_rate,

@@ -18,13 +18,15 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 constexpr char kMagic[8] = {'C', 'P', 'L', 'E', 'A', 'K', 'I', 'X'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+// The layout with a bucket table before the digests.
+constexpr std::uint32_t kVersionWithBucketTable = 1;
 constexpr std::uint64_t kFlagSortedUnique = 1;
 
 struct IndexHeader {
   char magic[8];
   std::uint32_t version;
-  std::uint32_t bucket_bits;
+  std::uint32_t zero;
   std::uint64_t count;
   std::uint64_t flags;
   std::uint8_t reserved[24];
@@ -39,10 +41,6 @@ std::uint64_t HeaderChecksum(const IndexHeader& header) {
     hash = (hash ^ bytes[i]) * 0x100000001b3u;
   }
   return hash;
-}
-
-std::uint64_t TableEntries(unsigned bucket_bits) {
-  return (std::uint64_t{1} << bucket_bits) + 1;
 }
 
 // An open temporary file that is removed unless Commit renames it into place.
@@ -102,14 +100,12 @@ void WriteLeakIndex(const std::string& path, const DigestSet& set) {
   IndexHeader header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.version = kVersion;
-  header.bucket_bits = set.bucket_bits();
   header.count = set.size();
   header.flags = kFlagSortedUnique;
   header.checksum = HeaderChecksum(header);
 
   TemporaryFile file(path);
   file.Write(&header, sizeof header);
-  file.Write(set.buckets().data(), set.buckets().size_bytes());
   file.Write(set.digests().data(), set.digests().size_bytes());
   file.Commit();
 }
@@ -128,18 +124,20 @@ DigestSet LoadLeakIndex(const std::string& path) {
   IndexHeader header;
   std::memcpy(&header, file->data(), sizeof header);
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) Refuse(path, "wrong magic");
+  if (header.version == kVersionWithBucketTable) {
+    Refuse(path, "version 1, an older layout this service no longer reads (it reads version " +
+                     std::to_string(kVersion) + "); build the index again with " +
+                     "checkpass-server index");
+  }
   if (header.version != kVersion) {
     Refuse(path, "version " + std::to_string(header.version) + ", this service reads " +
                      std::to_string(kVersion));
   }
   if (header.checksum != HeaderChecksum(header)) Refuse(path, "header checksum mismatch");
-  if (header.bucket_bits > DigestSet::kMaxBucketBits) Refuse(path, "bucket table too wide");
   if ((header.flags & kFlagSortedUnique) == 0) Refuse(path, "digests not marked as sorted");
 
-  const std::uint64_t table_bytes = TableEntries(header.bucket_bits) * 8;
-  const std::uint64_t after_table = sizeof(IndexHeader) + table_bytes;
-  const std::uint64_t room = size >= after_table ? size - after_table : 0;
-  if (size < after_table || header.count > room / 16) {
+  const std::uint64_t room = size - sizeof(IndexHeader);
+  if (header.count > room / 16) {
     Refuse(path, "truncated (" + std::to_string(size) + " bytes for " +
                      std::to_string(header.count) + " digests)");
   }
@@ -148,19 +146,10 @@ DigestSet LoadLeakIndex(const std::string& path) {
                      std::to_string(header.count) + " digests");
   }
 
-  const auto* table = reinterpret_cast<const std::uint64_t*>(file->data() + sizeof(IndexHeader));
-  const std::span<const std::uint64_t> buckets(table, TableEntries(header.bucket_bits));
-  if (buckets.front() != 0 || buckets.back() != header.count) {
-    Refuse(path, "bucket table does not cover the digests");
-  }
-  for (std::size_t i = 1; i < buckets.size(); ++i) {
-    if (buckets[i] < buckets[i - 1]) Refuse(path, "bucket table out of order");
-  }
-
-  const auto* first = reinterpret_cast<const Md5Digest*>(file->data() + after_table);
+  const auto* first = reinterpret_cast<const Md5Digest*>(file->data() + sizeof(IndexHeader));
   const std::span<const Md5Digest> digests(first, header.count);
-  file->AdviseRandomAccess(after_table, digests.size_bytes());
-  return DigestSet::FromView(file, digests, buckets, header.bucket_bits);
+  file->AdviseRandomAccess(sizeof(IndexHeader), digests.size_bytes());
+  return DigestSet::FromView(file, digests);
 }
 
 }  // namespace checkpass::server

@@ -1,12 +1,12 @@
 // The binary leak index: a digest set written to a file that loads by mapping it, without
 // parsing, so that even a list of a billion digests starts in seconds.
 //
-// Layout, little-endian:
-//   header, 64 bytes: magic "CPLEAKIX", u32 version (1), u32 bucket bits, u64 digest count,
-//     u64 flags (bit 0: digests sorted and unique), 24 reserved zero bytes, u64 FNV-1a
-//     checksum of the 56 bytes before it;
-//   bucket table: 2^bits + 1 u64 start positions;
+// Layout, little-endian, exactly 64 + 16 x count bytes:
+//   header, 64 bytes: magic "CPLEAKIX", u32 version (2), u32 zero, u64 digest count,
+//     u64 flags (bit 0: digests sorted and unique), 24 zero bytes, u64 FNV-1a checksum of
+//     the 56 bytes before it;
 //   digests: count sorted unique 16-byte digests.
+// Version 1 had a bucket table between the two; it is refused, to be built again.
 #pragma once
 
 #include <stdexcept>
@@ -25,8 +25,9 @@ class LeakIndexError : public std::runtime_error {
 // Writes the set to path atomically: a temporary file beside it, renamed over path.
 void WriteLeakIndex(const std::string& path, const DigestSet& set);
 
-// Maps and validates the index at path (magic, version, header checksum, exact size, the
-// bucket table's order and bounds). Digest order inside buckets is trusted to the flag.
+// Maps and validates the index at path (magic, version, header checksum, the sorted flag,
+// exact size). Digest order is trusted to the flag: checking it would read the whole file,
+// and a corrupt order only gives wrong answers, never a read outside the file.
 DigestSet LoadLeakIndex(const std::string& path);
 
 }  // namespace checkpass::server

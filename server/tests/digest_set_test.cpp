@@ -24,14 +24,13 @@ Md5Digest DigestWithFirstByte(std::uint8_t first, std::uint8_t last) {
   return digest;
 }
 
-// Every member is found and every non-member is not, across table widths.
+// Every member is found and every non-member is not, from empty to tens of thousands.
 TEST(DigestSet, FindsExactlyItsMembers) {
-  for (const std::size_t count : {0u, 1u, 2u, 31u, 32u, 33u, 1000u, 50000u}) {
+  for (const std::size_t count : {0u, 1u, 2u, 16u, 17u, 33u, 1000u, 50000u}) {
     const std::vector<Md5Digest> members = RandomDigests(count, 7);
     const std::vector<Md5Digest> others = RandomDigests(2000, 99);
     const DigestSet set = DigestSet::FromDigests(members);
     EXPECT_EQ(set.size(), count);
-    EXPECT_EQ(set.bucket_bits(), DigestSet::BucketBitsFor(count));
     for (const Md5Digest& digest : members) ASSERT_TRUE(set.Contains(digest)) << count;
     const std::set<Md5Digest> oracle(members.begin(), members.end());
     for (const Md5Digest& digest : others) {
@@ -51,52 +50,75 @@ TEST(DigestSet, KeepsOneOfEachDigestInByteOrder) {
   EXPECT_EQ(set.digests()[2], c);
 }
 
-// Digests at the first and last bucket, and near neighbours that differ only at the end.
-TEST(DigestSet, BucketEdgesAndNearNeighbours) {
+// Digests at both ends of the range, and near neighbours that differ only at the end.
+TEST(DigestSet, RangeEdgesAndNearNeighbours) {
   std::vector<Md5Digest> members = RandomDigests(4096, 3);
   members.push_back(DigestWithFirstByte(0x00, 0x00));
   members.push_back(DigestWithFirstByte(0xff, 0xff));
   const DigestSet set = DigestSet::FromDigests(members);
-  ASSERT_GT(set.bucket_bits(), 0u);
   EXPECT_TRUE(set.Contains(DigestWithFirstByte(0x00, 0x00)));
   EXPECT_TRUE(set.Contains(DigestWithFirstByte(0xff, 0xff)));
   EXPECT_FALSE(set.Contains(DigestWithFirstByte(0x00, 0x01)));
   EXPECT_FALSE(set.Contains(DigestWithFirstByte(0xff, 0xfe)));
+  Md5Digest all_ones;
+  all_ones.fill(0xff);
+  EXPECT_FALSE(set.Contains(all_ones));
   Md5Digest neighbour = members[10];
   neighbour[15] ^= 1;
   EXPECT_FALSE(set.Contains(neighbour));
 }
 
-// Lists that are not spread evenly: all digests in one bucket, or sharing their first eight
-// bytes, so that the position guessed from the digest's bits is far off.
+// One digest: found, and missed on either side of it.
+TEST(DigestSet, SingleDigest) {
+  const Md5Digest only = DigestWithFirstByte(0x80, 0x10);
+  const DigestSet set = DigestSet::FromDigests({only});
+  EXPECT_TRUE(set.Contains(only));
+  EXPECT_FALSE(set.Contains(DigestWithFirstByte(0x80, 0x0f)));
+  EXPECT_FALSE(set.Contains(DigestWithFirstByte(0x80, 0x11)));
+  EXPECT_FALSE(set.Contains(Md5Digest{}));
+  EXPECT_EQ(set.MemoryBytes(), 16u);
+}
+
+// Lists that are not spread evenly, so that the position guessed from a digest's leading
+// bits is far off: a tight cluster among spread digests, half sharing their first eight
+// bytes (nothing to interpolate on), two clusters at the ends of the range.
 TEST(DigestSet, FindsMembersOfSkewedLists) {
   std::vector<Md5Digest> clustered = RandomDigests(20000, 11);
   for (std::size_t i = 0; i < clustered.size(); ++i) {
     clustered[i][0] = 0x42;
     if (i % 2 == 0) std::fill(clustered[i].begin(), clustered[i].begin() + 8, 0x42);
   }
+  std::vector<Md5Digest> at_ends = RandomDigests(20000, 13);
+  for (std::size_t i = 0; i < at_ends.size(); ++i) {
+    std::fill(at_ends[i].begin(), at_ends[i].begin() + 6, i % 2 == 0 ? 0x00 : 0xff);
+  }
   std::vector<Md5Digest> spread = RandomDigests(20000, 12);
   std::vector<Md5Digest> members(clustered.begin(), clustered.begin() + 10000);
   members.insert(members.end(), spread.begin(), spread.begin() + 10000);
+  members.insert(members.end(), at_ends.begin(), at_ends.begin() + 10000);
   const DigestSet set = DigestSet::FromDigests(members);
   for (const Md5Digest& digest : members) ASSERT_TRUE(set.Contains(digest));
   for (std::size_t i = 10000; i < 20000; ++i) {
     ASSERT_FALSE(set.Contains(clustered[i]));
     ASSERT_FALSE(set.Contains(spread[i]));
+    ASSERT_FALSE(set.Contains(at_ends[i]));
   }
 }
 
-TEST(DigestSet, TableStaysUnderOneByteADigestAndIsCapped) {
-  for (const std::uint64_t count : {16ull, 1000ull, 10'000'000ull, 1'000'000'000ull}) {
-    const unsigned bits = DigestSet::BucketBitsFor(count);
-    const double table_bytes = double((1ull << bits) + 1) * 8;
-    EXPECT_LE(bits, DigestSet::kMaxBucketBits);
-    if (count >= 1000) {
-      EXPECT_LT(table_bytes / double(count), 1.0) << count;
-    }
+// Nothing but the digests: 16 bytes each, spare capacity from duplicates given back.
+TEST(DigestSet, CostsSixteenBytesADigest) {
+  for (const std::size_t count : {1u, 4096u, 100000u}) {
+    EXPECT_EQ(DigestSet::FromDigests(RandomDigests(count, 5)).MemoryBytes(), count * 16);
   }
-  EXPECT_EQ(DigestSet::BucketBitsFor(0), 0u);
-  EXPECT_EQ(DigestSet::BucketBitsFor(1ull << 40), DigestSet::kMaxBucketBits);
+  const std::vector<Md5Digest> distinct = RandomDigests(5000, 6);
+  std::vector<Md5Digest> with_duplicates;
+  with_duplicates.reserve(20000);
+  with_duplicates.insert(with_duplicates.end(), distinct.begin(), distinct.end());
+  with_duplicates.insert(with_duplicates.end(), distinct.begin(), distinct.end());
+  const DigestSet set = DigestSet::FromDigests(std::move(with_duplicates));
+  EXPECT_EQ(set.size(), 5000u);
+  EXPECT_EQ(set.MemoryBytes(), 5000u * 16);
+  EXPECT_EQ(DigestSet().MemoryBytes(), 0u);
 }
 
 }  // namespace

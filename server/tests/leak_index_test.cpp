@@ -19,6 +19,45 @@ std::string ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The header's checksum: FNV-1a over its first 56 bytes, stored in its last 8.
+void SealHeader(std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (std::size_t i = 0; i < 56; ++i) {
+    hash = (hash ^ static_cast<std::uint8_t>(bytes[i])) * 0x100000001b3u;
+  }
+  std::memcpy(bytes.data() + 56, &hash, 8);
+}
+
+// The bytes with a little-endian field of the header replaced and the checksum made right
+// again, so that the loader gets past the checksum to the field itself.
+template <typename Field>
+std::string WithSealedField(std::string bytes, std::size_t offset, Field value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+  SealHeader(bytes);
+  return bytes;
+}
+
+// An index in the older layout: version 1 with a bucket table of 2^bits + 1 u64 starts
+// before the digests, the header otherwise as now.
+std::string OlderLayoutIndex(const DigestSet& set, std::uint32_t bits) {
+  std::string bytes(64, '\0');
+  std::memcpy(bytes.data(), "CPLEAKIX", 8);
+  const std::uint32_t version = 1;
+  std::memcpy(bytes.data() + 8, &version, 4);
+  std::memcpy(bytes.data() + 12, &bits, 4);
+  const std::uint64_t count = set.size();
+  const std::uint64_t flags = 1;
+  std::memcpy(bytes.data() + 16, &count, 8);
+  std::memcpy(bytes.data() + 24, &flags, 8);
+  SealHeader(bytes);
+  for (std::uint64_t bucket = 0; bucket <= (std::uint64_t{1} << bits); ++bucket) {
+    const std::uint64_t start = bucket == 0 ? 0 : count;
+    bytes.append(reinterpret_cast<const char*>(&start), 8);
+  }
+  bytes.append(reinterpret_cast<const char*>(set.digests().data()), set.digests().size_bytes());
+  return bytes;
+}
+
 class LeakIndexTest : public ::testing::Test {
  protected:
   LeakIndexTest() {
@@ -51,7 +90,6 @@ class LeakIndexTest : public ::testing::Test {
 TEST_F(LeakIndexTest, LoadedIndexAnswersLikeTheList) {
   const DigestSet loaded = LoadLeakIndex(index_path_);
   ASSERT_EQ(loaded.size(), from_list_.size());
-  EXPECT_EQ(loaded.bucket_bits(), from_list_.bucket_bits());
   EXPECT_TRUE(
       std::equal(loaded.digests().begin(), loaded.digests().end(), from_list_.digests().begin()));
   std::mt19937_64 random(5);
@@ -61,29 +99,84 @@ TEST_F(LeakIndexTest, LoadedIndexAnswersLikeTheList) {
     ASSERT_EQ(loaded.Contains(probe), from_list_.Contains(probe));
   }
   for (const Md5Digest& digest : from_list_.digests()) ASSERT_TRUE(loaded.Contains(digest));
-  EXPECT_EQ(std::filesystem::file_size(index_path_),
-            64 + from_list_.buckets().size_bytes() + from_list_.size() * 16);
+  // Nothing but a header and the digests, on disk and mapped.
+  EXPECT_EQ(std::filesystem::file_size(index_path_), 64 + from_list_.size() * 16);
+  EXPECT_EQ(loaded.MemoryBytes(), from_list_.size() * 16);
 }
 
-TEST_F(LeakIndexTest, EmptySetRoundTrips) {
-  const std::string path = (folder_.path() / "empty.idx").string();
-  WriteLeakIndex(path, DigestSet::FromDigests({}));
+TEST_F(LeakIndexTest, EmptyAndSingleDigestSetsRoundTrip) {
+  const std::string empty_path = (folder_.path() / "empty.idx").string();
+  WriteLeakIndex(empty_path, DigestSet::FromDigests({}));
+  EXPECT_EQ(std::filesystem::file_size(empty_path), 64u);
+  const DigestSet empty = LoadLeakIndex(empty_path);
+  EXPECT_EQ(empty.size(), 0u);
+  EXPECT_FALSE(empty.Contains(Md5Digest{}));
+
+  Md5Digest only{};
+  only[0] = 0x9a;
+  only[15] = 0x01;
+  const std::string single_path = (folder_.path() / "single.idx").string();
+  WriteLeakIndex(single_path, DigestSet::FromDigests({only}));
+  EXPECT_EQ(std::filesystem::file_size(single_path), 64u + 16);
+  const DigestSet single = LoadLeakIndex(single_path);
+  EXPECT_EQ(single.size(), 1u);
+  EXPECT_TRUE(single.Contains(only));
+  Md5Digest other = only;
+  other[15] = 0x02;
+  EXPECT_FALSE(single.Contains(other));
+  EXPECT_FALSE(single.Contains(Md5Digest{}));
+}
+
+// Chosen digests that crowd together are found and missed from the mapped file as from
+// memory.
+TEST_F(LeakIndexTest, ClusteredDigestsRoundTrip) {
+  std::mt19937_64 random(21);
+  std::vector<Md5Digest> members;
+  std::vector<Md5Digest> others;
+  for (int i = 0; i < 6000; ++i) {
+    Md5Digest digest{};
+    for (std::uint8_t& byte : digest) byte = static_cast<std::uint8_t>(random());
+    std::fill_n(digest.begin(), i % 3 == 0 ? 8 : 5, static_cast<std::uint8_t>(i % 2 ? 0x00 : 0xee));
+    (i < 4000 ? members : others).push_back(digest);
+  }
+  const std::string path = (folder_.path() / "clustered.idx").string();
+  WriteLeakIndex(path, DigestSet::FromDigests(members));
   const DigestSet loaded = LoadLeakIndex(path);
-  EXPECT_EQ(loaded.size(), 0u);
-  EXPECT_FALSE(loaded.Contains(Md5Digest{}));
+  ASSERT_EQ(loaded.size(), members.size());
+  for (const Md5Digest& digest : members) ASSERT_TRUE(loaded.Contains(digest));
+  for (const Md5Digest& digest : others) ASSERT_FALSE(loaded.Contains(digest));
+}
+
+// An index in the layout with a bucket table is refused with a word on what to do.
+TEST_F(LeakIndexTest, RefusesTheOlderLayoutAskingForARebuild) {
+  const std::string complaint = RefusalOf(OlderLayoutIndex(from_list_, 4));
+  EXPECT_NE(complaint.find("version 1"), std::string::npos) << complaint;
+  EXPECT_NE(complaint.find("build the index again"), std::string::npos) << complaint;
+  EXPECT_NE(complaint.find("broken.idx"), std::string::npos) << complaint;
+}
+
+// A file whose digests are out of order though the header says otherwise answers wrongly
+// but reads nothing outside the mapping.
+TEST_F(LeakIndexTest, DigestsOutOfOrderAreNoCrash) {
+  std::string bytes = ReadBytes(index_path_);
+  const std::size_t count = from_list_.size();
+  for (std::size_t i = 0; i < count / 2; ++i) {
+    std::swap_ranges(bytes.begin() + 64 + 16 * i, bytes.begin() + 64 + 16 * (i + 1),
+                     bytes.begin() + 64 + 16 * (count - 1 - i));
+  }
+  const DigestSet loaded = LoadLeakIndex(folder_.WriteFile("reversed.idx", bytes));
+  ASSERT_EQ(loaded.size(), count);
+  std::size_t found = 0;
+  for (const Md5Digest& digest : from_list_.digests()) found += loaded.Contains(digest) ? 1 : 0;
+  EXPECT_LE(found, count);
 }
 
 TEST_F(LeakIndexTest, RefusesTruncatedOrCorruptFilesClearly) {
   const std::string good = ReadBytes(index_path_);
-  const std::size_t table_end = 64 + from_list_.buckets().size_bytes();
+  const std::uint64_t count = from_list_.size();
   auto with_byte = [&](std::size_t offset, char value) {
     std::string bytes = good;
     bytes[offset] = value;
-    return bytes;
-  };
-  auto with_table_entry = [&](std::size_t entry, std::uint64_t value) {
-    std::string bytes = good;
-    std::memcpy(bytes.data() + 64 + entry * 8, &value, 8);
     return bytes;
   };
   struct Case {
@@ -96,16 +189,22 @@ TEST_F(LeakIndexTest, RefusesTruncatedOrCorruptFilesClearly) {
       {"half a header", good.substr(0, 30), "truncated"},
       {"header only", good.substr(0, 64), "truncated"},
       {"cut inside the digests", good.substr(0, good.size() - 5), "truncated"},
-      {"cut inside the table", good.substr(0, table_end - 8), "truncated"},
+      {"one digest short", good.substr(0, good.size() - 16), "truncated"},
       {"trailing bytes", good + "x", "does not match"},
+      {"a digest too many", good + std::string(16, '\0'), "does not match"},
       {"a text list", ReadBytes(list_path_), "magic"},
       {"wrong magic", with_byte(0, 'X'), "magic"},
-      {"other version", with_byte(8, 2), "version"},
+      {"later version", with_byte(8, 3), "version 3"},
+      {"version zero", with_byte(8, 0), "version 0"},
       {"count changed", with_byte(16, good[16] ^ 1), "checksum"},
-      {"bucket bits changed", with_byte(12, good[12] ^ 1), "checksum"},
-      {"table start moved", with_table_entry(0, 1), "bucket table"},
-      {"table end moved", with_table_entry(from_list_.buckets().size() - 1, 7), "bucket table"},
-      {"table out of order", with_table_entry(1, from_list_.size()), "bucket table"},
+      {"flags changed", with_byte(24, good[24] ^ 1), "checksum"},
+      {"reserved word changed", with_byte(12, 1), "checksum"},
+      {"reserved bytes changed", with_byte(40, 1), "checksum"},
+      {"checksum changed", with_byte(60, good[60] ^ 1), "checksum"},
+      {"count too high", WithSealedField(good, 16, count + 1), "truncated"},
+      {"count too low", WithSealedField(good, 16, count - 1), "does not match"},
+      {"count huge", WithSealedField(good, 16, ~std::uint64_t{0}), "truncated"},
+      {"not marked sorted", WithSealedField(good, 24, std::uint64_t{0}), "not marked as sorted"},
   };
   for (const Case& c : cases) {
     const std::string complaint = RefusalOf(c.bytes);

@@ -155,6 +155,9 @@
     if (this->IsMsgHandled()) return TRUE; \
   }
 #define CHECKPASS_POINT_ARG WTL::CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))
+// Handlers of the form void func(UINT flags_or_command, CPoint point).
+#define CHECKPASS_UINT_POINT_CRACKED(message, func) \
+  CHECKPASS_CRACKED(message, (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
 
 // int OnCreate(LPCREATESTRUCT)
 #define MSG_WM_CREATE(func) \
@@ -183,24 +186,12 @@
   CHECKPASS_CRACKED(WM_PRINT, \
                     (func(reinterpret_cast<HDC>(wParam), static_cast<UINT>(lParam)), lResult = 0))
 // void OnMouseMove(UINT keys, CPoint point), and the button forms
-#define MSG_WM_MOUSEMOVE(func)    \
-  CHECKPASS_CRACKED(WM_MOUSEMOVE, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
-#define MSG_WM_LBUTTONDOWN(func)    \
-  CHECKPASS_CRACKED(WM_LBUTTONDOWN, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
-#define MSG_WM_LBUTTONUP(func)    \
-  CHECKPASS_CRACKED(WM_LBUTTONUP, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
-#define MSG_WM_LBUTTONDBLCLK(func)    \
-  CHECKPASS_CRACKED(WM_LBUTTONDBLCLK, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
-#define MSG_WM_RBUTTONDOWN(func)    \
-  CHECKPASS_CRACKED(WM_RBUTTONDOWN, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
-#define MSG_WM_RBUTTONUP(func)    \
-  CHECKPASS_CRACKED(WM_RBUTTONUP, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
+#define MSG_WM_MOUSEMOVE(func) CHECKPASS_UINT_POINT_CRACKED(WM_MOUSEMOVE, func)
+#define MSG_WM_LBUTTONDOWN(func) CHECKPASS_UINT_POINT_CRACKED(WM_LBUTTONDOWN, func)
+#define MSG_WM_LBUTTONUP(func) CHECKPASS_UINT_POINT_CRACKED(WM_LBUTTONUP, func)
+#define MSG_WM_LBUTTONDBLCLK(func) CHECKPASS_UINT_POINT_CRACKED(WM_LBUTTONDBLCLK, func)
+#define MSG_WM_RBUTTONDOWN(func) CHECKPASS_UINT_POINT_CRACKED(WM_RBUTTONDOWN, func)
+#define MSG_WM_RBUTTONUP(func) CHECKPASS_UINT_POINT_CRACKED(WM_RBUTTONUP, func)
 // void OnMouseLeave()
 #define MSG_WM_MOUSELEAVE(func) CHECKPASS_CRACKED(WM_MOUSELEAVE, (func(), lResult = 0))
 // BOOL OnMouseWheel(UINT keys, short delta, CPoint screen_point)
@@ -231,9 +222,7 @@
 #define MSG_WM_TIMER(func) \
   CHECKPASS_CRACKED(WM_TIMER, (func(static_cast<UINT_PTR>(wParam)), lResult = 0))
 // void OnSysCommand(UINT command, CPoint point)
-#define MSG_WM_SYSCOMMAND(func)    \
-  CHECKPASS_CRACKED(WM_SYSCOMMAND, \
-                    (func(static_cast<UINT>(wParam), CHECKPASS_POINT_ARG), lResult = 0))
+#define MSG_WM_SYSCOMMAND(func) CHECKPASS_UINT_POINT_CRACKED(WM_SYSCOMMAND, func)
 // BOOL OnInitDialog(CWindow focus, LPARAM init_param)
 #define MSG_WM_INITDIALOG(func)    \
   CHECKPASS_CRACKED(WM_INITDIALOG, \

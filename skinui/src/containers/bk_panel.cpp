@@ -98,13 +98,9 @@ BOOL CBkPanel::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
       result = 0;
       return TRUE;
     case WM_SHOWWINDOW:
-      if (wparam)
-        ChangeState(0, ELEM_HIDDEN);
-      else
-        ChangeState(ELEM_HIDDEN, 0);
+      // The element's own state as every element keeps it, then the hosted windows.
+      CBkWindow::ProcessMessage(message, wparam, lparam, result);
       ShowHostedChildren(wparam != 0);
-      SetHandled(TRUE);
-      result = 0;
       return TRUE;
     default:
       return CBkWindow::ProcessMessage(message, wparam, lparam, result);

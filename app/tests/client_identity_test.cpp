@@ -8,16 +8,13 @@
 #include "client_identity.h"
 #include "temp_home.h"
 #include "test_files.h"
+#include "tests/support/wide_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Narrow(const std::u16string& text) {
-  std::string narrow;
-  for (char16_t c : text) narrow.push_back(static_cast<char>(c));
-  return narrow;
-}
+using testsupport::Narrow;
 
 // The shape of a made identity: 8-4-4 lower-case hexadecimal digits, version digit 4.
 bool IsMadeIdentity(const std::u16string& identity) {

@@ -9,6 +9,8 @@
 
 #include <win32/windows.h>
 
+#include "tests/support/wide_text.h"
+
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -21,6 +23,5 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 
 // A folder name given by the platform as a path (the temporary home's names are ASCII).
 inline std::filesystem::path PathOf(const WCHAR* folder) {
-  const std::u16string text(folder);
-  return std::filesystem::path(std::string(text.begin(), text.end()));
+  return std::filesystem::path(testsupport::Narrow(folder));
 }

@@ -32,10 +32,6 @@ class TempFolder {
 // Sets (or, with nullopt, removes) environment variables and puts them back afterwards.
 using testsupport::ScopedEnvironment;
 
+// ASCII text to UTF-16 and back.
+using testsupport::Narrow;
 using testsupport::Wide;
-
-inline std::string Narrow(const std::u16string& ascii) {
-  std::string out;
-  for (char16_t c : ascii) out += static_cast<char>(c);
-  return out;
-}

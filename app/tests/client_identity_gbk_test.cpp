@@ -32,6 +32,20 @@ TEST(ClientIdentityGbk, StoredTextIsCountedInCharacters) {
   std::u16string identity = GetClientIdentity();
   EXPECT_EQ(identity.size(), 18u);
   EXPECT_NE(identity, std::u16string(10, u'密'));
+  // A made identity is stored as its 18 ASCII bytes in this set too.
+  EXPECT_EQ(ReadBytes(file), std::string(identity.begin(), identity.end()));
+}
+
+TEST(ClientIdentityGbk, FileTextIsWrittenAndReadInTheAnsiSet) {
+  ASSERT_EQ(GetACP(), 936u) << "run with LC_ALL=zh_CN.GBK";
+  TempHome home;
+  const fs::path file = home.Root() / "text.txt";
+  ASSERT_TRUE(WriteFileText(file.u16string(), u"密码 pass"));
+  EXPECT_EQ(ReadBytes(file), "\xC3\xDC\xC2\xEB pass");  // not the UTF-8 form
+
+  std::u16string text;
+  ASSERT_TRUE(ReadFileText(file.u16string(), text));
+  EXPECT_EQ(text, u"密码 pass");
 }
 
 }  // namespace

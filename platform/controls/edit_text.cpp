@@ -71,6 +71,10 @@ void EditText::Replace(size_t start, size_t end, const std::u16string& insert, b
     } else {
       undo_ = UndoStep{true, start, removed, insert, typing};
     }
+  } else {
+    // A change that cannot be undone leaves nothing earlier to undo: the recorded step's
+    // positions no longer describe the text.
+    undo_ = UndoStep{};
   }
   text_.replace(start, end - start, insert);
   ++revision_;

@@ -45,8 +45,8 @@ class EditText {
   // kTruncated: changed, but not all of it fitted; kFull: nothing fitted.
   enum class Result { kUnchanged, kChanged, kTruncated, kFull };
   // Replaces the selection with `insert`, cut to what the limit leaves room for, and leaves
-  // the caret after it. `undoable` records the change for Undo; a run of typed characters
-  // joins one undo step.
+  // the caret after it. `undoable` records the change for Undo (otherwise the undo step is
+  // forgotten); a run of typed characters joins one undo step.
   Result ReplaceSelection(std::u16string insert, bool undoable, bool typing = false);
   // Deletes the selection, or else the character before / after the caret (a CR LF pair
   // counts as one).

@@ -143,6 +143,16 @@ TEST(EditText, SetTextAndEmptyUndoForgetTheUndoStep) {
   EXPECT_FALSE(t.Undo());
 }
 
+TEST(EditText, AChangeThatCannotBeUndoneForgetsTheEarlierStep) {
+  EditText t(false);
+  for (char16_t c : std::u16string(u"abc")) t.ReplaceSelection(std::u16string(1, c), true, true);
+  t.SelectAll();
+  t.ReplaceSelection(u"xyz", false);
+  EXPECT_FALSE(t.CanUndo());
+  EXPECT_FALSE(t.Undo());
+  EXPECT_EQ(t.text(), u"xyz");
+}
+
 TEST(EditText, CrLfPairsAreDeletedAndSteppedOverAsOne) {
   EditText t = Multi(u"ab\r\ncd");
   t.MoveCaret(4, false);

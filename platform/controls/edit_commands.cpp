@@ -83,7 +83,7 @@ void EditSelectionChanged(EditState& edit) {
   InvalidateRect(edit.hwnd, nullptr, TRUE);
 }
 
-void EditTextChanged(EditState& edit) {
+void EditTextChanged(EditState& edit, bool tell_change) {
   edit.modified = true;
   HWND hwnd = edit.hwnd;
   EditScrollCaretIntoView(edit);
@@ -92,7 +92,7 @@ void EditTextChanged(EditState& edit) {
   if (EditOf(hwnd) != &edit) return;
   InvalidateRect(hwnd, nullptr, TRUE);
   EditUpdateCaret(edit);
-  EditNotify(edit, EN_CHANGE);
+  if (tell_change) EditNotify(edit, EN_CHANGE);
 }
 
 bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,

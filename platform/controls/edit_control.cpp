@@ -111,7 +111,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       e.modified = false;
       DefWindowProcW(hwnd, message, wparam, lparam);
       if (EditOf(hwnd) != edit) return TRUE;
-      EditTextChanged(e);
+      // A multi-line control does not send EN_CHANGE for text set with WM_SETTEXT.
+      EditTextChanged(e, !e.multiline());
       if (EditOf(hwnd) == edit) e.modified = false;
       return TRUE;
     }

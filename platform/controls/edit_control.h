@@ -59,7 +59,8 @@ enum class ChangeSource { kUser, kProgram };
 bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
                           bool typing = false);
 void EditNotify(EditState& edit, WORD code);
-void EditTextChanged(EditState& edit);  // EN_UPDATE, EN_CHANGE, repaint, caret
+// EN_UPDATE, EN_CHANGE (unless told not to), repaint, caret.
+void EditTextChanged(EditState& edit, bool tell_change = true);
 void EditSelectionChanged(EditState& edit);  // repaint, caret
 bool EditCopy(EditState& edit);   // false when refused (password, nothing selected)
 bool EditCut(EditState& edit);

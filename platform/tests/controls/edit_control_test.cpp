@@ -200,6 +200,21 @@ TEST_F(EditControl, NotificationsComeAsUpdateThenChangeForEachEdit) {
   EXPECT_EQ(Log().CodesFrom(edit), (std::vector<WORD>{EN_KILLFOCUS}));
 }
 
+TEST_F(EditControl, MultiLineBoxSendsNoChangeForWmSetTextButDoesForTyping) {
+  HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, u"", 1, RECT{10, 10, 210, 90});
+  SetFocus(edit);
+  Pump();
+  Log().commands.clear();
+  SetWindowTextW(edit, u"one\r\ntwo");
+  const std::vector<WORD> codes = Log().CodesFrom(edit);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 0);
+  EXPECT_EQ(TextOf(edit), u"one\r\ntwo");
+  Log().commands.clear();
+  Type(u"x");
+  Pump();
+  EXPECT_EQ(Log().CodesFrom(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+}
+
 TEST_F(EditControl, NumberStyleRefusesNonDigitsWhenTyped) {
   HWND edit = MakeEdit(ES_NUMBER);
   SetFocus(edit);

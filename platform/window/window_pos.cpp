@@ -199,17 +199,20 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
 
   if (!Manager().dcs.empty()) RefreshOpenDCs(TopLevelOf(hwnd));
 
-  pos.x = new_window.left;
-  pos.y = new_window.top;
-  pos.cx = Width(new_window);
-  pos.cy = Height(new_window);
+  // Activation (WM_NCACTIVATE, WM_ACTIVATE, the focus) comes before WM_WINDOWPOSCHANGED, so
+  // the window is active and focused by the time it hears about its new place and size.
+  if (top_level && !(flags & SWP_NOACTIVATE) && IsShown(hwnd) && !(w->style & WS_MINIMIZE) &&
+      !(w->style & WS_DISABLED) && !(w->ex_style & WS_EX_NOACTIVATE)) {
+    SetActiveWindow(hwnd);
+    if ((w = Find(hwnd)) == nullptr) return TRUE;
+  }
+
+  pos.x = w->window_rect.left;
+  pos.y = w->window_rect.top;
+  pos.cx = Width(w->window_rect);
+  pos.cy = Height(w->window_rect);
   pos.flags = flags;
   Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-  if (!Find(hwnd)) return TRUE;
-
-  if (top_level && !(flags & SWP_NOACTIVATE) && IsShown(hwnd) && !(w->style & WS_MINIMIZE) &&
-      !(w->style & WS_DISABLED) && !(w->ex_style & WS_EX_NOACTIVATE))
-    SetActiveWindow(hwnd);
   return TRUE;
 }
 

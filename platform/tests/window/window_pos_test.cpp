@@ -164,6 +164,17 @@ TEST_F(WindowPos, ShowAndHideWindowSendWmShowWindowAndChangeVisibility) {
   EXPECT_FALSE(IsWindowVisible(child)) << "a child of a hidden window is not visible";
 }
 
+TEST_F(WindowPos, ShowingATopLevelWindowActivatesAndFocusesItBeforeWmWindowPosChanged) {
+  HWND w = MakeTopLevel(0, 0, 50, 50, WS_POPUP);
+  recorder().Clear();
+  ShowWindow(w, SW_SHOW);
+  const std::vector<UINT> wanted{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE,
+                                 WM_SETFOCUS,   WM_WINDOWPOSCHANGED};
+  EXPECT_EQ(recorder().MessagesOf(w, wanted), wanted);
+  EXPECT_EQ(GetActiveWindow(), w);
+  EXPECT_EQ(GetFocus(), w);
+}
+
 TEST_F(WindowPos, MinimizeMaximizeAndRestoreReportTheirSizeTypes) {
   HWND w = MakeTopLevel(100, 100, 300, 200, WS_POPUP | WS_VISIBLE | WS_THICKFRAME);
   const RECT work = [] {

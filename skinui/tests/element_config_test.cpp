@@ -186,6 +186,25 @@ TEST(ElementConfig, NumberedStringsReplaceTheirMarkers) {
   }
 }
 
+TEST(ElementConfig, StringsThatRepeatTheirOwnMarkerStopExpanding) {
+  // Each replacement puts a fresh marker past the resumed search position, so the text
+  // would grow without end.
+  ASSERT_TRUE(BkString::LoadXmlText(
+      "<string><s id=\"12\">%str12%%str12%</s><s id=\"13\">abcdefgh%str13%</s></string>"));
+  const std::pair<const char*, std::u16string_view> cases[] = {
+      {"%str12%", u"%str12%"},
+      {"x%str13%y", u"abcdefgh"},
+  };
+  for (const auto& [text, unit] : cases) {
+    auto element = LoadElement(std::string("<text>") + text + "</text>");
+    ASSERT_NE(element, nullptr);
+    const std::u16string& inner = element->GetInnerText();
+    EXPECT_LT(inner.size(), 1u << 20) << text;
+    EXPECT_GT(inner.size(), 4 * unit.size()) << text << ": expanded a few times first";
+    EXPECT_NE(inner.find(unit), std::u16string::npos) << text;
+  }
+}
+
 TEST(ElementConfig, InnerTextIsTheFirstTextChildOnly) {
   auto element = LoadElement("<text><b/>late</text>");
   EXPECT_EQ(element->GetInnerText(), u"");

@@ -76,11 +76,15 @@ void CBkWindow::ApplySizeAttributes(const TiXmlElement* element) {
 
 // Replaces %strN% markers with string N of the string table. The search resumes at the
 // index just past the marker as it stood before the replacement, so a replacement that
-// contains a marker itself is never expanded again from its start.
+// contains a marker itself is never expanded again from its start. A string that repeats
+// its own marker further along would still be expanded without end: the replacements stop
+// after kMaxStringSubstitutions.
 void CBkWindow::SubstituteStrings() {
   static constexpr std::u16string_view kMarker = u"%str";
+  static constexpr int kMaxStringSubstitutions = 1024;
   std::size_t search = 0;
-  while (search <= text_.size()) {
+  for (int replaced = 0; search <= text_.size() && replaced < kMaxStringSubstitutions;
+       ++replaced) {
     std::size_t start = text_.find(kMarker, search);
     if (start == std::u16string::npos) return;
     std::size_t number = start + kMarker.size();

@@ -105,6 +105,36 @@ TEST_F(CloudsdkLibraryTest, IdentifierHasTheStandardLayout) {
   EXPECT_EQ(std::memcmp(&IID_QueryService, expected, 16), 0);
 }
 
+// The program calls the object by slot, so the table's order is checked from outside the
+// class: entry 0 is SetIdentity, entry 1 QueryPassword, and the destructor follows. This ABI
+// gives a virtual destructor two entries, the object's own (2) and the one that also frees
+// the memory (3); under the sanitizers a wrong entry there shows as a leak or a bad free.
+TEST_F(CloudsdkLibraryTest, OperationsSitInTheirSlots) {
+  LoopbackHttpServer server(testsupport::Respond(200, AnswerWithTrust("\"yes\"")));
+  void* object = nullptr;
+  ASSERT_EQ(create_(&IID_QueryService, &object), S_OK);
+  ASSERT_NE(object, nullptr);
+
+  using Entry = void (*)();
+  using SetIdentityEntry = INT32 (*)(void*, LPCWSTR, LPCWSTR, LPCWSTR);
+  using QueryPasswordEntry = INT32 (*)(void*, LPCWSTR, LPCWSTR, INT32);
+  using DeletingDestructorEntry = void (*)(void*);
+  const Entry* table = *static_cast<const Entry* const*>(object);
+
+  EXPECT_EQ(reinterpret_cast<SetIdentityEntry>(table[0])(object, u"slot-uid", u"slot-pid",
+                                                         u"slot-key"),
+            0);
+  const std::u16string address = Wide(server.address());
+  EXPECT_EQ(reinterpret_cast<QueryPasswordEntry>(table[1])(object, address.c_str(), u"slot-md5",
+                                                           0),
+            0);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].body,
+            ExpectedRequestBody("slot-uid", "slot-pid", "slot-key", "slot-md5"));
+
+  reinterpret_cast<DeletingDestructorEntry>(table[3])(object);
+}
+
 TEST_F(CloudsdkLibraryTest, QueryBeforeSetIdentitySendsEmptyValues) {
   LoopbackHttpServer server(testsupport::Respond(200, AnswerWithTrust("\"yes\"")));
   ICloudScanEx* object = NewObject();

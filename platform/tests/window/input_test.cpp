@@ -92,6 +92,25 @@ TEST_F(Input, TrackMouseEventReportsLeavingTheClientAreaOnce) {
   EXPECT_EQ(query.hwndTrack, nullptr) << "the request ends with the report";
 }
 
+TEST_F(Input, LeavingWhileCapturedIsReportedAndTheMouseStillGoesToTheCapture) {
+  MakeWindows();
+  headless::MouseMove(130, 130);
+  headless::MouseDown(130, 130);
+  Pump();
+  SetCapture(child);
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, child, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  recorder().Clear();
+  headless::MouseMove(250, 250);  // off the child, the button still held
+  headless::MouseUp(250, 250);
+  Pump();
+  EXPECT_EQ(recorder().MessagesOf(child, {WM_MOUSELEAVE, WM_LBUTTONUP}),
+            (std::vector<UINT>{WM_MOUSELEAVE, WM_LBUTTONUP}))
+      << "the leave report comes before the release";
+  EXPECT_EQ(recorder().MessagesOf(child, {WM_MOUSEMOVE}).size(), 1u);
+  EXPECT_TRUE(recorder().MessagesOf(top, {WM_MOUSEMOVE, WM_LBUTTONUP}).empty());
+}
+
 TEST_F(Input, TrackMouseEventOutsideTheWindowReportsAtOnce) {
   MakeWindows();
   headless::MouseMove(250, 250);

@@ -68,6 +68,34 @@ std::u16string FittingPart(EditState& edit, std::u16string insert) {
   return insert;
 }
 
+// A multi-line control without ES_AUTOVSCROLL (or a vertical scroll bar) does not scroll
+// vertically: it takes only what leaves its text within the lines that show.
+std::u16string WithinShownLines(EditState& edit, std::u16string insert) {
+  if (!edit.multiline() || (edit.style() & (ES_AUTOVSCROLL | WS_VSCROLL)) || insert.empty())
+    return insert;
+  const EditText& t = edit.text;
+  const std::u16string before = t.text().substr(0, t.selection_start());
+  const std::u16string after = t.text().substr(t.selection_end());
+  const size_t visible = EditVisibleLines(edit);
+  auto fits = [&](size_t n) { return EditLineCountOf(edit, before + insert.substr(0, n) + after) <= visible; };
+  if (fits(insert.size())) return insert;
+  // The longest part that fits: more text never takes fewer lines.
+  size_t low = 0;
+  size_t high = insert.size();
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (fits(middle)) low = middle;
+    else high = middle - 1;
+  }
+  // Never half of a CR LF pair or of a surrogate pair.
+  if (low > 0 && low < insert.size() &&
+      ((insert[low - 1] == u'\r' && insert[low] == u'\n') ||
+       (insert[low - 1] >= 0xD800 && insert[low - 1] <= 0xDBFF)))
+    --low;
+  insert.resize(low);
+  return insert;
+}
+
 }  // namespace
 
 void EditNotify(EditState& edit, WORD code) {
@@ -97,7 +125,7 @@ void EditTextChanged(EditState& edit, bool tell_change) {
 
 bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
                           bool typing) {
-  const std::u16string fitting = FittingPart(edit, insert);
+  const std::u16string fitting = WithinShownLines(edit, FittingPart(edit, insert));
   EditText::Result result = edit.text.ReplaceSelection(fitting, undoable, typing);
   if (fitting.size() < insert.size() && result == EditText::Result::kChanged)
     result = EditText::Result::kTruncated;

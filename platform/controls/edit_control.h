@@ -77,9 +77,13 @@ size_t EditLineCount(const EditState& edit);
 size_t EditLineStart(const EditState& edit, size_t line);
 size_t EditLineLength(const EditState& edit, size_t line);
 size_t EditLineFromChar(const EditState& edit, size_t position);
+// The shown lines a text would take in this control, for checking a change before it is made.
+size_t EditLineCountOf(const EditState& edit, const std::u16string& text);
 
 // Layout and painting (edit_paint.cpp).
 RECT EditFormatRect(const EditState& edit);
+// Whole lines that fit in the formatting rectangle; at least one.
+size_t EditVisibleLines(const EditState& edit);
 // What is drawn: the text, or the password character once per character.
 std::u16string EditDisplayLine(const EditState& edit, size_t line);
 // Position of a character in client coordinates (top-left of its cell).

@@ -43,8 +43,7 @@ void WrapLine(HDC dc, const std::u16string& text, size_t start, size_t length, i
 }
 
 // The text's own lines, split at CR LF in one pass; a single-line control has one.
-std::vector<LineSpan> TextLines(const EditState& edit) {
-  const std::u16string& text = edit.text.text();
+std::vector<LineSpan> TextLines(const EditState& edit, const std::u16string& text) {
   std::vector<LineSpan> lines;
   if (!edit.multiline()) {
     lines.push_back(LineSpan{0, text.size()});
@@ -59,22 +58,34 @@ std::vector<LineSpan> TextLines(const EditState& edit) {
   return lines;
 }
 
-void Build(const EditState& edit, int width, bool wrap) {
-  std::vector<LineSpan>& lines = edit.layout.lines;
-  lines.clear();
+void Build(const EditState& edit, const std::u16string& text, int width, bool wrap,
+           std::vector<LineSpan>* lines) {
+  lines->clear();
   if (!wrap) {
-    lines = TextLines(edit);
+    *lines = TextLines(edit, text);
     return;
   }
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, FontOf(edit));
-  for (const LineSpan& line : TextLines(edit))
-    WrapLine(dc, edit.text.text(), line.start, line.length, std::max(width, 1), &lines);
+  for (const LineSpan& line : TextLines(edit, text))
+    WrapLine(dc, text, line.start, line.length, std::max(width, 1), lines);
   SelectObject(dc, old);
   DeleteDC(dc);
 }
 
+int WrapWidth(const EditState& edit, bool wrap) {
+  const RECT r = EditFormatRect(edit);
+  return wrap ? r.right - r.left : 0;
+}
+
 }  // namespace
+
+size_t EditLineCountOf(const EditState& edit, const std::u16string& text) {
+  const bool wrap = EditWraps(edit);
+  std::vector<LineSpan> lines;
+  Build(edit, text, WrapWidth(edit, wrap), wrap, &lines);
+  return lines.size();
+}
 
 bool EditWraps(const EditState& edit) {
   const DWORD style = edit.style();
@@ -83,12 +94,11 @@ bool EditWraps(const EditState& edit) {
 
 const std::vector<LineSpan>& EditLines(const EditState& edit) {
   const bool wrap = EditWraps(edit);
-  const RECT r = EditFormatRect(edit);
-  const int width = wrap ? r.right - r.left : 0;
+  const int width = WrapWidth(edit, wrap);
   EditState::Layout& l = edit.layout;
   if (!l.valid || l.revision != edit.text.revision() || l.width != width || l.font != FontOf(edit) ||
       l.wrap != wrap) {
-    Build(edit, width, wrap);
+    Build(edit, edit.text.text(), width, wrap, &l.lines);
     l.revision = edit.text.revision();
     l.width = width;
     l.font = FontOf(edit);

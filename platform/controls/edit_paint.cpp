@@ -78,6 +78,8 @@ size_t VisibleLines(const EditState& edit) {
 
 }  // namespace
 
+size_t EditVisibleLines(const EditState& edit) { return VisibleLines(edit); }
+
 int EditTextWidth(const EditState& edit, const std::u16string& text) {
   MeasuringDC dc(edit);
   return Extent(dc.get(), text, text.size());

@@ -267,6 +267,43 @@ TEST_F(EditControl, EnterMakesALineOnlyInAMultiLineBoxThatWantsReturn) {
   }
 }
 
+TEST_F(EditControl, MultiLineBoxWithoutAutoVScrollTakesOnlyTheLinesThatShow) {
+  struct Case {
+    DWORD style;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL, false},
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL, true},
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL, true},
+  };
+  for (const Case& c : cases) {
+    // Room for a few lines of the system font, far fewer than twelve.
+    HWND edit = MakeEdit(c.style, u"", 1, RECT{10, 10, 210, 60});
+    SetFocus(edit);
+    Pump();
+    Log().commands.clear();
+    for (int i = 0; i < 12; ++i) {
+      Type(u"x");
+      headless::KeyPress(VK_RETURN, u'\r');
+    }
+    Pump();
+    const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+    const std::vector<WORD> codes = Log().CodesFrom(edit);
+    if (c.scrolls) {
+      EXPECT_EQ(lines, 13) << "style " << c.style;
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 0) << "style " << c.style;
+    } else {
+      EXPECT_GE(lines, 1) << "style " << c.style;
+      EXPECT_LT(lines, 6) << "style " << c.style;
+      EXPECT_GT(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 0) << "style " << c.style;
+      // What was refused is the line that would not show; the lines that do show stay.
+      EXPECT_EQ(TextOf(edit).substr(0, 1), u"x") << "style " << c.style;
+    }
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(EditControl, GetTextFillsWhatTheBufferHoldsAndNullRequestsAreHarmless) {
   HWND edit = MakeEdit(0, u"abcdef");
   WCHAR small[4] = {u'x', u'x', u'x', u'x'};

@@ -21,6 +21,7 @@ struct ClipboardState {
   HWND owner = nullptr;
   HWND open_window = nullptr;
   HGLOBAL handed_out = nullptr;
+  HGLOBAL handed_in = nullptr;  // given with SetClipboardData, readable until the close
 };
 
 ClipboardState& Clipboard() {
@@ -65,6 +66,8 @@ BOOL WINAPI CloseClipboard() {
   c.open = false;
   if (c.handed_out) GlobalFree(c.handed_out);
   c.handed_out = nullptr;
+  if (c.handed_in) GlobalFree(c.handed_in);
+  c.handed_in = nullptr;
   return TRUE;
 }
 
@@ -105,8 +108,10 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
     return nullptr;
   }
   b->SetClipboardText(text);
-  // The clipboard owns the memory from here on: the text was taken, so it goes now.
-  GlobalFree(data);
+  // The clipboard owns the memory from here on. The text was taken, but the caller may
+  // still read the memory until it closes the clipboard, so it goes then.
+  if (c.handed_in && c.handed_in != data) GlobalFree(c.handed_in);
+  c.handed_in = data;
   return data;
 }
 

@@ -40,6 +40,25 @@ TEST_F(Clipboard, TextWithoutATerminatorEndsAtTheMemory) {
   EXPECT_EQ(ClipboardText(), u"abc");
 }
 
+TEST_F(Clipboard, MemoryGivenToTheClipboardStaysReadableUntilItCloses) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 3 * sizeof(WCHAR));
+  auto* chars = static_cast<WCHAR*>(GlobalLock(memory));
+  chars[0] = u'h';
+  chars[1] = u'i';
+  chars[2] = 0;
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(parent()));
+  EmptyClipboard();
+  ASSERT_EQ(SetClipboardData(CF_UNICODETEXT, memory), memory);
+  const auto* read = static_cast<const WCHAR*>(GlobalLock(memory));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::u16string(read), u"hi");
+  GlobalUnlock(memory);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(GlobalLock(memory), nullptr);  // the clipboard let it go
+  EXPECT_EQ(ClipboardText(), u"hi");
+}
+
 TEST_F(Clipboard, CopyInOneEditPasteInAnother) {
   HWND source = MakeEdit(ES_AUTOHSCROLL, u"copy me", 1, RECT{10, 10, 150, 34});
   HWND target = MakeEdit(ES_AUTOHSCROLL, u"[]", 2, RECT{10, 50, 150, 74});

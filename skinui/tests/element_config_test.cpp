@@ -144,6 +144,22 @@ TEST(ElementConfig, AutomaticSizesAreMeasuredWhileLoading) {
   EXPECT_EQ(element->GetRect().bottom, 5);
 }
 
+TEST(ElementConfig, ALaterPosTurnsFixedAndFullSizesAutomaticAndKeepsTheFloatBits) {
+  const std::pair<const char*, DWORD> cases[] = {
+      {"0,0,-0,32", 0x2 | 0x20 | 0x100},
+      {"4,5", 0x2 | 0x20 | 0x100},
+      {"1,2,3", 0x4 | 0x10 | 0x100},
+  };
+  for (const auto& [pos, size_mode] : cases) {
+    auto element = LoadElement("<text width=\"full\" height=\"32\"/>");
+    ASSERT_NE(element, nullptr);
+    ASSERT_EQ(element->GetSizeMode(), 0x4u | 0x10u | 0x100u);
+    element->ApplyAttribute("pos", pos, FALSE);
+    EXPECT_EQ(element->GetSizeMode(), size_mode) << pos;
+    EXPECT_EQ(element->GetFixedHeight(), 32) << pos;
+  }
+}
+
 TEST(ElementConfig, ShowHidesOnZeroOrNonNumbers) {
   const std::pair<const char*, bool> cases[] = {
       {"show=\"0\"", true},   {"show=\"1\"", false}, {"", false},

@@ -243,5 +243,52 @@ TEST_F(EditControl, BackgroundAndTextColoursComeFromTheParentsCtlColorEdit) {
   DeleteObject(red);
 }
 
+TEST_F(EditControl, TextIsDrawnInTheColourTheParentSetsAndInTheSystemsWithoutAnAnswer) {
+  auto blue_pixels = [&](HWND edit) {
+    UpdateWindow(parent());
+    Pump();
+    headless::Picture picture;
+    EXPECT_TRUE(headless::ReadPixels(parent(), &picture));
+    RECT r{};
+    GetWindowRect(edit, &r);
+    MapWindowPoints(nullptr, parent(), reinterpret_cast<POINT*>(&r), 2);
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const std::uint32_t p = picture.At(x, y);
+        if ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) < 80) ++count;
+      }
+    return count;
+  };
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  Log().edit_brush = white;
+  Log().edit_text_color = RGB(0, 0, 255);
+  HWND coloured = MakeEdit(ES_AUTOHSCROLL, u"MMMMWWWW", 1, RECT{10, 10, 150, 34});
+  EXPECT_GT(blue_pixels(coloured), 0);
+  DestroyWindow(coloured);
+  Log().edit_brush = nullptr;
+  HWND plain = MakeEdit(ES_AUTOHSCROLL, u"MMMMWWWW", 2, RECT{10, 10, 150, 34});
+  EXPECT_EQ(blue_pixels(plain), 0);
+  DestroyWindow(plain);
+}
+
+TEST_F(EditControl, CopyingFollowsThePasswordCharacter) {
+  HWND box = MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, u"secret");
+  struct Step {
+    WCHAR password_char;
+    const char16_t* clipboard_after_copy;
+  };
+  const Step steps[] = {{u'*', u"before"}, {0, u"secret"}, {u'*', u"before"}};
+  for (const Step& step : steps) {
+    PutClipboardText(u"before");
+    SendMessageW(box, EM_SETPASSWORDCHAR, step.password_char, 0);
+    EXPECT_EQ(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0), step.password_char);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    SendMessageW(box, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), step.clipboard_after_copy) << "password char " << static_cast<int>(step.password_char);
+  }
+  EXPECT_EQ(TextOf(box), u"secret");
+}
+
 }  // namespace
 }  // namespace controls_tests

@@ -2,7 +2,8 @@
 // relayed with TTM_RELAYEVENT, and a topmost popup that shows the tool's text near the
 // pointer after the hover delay and hides when the pointer leaves, a button goes down or
 // the text becomes empty. Departures from Win32: a tool's text given as a string resource
-// shows as empty, and tracking and balloon tips are not made.
+// shows as empty, tracking and balloon tips are not made, and a tip shows whether or not
+// its tool's window is active, as if every tooltip had TTS_ALWAYSTIP.
 #include "controls/tooltip_control.h"
 
 #include <algorithm>

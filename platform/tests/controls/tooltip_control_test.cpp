@@ -200,6 +200,37 @@ TEST_F(TooltipControl, FixedTextAndDeactivation) {
   EXPECT_EQ(SendMessageW(g_tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
+// The view's one tool covers its whole window; the text follows the element under the
+// pointer: a tip goes with an empty text and comes back, with the new text, over another
+// element of the same window.
+TEST_F(TooltipControl, TextChangedWithinTheSameToolHidesAndShowsAgain) {
+  auto shown_text = [&] {
+    WCHAR text[32] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = parent();
+    tool.uId = reinterpret_cast<UINT_PTR>(view_);
+    tool.lpszText = text;
+    SendMessageW(g_tooltip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
+    return std::u16string(text);
+  };
+  UpdateText(u"first");
+  HoverView();
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  UpdateText(u"");  // over an element without a tip
+  EXPECT_FALSE(Visible());
+  PumpUntil([] { return false; }, 150);
+  EXPECT_FALSE(Visible());
+  const POINT other = OnScreen(view_, POINT{60, 40});
+  headless::MouseMove(other.x, other.y);
+  UpdateText(u"second");  // over an element with another tip
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  EXPECT_EQ(shown_text(), u"second");
+  UpdateText(u"third, longer than the second");  // changed while on show: it stays
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(shown_text(), u"third, longer than the second");
+}
+
 TEST_F(TooltipControl, NullAndUnknownToolsAreIgnored) {
   for (UINT message : {TTM_ADDTOOLW, TTM_DELTOOLW, TTM_UPDATETIPTEXTW, TTM_RELAYEVENT, TTM_GETTEXTW,
                        TTM_NEWTOOLRECTW})

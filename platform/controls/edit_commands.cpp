@@ -68,10 +68,11 @@ std::u16string FittingPart(EditState& edit, std::u16string insert) {
   return insert;
 }
 
-// A multi-line control without ES_AUTOVSCROLL (or a vertical scroll bar) does not scroll
-// vertically: it takes only what leaves its text within the lines that show.
+// A multi-line control without ES_AUTOVSCROLL (or a vertical scroll bar when it was made)
+// does not scroll vertically: it takes only what leaves its text within the lines that show.
 std::u16string WithinShownLines(EditState& edit, std::u16string insert) {
-  if (!edit.multiline() || (edit.style() & (ES_AUTOVSCROLL | WS_VSCROLL)) || insert.empty())
+  if (!edit.multiline() || (edit.style() & ES_AUTOVSCROLL) || edit.scrolls_vertically ||
+      insert.empty())
     return insert;
   const EditText& t = edit.text;
   const std::u16string before = t.text().substr(0, t.selection_start());

@@ -35,6 +35,7 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCTW* create) {
   edit->hwnd = hwnd;
   edit->text.set_limit(kDefaultLimit);
   if ((create->style & ES_PASSWORD) && !(create->style & ES_MULTILINE)) edit->password_char = u'*';
+  edit->scrolls_vertically = (create->style & WS_VSCROLL) != 0;
   if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) edit->text.SetText(create->lpszName);
   SetPropW(hwnd, kStateProperty, edit.release());
   return TRUE;

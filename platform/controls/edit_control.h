@@ -31,6 +31,8 @@ struct EditState {
   int scroll_x = 0;          // pixels scrolled off the left
   size_t first_line = 0;     // multi-line: first visible line
   int line_height = 16;
+  // Made with a vertical scroll bar: it scrolls vertically also while the bar is hidden.
+  bool scrolls_vertically = false;
 
   // The shown lines, remade when the text, the width, the font or the style changes.
   struct Layout {

@@ -270,16 +270,20 @@ TEST_F(EditControl, EnterMakesALineOnlyInAMultiLineBoxThatWantsReturn) {
 TEST_F(EditControl, MultiLineBoxWithoutAutoVScrollTakesOnlyTheLinesThatShow) {
   struct Case {
     DWORD style;
+    bool hide_bar;
     bool scrolls;
   };
   const Case cases[] = {
-      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL, false},
-      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL, true},
-      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL, true},
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL, false, false},
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL, false, true},
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL, false, true},
+      // A bar hidden until the text needs it does not stop the text from growing.
+      {ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL, true, true},
   };
   for (const Case& c : cases) {
     // Room for a few lines of the system font, far fewer than twelve.
     HWND edit = MakeEdit(c.style, u"", 1, RECT{10, 10, 210, 60});
+    if (c.hide_bar) ShowScrollBar(edit, SB_VERT, FALSE);
     SetFocus(edit);
     Pump();
     Log().commands.clear();

@@ -24,7 +24,18 @@ void BringToTop(HWND top) {
     }
 }
 
-// Takes the active state away from `old` (WM_NCACTIVATE, WM_ACTIVATE, then the focus).
+// Takes the focus away from inside `old` when it is still there.
+void DropFocusFrom(HWND old) {
+  InputState& in = Manager().input;
+  if (!IsSelfOrChild(old, in.focus)) return;
+  HWND lost = in.focus;
+  in.focus = nullptr;
+  Send(lost, WM_KILLFOCUS, 0, 0);
+}
+
+// Takes the active state away from `old` (WM_NCACTIVATE, WM_ACTIVATE). The focus stays until
+// the next window takes it on its activation, so the old focus hears WM_KILLFOCUS with the
+// window that receives it; with no next window it is dropped here.
 void Deactivate(HWND old, HWND next) {
   if (!Find(old)) return;
   Send(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(next));
@@ -32,12 +43,9 @@ void Deactivate(HWND old, HWND next) {
   Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
        reinterpret_cast<LPARAM>(next));
   InputState& in = Manager().input;
-  if (IsSelfOrChild(old, in.focus)) {
+  if (IsSelfOrChild(old, in.focus))
     if (Window* o = Find(old)) o->last_focus = in.focus;
-    HWND lost = in.focus;
-    in.focus = nullptr;
-    Send(lost, WM_KILLFOCUS, 0, 0);
-  }
+  if (!next || !Find(next)) DropFocusFrom(old);
 }
 
 }  // namespace
@@ -52,7 +60,10 @@ HWND Activate(HWND top_level, bool click) {
     in.active = nullptr;
     Deactivate(old, top_level);
   }
-  if (!top_level || !Find(top_level)) return old;
+  if (!top_level || !Find(top_level)) {
+    if (old) DropFocusFrom(old);
+    return old;
+  }
   in.active = top_level;
   in.foreground = top_level;
   BringToTop(top_level);
@@ -61,6 +72,8 @@ HWND Activate(HWND top_level, bool click) {
     Send(top_level, WM_ACTIVATE,
          MAKEWPARAM(click ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(top_level) ? 1 : 0),
          reinterpret_cast<LPARAM>(old));
+  // A new active window that took no focus leaves none inside the old one.
+  if (old && old != in.active) DropFocusFrom(old);
   return old;
 }
 

@@ -148,12 +148,37 @@ TEST_F(Input, FocusInAnotherTopLevelWindowActivatesItFirst) {
       {top, "top"}, {child, "child"}, {other, "other"}};
   EXPECT_EQ(
       recorder().Trace(names, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
-      (std::vector<std::string>{"top:WM_NCACTIVATE", "top:WM_ACTIVATE", "child:WM_KILLFOCUS",
-                                "other:WM_NCACTIVATE", "other:WM_ACTIVATE", "other:WM_SETFOCUS"}));
+      (std::vector<std::string>{"top:WM_NCACTIVATE", "top:WM_ACTIVATE", "other:WM_NCACTIVATE",
+                                "other:WM_ACTIVATE", "child:WM_KILLFOCUS", "other:WM_SETFOCUS"}));
+  EXPECT_EQ(reinterpret_cast<HWND>(Last(child, WM_KILLFOCUS)->wparam), other)
+      << "the old focus is told which window takes it";
+  EXPECT_EQ(reinterpret_cast<HWND>(Last(other, WM_SETFOCUS)->wparam), child);
   EXPECT_EQ(GetActiveWindow(), other);
   recorder().Clear();
   SetActiveWindow(top);
   EXPECT_EQ(GetFocus(), child) << "activation gives the focus back to the last focused child";
+}
+
+TEST_F(Input, ActivatingAWindowThatTakesNoFocusStillTakesItFromTheOldWindow) {
+  MakeWindows();
+  HWND other = MakeTopLevel(400, 100, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetActiveWindow(top);
+  SetFocus(child);
+  HWND focus_while_deactivating = nullptr;
+  recorder().hook = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+    if (m != WM_ACTIVATE) return false;
+    if (h == top && LOWORD(w) == WA_INACTIVE) focus_while_deactivating = GetFocus();
+    if (h != other) return false;
+    *r = 0;  // answered without the default handling, which would set the focus
+    return true;
+  };
+  recorder().Clear();
+  SetActiveWindow(other);
+  recorder().hook = nullptr;
+  EXPECT_EQ(focus_while_deactivating, child) << "the focus is still there on WA_INACTIVE";
+  EXPECT_EQ(recorder().MessagesOf(child, {WM_KILLFOCUS}).size(), 1u);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), other);
 }
 
 TEST_F(Input, KeysGoToTheFocusWindowAndAltMakesSystemKeys) {

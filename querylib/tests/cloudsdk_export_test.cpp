@@ -121,12 +121,11 @@ TEST_F(CloudsdkLibraryTest, OperationsSitInTheirSlots) {
   using DeletingDestructorEntry = void (*)(void*);
   const Entry* table = *static_cast<const Entry* const*>(object);
 
-  EXPECT_EQ(reinterpret_cast<SetIdentityEntry>(table[0])(object, u"slot-uid", u"slot-pid",
-                                                         u"slot-key"),
-            0);
+  EXPECT_EQ(
+      reinterpret_cast<SetIdentityEntry>(table[0])(object, u"slot-uid", u"slot-pid", u"slot-key"),
+      0);
   const std::u16string address = Wide(server.address());
-  EXPECT_EQ(reinterpret_cast<QueryPasswordEntry>(table[1])(object, address.c_str(), u"slot-md5",
-                                                           0),
+  EXPECT_EQ(reinterpret_cast<QueryPasswordEntry>(table[1])(object, address.c_str(), u"slot-md5", 0),
             0);
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].body,

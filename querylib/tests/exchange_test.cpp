@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "querylib/exchange/query_password.h"
 #include "querylib/tests/exchange_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/wide_text.h"
 
 namespace querylib {
@@ -210,6 +212,28 @@ TEST(ExchangeTest, UnreachableOrMissingServerGivesNoAnswer) {
   EXPECT_EQ(RunPasswordQuery({}, refused, kDigest), 2);
   EXPECT_EQ(RunPasswordQuery({}, u"", kDigest), 2);
   EXPECT_EQ(RunPasswordQuery({}, u"127.0.0.1:notaport", kDigest), 2);
+}
+
+TEST(ExchangeTest, ProxyIsTakenFromTheEnvironmentWithItsExceptions) {
+  LoopbackHttpServer proxy(Answer(200, AnswerWithTrust("\"yes\"")));
+  const std::string target = "127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
+  testsupport::ScopedEnvironment environment;
+  environment.Set("http_proxy", "http://" + proxy.address());
+  environment.Set("no_proxy", std::nullopt);
+  environment.Set("NO_PROXY", std::nullopt);
+
+  // Through the proxy: the query reaches it with the service's whole URL.
+  EXPECT_EQ(RunPasswordQuery({}, Wide(target), kDigest), 0);
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].method, "POST");
+  EXPECT_EQ(proxy.requests()[0].target, "http://" + target + "/cloud2");
+  EXPECT_EQ(proxy.requests()[0].body,
+            ExpectedRequestBody("", "", "", "5f4dcc3b5aa765d61d8327deb882cf99"));
+
+  // An exception goes straight to the service, where nothing listens.
+  environment.Set("no_proxy", "127.0.0.1");
+  EXPECT_EQ(RunPasswordQuery({}, Wide(target), kDigest), 2);
+  EXPECT_EQ(proxy.connection_count(), 1u);
 }
 
 using Clock = std::chrono::steady_clock;

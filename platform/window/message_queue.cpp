@@ -63,7 +63,8 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
   {
     std::lock_guard<std::mutex> lock(q.mutex);
     if (TakeFrom(q.posted, msg, hwnd, first, last, remove)) return true;
-    if (q.quit && InRange(WM_QUIT, first, last)) {
+    // WM_QUIT comes whatever message range the caller filters on, as on Win32.
+    if (q.quit) {
       *msg = Stamp(nullptr, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0);
       if (remove) q.quit = false;
       return true;

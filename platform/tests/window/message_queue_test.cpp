@@ -108,6 +108,19 @@ TEST_F(MessageQueue, QuitComesAfterThePostedMessages) {
   EXPECT_EQ(msg.wParam, 42u);
 }
 
+TEST_F(MessageQueue, QuitIsRetrievedWhateverTheMessageRange) {
+  PostThreadMessageW(GetCurrentThreadId(), kFirst, 0, 0);
+  PostQuitMessage(7);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, kSecond, kSecond, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT)) << "the range does not hold WM_QUIT back";
+  EXPECT_FALSE(GetMessageW(&msg, nullptr, kSecond, kSecond));
+  EXPECT_EQ(msg.wParam, 7u);
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, kFirst) << "messages outside the range stay queued";
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(MessageQueue, PeekMessageFiltersAndNoRemoveLeaveTheRestQueued) {
   HWND a = MakeTopLevel(0, 0, 50, 50);
   HWND b = MakeTopLevel(60, 0, 50, 50);

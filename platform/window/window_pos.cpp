@@ -14,6 +14,8 @@ bool IsTopmostGroup(HWND hwnd) {
 void Restack(Window& w, HWND after, UINT flags) {
   std::vector<HWND>& siblings = SiblingList(w);
   const bool top_level = IsTopLevel(w);
+  // HWND_NOTOPMOST has no effect on a window that is not topmost.
+  if (top_level && after == HWND_NOTOPMOST && !(w.ex_style & WS_EX_TOPMOST)) return;
   if (top_level) {
     if (after == HWND_TOPMOST) w.ex_style |= WS_EX_TOPMOST;
     if (after == HWND_NOTOPMOST) w.ex_style &= ~WS_EX_TOPMOST;

@@ -139,6 +139,10 @@ TEST_F(WindowPos, TopmostWindowsStayAboveTheOthers) {
   EXPECT_EQ(GetTopWindow(nullptr), topmost);
   POINT p{10, 10};
   EXPECT_EQ(WindowFromPoint(p), topmost);
+  ASSERT_EQ(GetWindow(later, GW_HWNDNEXT), normal);
+  SetWindowPos(normal, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindow(later, GW_HWNDNEXT), normal)
+      << "HWND_NOTOPMOST leaves a window that is not topmost where it is";
 }
 
 TEST_F(WindowPos, ShowAndHideWindowSendWmShowWindowAndChangeVisibility) {

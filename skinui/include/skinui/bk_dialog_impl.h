@@ -107,7 +107,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   }
 
   BEGIN_MSG_MAP(CBkDialogImpl)
-    MESSAGE_HANDLER(WM_SIZE, OnSize)
+    MESSAGE_HANDLER(WM_SIZE, OnWindowSize)
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
     MESSAGE_HANDLER(WM_ERASEBKGND, OnAnswerOne)
     MESSAGE_HANDLER(WM_NCACTIVATE, OnAnswerOne)
@@ -143,7 +143,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
     }
   }
 
-  LRESULT OnSize(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
+  LRESULT OnWindowSize(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
     if (wparam != SIZE_MINIMIZED && view_.IsWindow()) {
       RECT client{};
       this->GetClientRect(&client);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <skinui/bk_font_pool.h>
+#include <skinui/bk_style.h>
 #include <skinui/bk_window_registry.h>
 
 #include "test_canvas.h"
@@ -28,7 +29,7 @@ constexpr const char* kLayout =
     "<button id=\"20\" pos=\"10,10,60,40\" tip=\"first tip\">A</button>"
     "<button id=\"21\" pos=\"100,10,150,40\">B</button>"
     "<link id=\"22\" pos=\"10,60,60,80\" href=\"https://example.org/a b\">L</link>"
-    "<text id=\"23\" pos=\"200,60,260,80\" crbg=\"FFFFFF\">x</text>"
+    "<text id=\"23\" pos=\"200,60,260,80\" class=\"handy\" crbg=\"FFFFFF\">x</text>"
     "</body>"
     "<footer height=\"35\" crbg=\"0000FF\"/>"
     "</layer>";
@@ -37,8 +38,12 @@ class DialogView : public ::testing::Test {
  protected:
   void SetUp() override {
     BkFontPool::ResetDefaultFont();
+    ASSERT_TRUE(BkStylePool::LoadXmlText("<style><class name=\"handy\" cursor=\"hand\"/></style>"));
     owner_ = std::make_unique<ViewOwner>(kLeft, kTop, 320, 200);
   }
+
+  // The style classes go back to none, as other suites expect to find them.
+  void TearDown() override { BkStylePool::LoadXmlText(""); }
 
   // Loads `layout` and shows the view over the owner's whole client area.
   void Open(const char* layout, int width = 320, int height = 200) {
@@ -278,7 +283,7 @@ TEST_F(DialogView, DoubleClickOnTheHeaderMaximisesOnlyAResizableLayer) {
   view_.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(150, 10));
   ASSERT_EQ(owner_->system_commands.size(), 1u);
   EXPECT_EQ(owner_->system_commands[0], static_cast<WPARAM>(SC_MAXIMIZE));
-  view_.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(210, 10));  // the image button
+  view_.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(210, 10));   // the image button
   view_.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(150, 100));  // the body
   EXPECT_EQ(owner_->system_commands.size(), 1u);
 
@@ -325,6 +330,42 @@ TEST_F(DialogView, ZeroWidthLeavesNoBufferAndPaintsNothing) {
   TestCanvas canvas(8, 8, RGB(1, 2, 3));
   view_.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   EXPECT_EQ(canvas.Rgb(3, 3), 0x010203u);
+}
+
+TEST_F(DialogView, CursorComesFromTheHoveredElementUnlessItIsDisabled) {
+  Open(kLayout);
+  MoveTo(230, 100);
+  view_.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view_.m_hWnd), HTCLIENT);
+  EXPECT_EQ(headless::CurrentCursorId(), 32649);
+  Element(23)->ChangeState(ELEM_DISABLED, 0);
+  EXPECT_EQ(view_.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view_.m_hWnd), HTCLIENT),
+            TRUE);
+  EXPECT_EQ(headless::CurrentCursorId(), 32512);
+}
+
+// A control hosted in the view: it records the reflected colour message it gets back.
+LRESULT CALLBACK ReflectedChildProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == OCM_CTLCOLOREDIT) return 0x5A5A;
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+TEST_F(DialogView, ControlMessagesAreReflectedBackToTheControl) {
+  Open(kLayout);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = ReflectedChildProcedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = u"skinui_test_reflected_child";
+  RegisterClassExW(&wc);
+  HWND child = CreateWindowExW(0, wc.lpszClassName, u"", WS_CHILD, 0, 0, 5, 5, view_.m_hWnd,
+                               nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(child, nullptr);
+  HDC dc = GetDC(child);
+  EXPECT_EQ(view_.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(child)),
+            0x5A5A);
+  ReleaseDC(child, dc);
+  DestroyWindow(child);
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ constexpr const char* kLayout =
 
 // An owner dialog that runs a test's steps once its modal loop is going and records the
 // clicks that reach it.
-class TestDialog : public CBkDialogImpl<TestDialog>,
-                   public CWHRoundRectFrameHelper<TestDialog> {
+class TestDialog : public CBkDialogImpl<TestDialog>, public CWHRoundRectFrameHelper<TestDialog> {
  public:
   explicit TestDialog(UINT layout_id = 0) : CBkDialogImpl<TestDialog>(layout_id) {}
 
@@ -34,10 +33,10 @@ class TestDialog : public CBkDialogImpl<TestDialog>,
   int initialisations = 0;
 
   BEGIN_MSG_MAP(TestDialog)
-    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-    MESSAGE_HANDLER(kRunScenario, OnRunScenario)
-    MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
-    CHAIN_MSG_MAP(CBkDialogImpl<TestDialog>)
+  MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+  MESSAGE_HANDLER(kRunScenario, OnRunScenario)
+  MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
+  CHAIN_MSG_MAP(CBkDialogImpl<TestDialog>)
   END_MSG_MAP()
 
  private:
@@ -188,8 +187,8 @@ TEST_F(ModalDialog, FailedCreationReturnsZeroAndReenablesTheOwner) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = u"skinui_test_modal_owner";
   RegisterClassExW(&wc);
-  HWND owner = CreateWindowExW(0, wc.lpszClassName, u"owner", WS_POPUP | WS_VISIBLE, 0, 0, 50,
-                               50, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND owner = CreateWindowExW(0, wc.lpszClassName, u"owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                               nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(owner, nullptr);
   manager_.SetModalWindow(owner);
   for (UINT layout_id : {0u, 65000u}) {
@@ -237,8 +236,8 @@ TEST(ModalDialogGeometry, ClassHasADropShadowFromVersionFivePointOne) {
     DWORD version;
     bool shadow;
   };
-  const Case cases[] = {{0x0005, false}, {0x0105, true}, {0x0006, true}, {0x0206, true},
-                        {0x0004, false}, {0x0A04, false}};
+  const Case cases[] = {{0x0005, false}, {0x0105, true},  {0x0006, true},
+                        {0x0206, true},  {0x0004, false}, {0x0A04, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     const UINT style = BkDialogClassStyle(c.version);
@@ -254,11 +253,10 @@ TEST(ModalDialogGeometry, RoundRectRegionCutsAThreePixelStaircaseFromEachCorner)
     int x, y;
     bool inside;
   };
-  const Case cases[] = {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, true},
-                        {2, 0, true},  {0, 2, true},  {9, 0, false}, {8, 0, false},
-                        {9, 1, false}, {8, 1, true},  {7, 0, true},  {0, 7, false},
-                        {0, 6, false}, {1, 7, false}, {1, 6, true},  {9, 7, false},
-                        {8, 7, false}, {9, 6, false}, {8, 6, true},  {5, 4, true},
+  const Case cases[] = {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, true},  {2, 0, true},
+                        {0, 2, true},  {9, 0, false}, {8, 0, false}, {9, 1, false}, {8, 1, true},
+                        {7, 0, true},  {0, 7, false}, {0, 6, false}, {1, 7, false}, {1, 6, true},
+                        {9, 7, false}, {8, 7, false}, {9, 6, false}, {8, 6, true},  {5, 4, true},
                         {10, 4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

@@ -13,8 +13,8 @@ ViewOwner::ViewOwner(int x, int y, int width, int height) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kOwnerClass;
   RegisterClassExW(&wc);
-  hwnd_ = CreateWindowExW(0, kOwnerClass, u"owner", WS_POPUP, x, y, width, height, nullptr,
-                          nullptr, GetModuleHandleW(nullptr), nullptr);
+  hwnd_ = CreateWindowExW(0, kOwnerClass, u"owner", WS_POPUP, x, y, width, height, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(hwnd_, SW_SHOW);
 }

@@ -62,8 +62,8 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
     if (::IsWindow(window) && view_.GetLayoutWidth() != 0 && view_.GetLayoutHeight() != 0) {
       RECT frame{};
       ::GetWindowRect(window, &frame);
-      ::MoveWindow(window, frame.left, frame.top, view_.GetLayoutWidth(),
-                   view_.GetLayoutHeight(), FALSE);
+      ::MoveWindow(window, frame.left, frame.top, view_.GetLayoutWidth(), view_.GetLayoutHeight(),
+                   FALSE);
     }
     return window;
   }
@@ -71,8 +71,8 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   // Runs the dialog modally; the result given to EndDialog, or 0 when creation failed.
   int DoModal() {
     BkWinManager* manager = BkWinManager::GetInstance();
-    HWND owner = manager && manager->GetModalWindow() ? manager->GetModalWindow()
-                                                      : ::GetActiveWindow();
+    HWND owner =
+        manager && manager->GetModalWindow() ? manager->GetModalWindow() : ::GetActiveWindow();
     BOOL disabled_owner = FALSE;
     if (owner && owner != ::GetDesktopWindow() && ::IsWindowEnabled(owner)) {
       ::EnableWindow(owner, FALSE);
@@ -107,15 +107,15 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   }
 
   BEGIN_MSG_MAP(CBkDialogImpl)
-    MESSAGE_HANDLER(WM_SIZE, OnWindowSize)
-    MESSAGE_HANDLER(WM_CLOSE, OnClose)
-    MESSAGE_HANDLER(WM_ERASEBKGND, OnAnswerOne)
-    MESSAGE_HANDLER(WM_NCACTIVATE, OnAnswerOne)
-    MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
-    MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
-    MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
-    COMMAND_ID_HANDLER(IDOK, OnOkOrCancel)
-    COMMAND_ID_HANDLER(IDCANCEL, OnOkOrCancel)
+  MESSAGE_HANDLER(WM_SIZE, OnWindowSize)
+  MESSAGE_HANDLER(WM_CLOSE, OnClose)
+  MESSAGE_HANDLER(WM_ERASEBKGND, OnAnswerOne)
+  MESSAGE_HANDLER(WM_NCACTIVATE, OnAnswerOne)
+  MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+  MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
+  MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+  COMMAND_ID_HANDLER(IDOK, OnOkOrCancel)
+  COMMAND_ID_HANDLER(IDCANCEL, OnOkOrCancel)
   END_MSG_MAP()
 
  protected:

@@ -9,9 +9,9 @@
 // The window side of the view over the element side in CBkViewImpl. `TSection` is the
 // section class the element side holds (CBkDialog).
 template <class T, class TSection = CBkDialog,
-          class TWinTraits = ATL::CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0>>
-class CBkDialogViewImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits>,
-                          public CBkViewImpl {
+          class TWinTraits =
+              ATL::CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0>>
+class CBkDialogViewImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits>, public CBkViewImpl {
   using WindowBase = ATL::CWindowImpl<T, ATL::CWindow, TWinTraits>;
 
  public:
@@ -30,21 +30,21 @@ class CBkDialogViewImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits>,
   }
 
   BEGIN_MSG_MAP(CBkDialogViewImpl)
-    MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, kLastRelayedMouseMessage, OnRelayMouse)
-    MESSAGE_HANDLER(WM_SIZE, OnSize)
-    MESSAGE_HANDLER(WM_PRINT, OnPrint)
-    MESSAGE_HANDLER(WM_PAINT, OnPaint)
-    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
-    MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
-    MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
-    MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
-    MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
-    MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
-    MESSAGE_HANDLER(WM_LBUTTONDBLCLK, OnLButtonDblClk)
-    MESSAGE_HANDLER(WM_SETCURSOR, OnSetCursor)
-    MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
-    MESSAGE_HANDLER(WM_COMMAND, OnPassToOwner)
-    REFLECT_NOTIFICATIONS()
+  MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, kLastRelayedMouseMessage, OnRelayMouse)
+  MESSAGE_HANDLER(WM_SIZE, OnSize)
+  MESSAGE_HANDLER(WM_PRINT, OnPrint)
+  MESSAGE_HANDLER(WM_PAINT, OnPaint)
+  MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+  MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+  MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+  MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
+  MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+  MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+  MESSAGE_HANDLER(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+  MESSAGE_HANDLER(WM_SETCURSOR, OnSetCursor)
+  MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
+  MESSAGE_HANDLER(WM_COMMAND, OnPassToOwner)
+  REFLECT_NOTIFICATIONS()
   END_MSG_MAP()
 
  private:

@@ -36,7 +36,7 @@ void BkApplyFramelessClient(HWND window, NCCALCSIZE_PARAMS* params) {
 HRGN BkCreateRoundRectFrameRegion(const RECT& rect) {
   const LONG l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   const RECT pieces[] = {
-      {l, t + 2, r, b - 2}, {l + 2, t, r - 2, t + 1},     {l + 2, b - 1, r - 2, b},
+      {l, t + 2, r, b - 2},         {l + 2, t, r - 2, t + 1},     {l + 2, b - 1, r - 2, b},
       {l + 1, t + 1, r - 1, t + 2}, {l + 1, b - 2, r - 1, b - 1},
   };
   HRGN region = ::CreateRectRgn(0, 0, 0, 0);

@@ -16,7 +16,9 @@ extern char** environ;
 
 namespace {
 
-CBkWindow* ElementOf(UINT handle) { return handle ? BkWindowRegistry::GetWindow(handle) : nullptr; }
+CBkWindow* ElementOf(UINT handle) {
+  return handle ? BkWindowRegistry::GetWindow(handle) : nullptr;
+}
 
 bool IsPressableInHeader(CBkWindow* element) {
   return element->MatchesTag("button") || element->MatchesTag("imgbtn") ||

@@ -17,4 +17,6 @@ BkWinManager::~BkWinManager() {
   ::DeleteCriticalSection(&lock_);
 }
 
-BkWinManager* BkWinManager::GetInstance() { return g_manager; }
+BkWinManager* BkWinManager::GetInstance() {
+  return g_manager;
+}

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <win32/commctrl.h>
 
@@ -44,10 +45,12 @@ void CBkViewImpl::OpenLinkTarget(const std::u16string& target) {
   char program[] = "xdg-open";
   char* argv[] = {program, argument.data(), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0) {
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return;
+  // The opener is reaped in the background so that the view never waits for it.
+  std::thread([child] {
     int status = 0;
-    ::waitpid(child, &status, WNOHANG);
-  }
+    ::waitpid(child, &status, 0);
+  }).detach();
 }
 
 void CBkViewImpl::CreateToolTip() {
@@ -106,8 +109,12 @@ void CBkViewImpl::OnViewMouseMove(WPARAM keys, POINT point) {
   const UINT hit = HitTestSections(point);
   CBkWindow* element = ElementOf(hit);
   if (!element) return;
-  if (!element->IsDisabled())
+  if (!element->IsDisabled()) {
     element->SendElementMessage(WM_MOUSEMOVE, keys, MAKELPARAM(point.x, point.y));
+    // The element's own handling may have removed it.
+    element = ElementOf(hit);
+    if (!element) return;
+  }
   if (hit != hover_) {
     CBkWindow* old_hover = ElementOf(hover_);
     if (old_hover && !old_hover->IsDisabled()) {

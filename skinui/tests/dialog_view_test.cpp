@@ -29,6 +29,7 @@ constexpr const char* kLayout =
     "<button id=\"20\" pos=\"10,10,60,40\" tip=\"first tip\">A</button>"
     "<button id=\"21\" pos=\"100,10,150,40\">B</button>"
     "<link id=\"22\" pos=\"10,60,60,80\" href=\"https://example.org/a b\">L</link>"
+    "<text id=\"24\" pos=\"200,100,260,120\" class=\"lit\"/>"
     "<text id=\"23\" pos=\"200,60,260,80\" class=\"handy\" crbg=\"FFFFFF\">x</text>"
     "</body>"
     "<footer height=\"35\" crbg=\"0000FF\"/>"
@@ -38,7 +39,9 @@ class DialogView : public ::testing::Test {
  protected:
   void SetUp() override {
     BkFontPool::ResetDefaultFont();
-    ASSERT_TRUE(BkStylePool::LoadXmlText("<style><class name=\"handy\" cursor=\"hand\"/></style>"));
+    ASSERT_TRUE(BkStylePool::LoadXmlText(
+        "<style><class name=\"handy\" cursor=\"hand\"/>"
+        "<class name=\"lit\" crbg=\"FFFFFF\" crbghover=\"FF00FF\"/></style>"));
     owner_ = std::make_unique<ViewOwner>(kLeft, kTop, 320, 200);
   }
 
@@ -330,6 +333,29 @@ TEST_F(DialogView, ZeroWidthLeavesNoBufferAndPaintsNothing) {
   TestCanvas canvas(8, 8, RGB(1, 2, 3));
   view_.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   EXPECT_EQ(canvas.Rgb(3, 3), 0x010203u);
+}
+
+TEST_F(DialogView, HoverRepaintsAnElementWhoseStyleShowsIt) {
+  Open(kLayout);
+  Print();
+  EXPECT_EQ(Print()->Rgb(230, 140), 0xFFFFFFu);
+  MoveTo(230, 140);  // element 24 at body (200..260, 132..152)
+  EXPECT_TRUE(Element(24)->GetState() & ELEM_HOVER);
+  EXPECT_EQ(Print()->Rgb(230, 140), 0xFF00FFu) << HexRgb(Print()->Rgb(230, 140));
+  MoveTo(300, 100);
+  EXPECT_FALSE(Element(24)->GetState() & ELEM_HOVER);
+  EXPECT_EQ(Print()->Rgb(230, 140), 0xFFFFFFu);
+}
+
+TEST_F(DialogView, PaintShowsTheBackBufferOnTheScreen) {
+  Open(kLayout);
+  PumpMessages();
+  headless::Picture picture;
+  ASSERT_TRUE(headless::ReadPixels(owner_->hwnd(), &picture));
+  ASSERT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.At(150, 20) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(picture.At(300, 100) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(picture.At(300, 190) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(DialogView, CursorComesFromTheHoveredElementUnlessItIsDisabled) {

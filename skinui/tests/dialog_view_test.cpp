@@ -247,6 +247,19 @@ TEST_F(DialogView, ClickNeedsTheReleaseOverThePressedElement) {
   EXPECT_EQ(owner_->clicks[0].tag, "button");
 }
 
+TEST_F(DialogView, ReleaseAfterTheMouseLeftTheViewClicksNothing) {
+  Open(kLayout);
+  view_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, 45));
+  view_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 45));
+  ASSERT_TRUE(Element(20)->GetState() & ELEM_PUSHED);
+  view_.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(Element(20)->GetState() & (ELEM_PUSHED | ELEM_HOVER));
+  view_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 45));
+  EXPECT_TRUE(owner_->clicks.empty());
+  EXPECT_EQ(owner_->mouse_leaves, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(DialogView, ReleaseOverALinkOpensItWithoutAClick) {
   Open(kLayout);
   Press(20, 100);  // link 22 at body (10..60, 92..112)

@@ -1,0 +1,111 @@
+// The element side of the dialog view: the three sections read from a layout, the back
+// buffer they are painted into, and the mouse states of their elements.
+#pragma once
+
+#include <string>
+
+#include <skinui/bk_container.h>
+#include <skinui/bk_image.h>
+#include <skinui/bk_notify.h>
+
+// The control id of the view inside its dialog window.
+#define BKVIEW_CTRL_ID 1000
+
+class CBkViewImpl {
+ public:
+  CBkViewImpl();
+  virtual ~CBkViewImpl();
+  CBkViewImpl(const CBkViewImpl&) = delete;
+  CBkViewImpl& operator=(const CBkViewImpl&) = delete;
+
+  // Reads a "layer" document (UTF-8) into the header, body and footer sections.
+  BOOL LoadLayoutXml(LPCSTR xml);
+  // The same for a "bkres" resource; FALSE when it cannot be read.
+  BOOL LoadLayoutResource(UINT id);
+
+  // The element with that id in the header, else the body, else the footer; null if none.
+  CBkWindow* FindElement(int id);
+  // Queues the element's rectangle for repainting unless it or an ancestor is hidden.
+  void RedrawElement(CBkWindow* element);
+
+  // Element operations of the owner; each does nothing (or answers FALSE) for an unknown id.
+  void SetItemText(int id, LPCWSTR text);
+  void SetItemAttribute(int id, LPCSTR name, LPCSTR value);
+  BOOL IsItemChecked(int id);
+
+  CBkDialog& Header() { return header_; }
+  CBkDialog& Body() { return body_; }
+  CBkDialog& Footer() { return footer_; }
+
+  const std::u16string& GetTitle() const { return title_; }
+  int GetLayoutWidth() const { return layout_width_; }
+  int GetLayoutHeight() const { return layout_height_; }
+  DWORD GetDlgStyle() const { return dlg_style_; }
+  DWORD GetDlgExStyle() const { return dlg_ex_style_; }
+  BOOL IsResizable() const { return resizable_; }
+  BOOL IsLayoutLoaded() const { return layout_loaded_; }
+  BOOL HasHeader() const { return has_header_; }
+  BOOL HasBody() const { return has_body_; }
+  BOOL HasFooter() const { return has_footer_; }
+  HWND GetToolTipWindow() const { return tooltip_; }
+
+ protected:
+  // Opens an element's link target; the desktop's opener, started without a shell.
+  virtual void OpenLinkTarget(const std::u16string& target);
+
+  // The window side tells the element side which window it lives in.
+  void AttachViewWindow(HWND view);
+  HWND ViewWindow() const { return view_; }
+
+  void InvalidateAll();
+  void InvalidateRectangle(const RECT& rect);
+
+  // Message handling shared by every window that hosts a view.
+  void CreateToolTip();
+  void OnViewSize();
+  void PaintInto(HDC target);
+  void DeleteBackBuffer();
+  void OnViewMouseMove(WPARAM keys, POINT point);
+  void OnViewMouseLeave();
+  void OnViewLButtonDown(WPARAM keys, POINT point);
+  void OnViewLButtonUp(WPARAM keys, POINT point);
+  void OnViewLButtonDblClk(POINT point);
+  void OnViewSetCursor();
+  void RelayToToolTip(UINT message, WPARAM wparam, LPARAM lparam);
+
+ private:
+  void ResetLayout();
+  void LoadSection(CBkDialog& section, const TiXmlElement* element, const char* pos_format,
+                   BOOL& loaded);
+  void PlaceSections();
+  UINT HitTestSections(POINT point);
+  void ChangeElementState(CBkWindow* element, DWORD add, DWORD remove);
+  void SetToolTipText(LPCWSTR text);
+  void NotifyOwner(UINT code);
+  void NotifyClick(UINT id, LPCSTR tag);
+
+  CBkDialog header_;
+  CBkDialog body_;
+  CBkDialog footer_;
+  CBkImage back_buffer_;
+  UINT hover_ = 0;
+  UINT pushed_ = 0;
+  UINT last_pressed_ = 0;
+  BOOL tracking_ = FALSE;
+  BOOL captured_ = FALSE;
+  std::u16string title_;
+  int layout_width_ = 0;
+  int layout_height_ = 0;
+  DWORD dlg_style_ = 0;
+  DWORD dlg_ex_style_ = 0;
+  BOOL has_header_ = FALSE;
+  BOOL has_body_ = FALSE;
+  BOOL has_footer_ = FALSE;
+  BOOL resizable_ = FALSE;
+  BOOL layout_loaded_ = FALSE;
+  BOOL dirty_ = FALSE;
+  BOOL full_repaint_ = TRUE;
+  HWND tooltip_ = nullptr;
+  HRGN update_region_ = nullptr;
+  HWND view_ = nullptr;
+};

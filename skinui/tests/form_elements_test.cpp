@@ -285,3 +285,16 @@ TEST(CBkRadioBox, ChangingTheGroupMovesTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CBkCheckBox, FourPositionCoordinatesFixTheRectangle) {
+  for (const char* tag : {"check", "radio"}) {
+    auto element = LoadElement(std::string("<") + tag + " pos=\"10,3,170,-7\">Show</" + tag + ">");
+    Place(*element, 10, 3, 300, 30);
+    EXPECT_EQ(element->GetRect().right, 170) << tag;
+    EXPECT_EQ(element->GetRect().bottom, 23) << tag;
+  }
+}
+
+}  // namespace

@@ -50,8 +50,11 @@ BOOL CBkCheckBox::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRE
       if (lparam != 0) {
         SIZE* size = reinterpret_cast<SIZE*>(lparam);
         *size = MeasureElement(wparam ? size : nullptr);
-        size->cx += kTextIndent;
-        size->cy = std::max<LONG>(size->cy, kGlyphWidth);
+        // A rectangle given by all four "pos" coordinates already holds the glyph.
+        if (GetPosSpec().count != 4) {
+          size->cx += kTextIndent;
+          size->cy = std::max<LONG>(size->cy, kGlyphWidth);
+        }
       }
       break;
     case WM_LBUTTONUP:

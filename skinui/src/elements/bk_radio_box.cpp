@@ -70,8 +70,11 @@ BOOL CBkRadioBox::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRE
       if (lparam != 0) {
         SIZE* size = reinterpret_cast<SIZE*>(lparam);
         *size = MeasureElement(wparam ? size : nullptr);
-        size->cx += kTextIndent;
-        size->cy = std::max<LONG>(size->cy, kGlyphSize);
+        // A rectangle given by all four "pos" coordinates already holds the glyph.
+        if (GetPosSpec().count != 4) {
+          size->cx += kTextIndent;
+          size->cy = std::max<LONG>(size->cy, kGlyphSize);
+        }
       }
       break;
     case WM_LBUTTONUP:

@@ -39,9 +39,8 @@ TEST(CBkProgress, RangeIsOrderedAndTheValueClampedWhenPainted) {
       {"min=\"0\" max=\"4000000000\" value=\"3000000000\"", 0, 4000000000u, 3000000000u, 75},
   };
   for (const RangeCase& c : cases) {
-    auto element =
-        LoadElement(std::string("<progress pos=\"0,0,104,10\" showpercent=\"1\" ") +
-                    c.attributes + "/>");
+    auto element = LoadElement(std::string("<progress pos=\"0,0,104,10\" showpercent=\"1\" ") +
+                               c.attributes + "/>");
     ASSERT_NE(element, nullptr);
     Place(*element, 0, 0, 104, 10);
     TestCanvas canvas(110, 12, kBackdropFill);
@@ -110,9 +109,10 @@ TEST(CBkProgress, PercentTextComesFromTheInnerTextWithoutPrintf) {
 TEST(CBkProgress, TextIsDrawnOnlyWithShowPercent) {
   ASSERT_TRUE(BkStylePool::LoadXmlText("<style><class name=\"dark\" crtext=\"000000\"/></style>"));
   for (int show : {0, 1}) {
-    auto element = LoadElement("<progress class=\"dark\" pos=\"0,0,104,20\" max=\"100\" "
-                               "value=\"0\" showpercent=\"" +
-                               std::to_string(show) + "\"/>");
+    auto element = LoadElement(
+        "<progress class=\"dark\" pos=\"0,0,104,20\" max=\"100\" "
+        "value=\"0\" showpercent=\"" +
+        std::to_string(show) + "\"/>");
     Place(*element, 0, 0, 104, 20);
     TestCanvas canvas(110, 22, kBackdropFill);
     element->PaintInRegion(canvas.dc(), nullptr);
@@ -129,8 +129,9 @@ TEST(CBkProgress, TextIsDrawnOnlyWithShowPercent) {
 }
 
 TEST(CBkProgress, HeightIsTheBackgroundSkinsAndAnUnknownSkinFallsBack) {
-  ASSERT_TRUE(BkSkinPool::LoadXmlText("<skins><imglst name=\"strip\" src=\"202\" "
-                                      "subwidth=\"4\"/></skins>"));
+  ASSERT_TRUE(
+      BkSkinPool::LoadXmlText("<skins><imglst name=\"strip\" src=\"202\" "
+                              "subwidth=\"4\"/></skins>"));
   auto skinned = LoadElement("<progress bgskin=\"strip\">x</progress>");
   auto* skin = BkSkinPool::Get("strip");
   ASSERT_NE(skin, nullptr);
@@ -144,8 +145,8 @@ TEST(CBkProgress, HeightIsTheBackgroundSkinsAndAnUnknownSkinFallsBack) {
 
 TEST(CBkLine, PenStyleWordsAndAnUnknownWordKeepsTheStyle) {
   const std::pair<const char*, int> words[] = {
-      {"solid", PS_SOLID}, {"dash", PS_DASH}, {"dot", PS_DOT},
-      {"dashdot", PS_DASHDOT}, {"dashdotdot", PS_DASHDOTDOT},
+      {"solid", PS_SOLID},           {"dash", PS_DASH}, {"dot", PS_DOT}, {"dashdot", PS_DASHDOT},
+      {"dashdotdot", PS_DASHDOTDOT},
   };
   for (const auto& [word, style] : words) {
     auto element = LoadElement(std::string("<hr style=\"") + word + "\"/>");

@@ -154,8 +154,7 @@ TEST_F(RichTextTest, ColourTagsPaintTheirTextInTheirColour) {
   Paint();
   EXPECT_GT(Count(all, greenish), 0);
   EXPECT_EQ(Count(all, reddish), 0);
-  EXPECT_EQ(Count(RECT{200, 0, 320, 200}, [](std::uint32_t rgb) { return rgb != 0x010203u; }),
-            0);
+  EXPECT_EQ(Count(RECT{200, 0, 320, 200}, [](std::uint32_t rgb) { return rgb != 0x010203u; }), 0);
   ASSERT_TRUE(Set(u"<c color=\"FF0000\">abc</c>"));
   Paint();
   EXPECT_GT(Count(all, reddish), 0);
@@ -217,7 +216,8 @@ TEST_F(RichTextTest, PenMovesByRunsSpacingLineBreaksAndWrapping) {
 TEST_F(RichTextTest, TextWiderThanTheBoxContinuesAtTheLeftMarginOneLineLower) {
   auto ink = [](std::uint32_t rgb) { return rgb != 0x010203u; };
   const int width = static_cast<int>(Advance(u"mmm")) + 6 + 1;
-  Load("<richtext class=\"rt\" crtext=\"FFFFFF\">mmmmmmm</richtext>", RECT{10, 10, 10 + width, 100});
+  Load("<richtext class=\"rt\" crtext=\"FFFFFF\">mmmmmmm</richtext>",
+       RECT{10, 10, 10 + width, 100});
   EXPECT_GT(Count(RECT{13, 12, 13 + 3, 30}, ink), 0);
   EXPECT_GT(Count(RECT{13, 32, 13 + 3, 50}, ink), 0);
   EXPECT_GT(Count(RECT{13, 52, 13 + 3, 70}, ink), 0);

@@ -82,9 +82,9 @@ class TabCtrlTest : public ::testing::Test {
 
   CBkTabCtrl& Load(const std::string& attributes, const std::string& pages,
                    POINT at = POINT{0, 0}) {
-    element_ = LoadElement("<tabctrl id=\"30\" pos=\"" + std::to_string(at.x) + "," +
-                           std::to_string(at.y) + ",-0,-0\" " + attributes + ">" + pages +
-                           "</tabctrl>");
+    element_ =
+        LoadElement("<tabctrl id=\"30\" pos=\"" + std::to_string(at.x) + "," +
+                    std::to_string(at.y) + ",-0,-0\" " + attributes + ">" + pages + "</tabctrl>");
     EXPECT_NE(element_, nullptr);
     element_->SetHostWindow(host_.host());
     Place(*element_, at.x, at.y, 300 - at.x, 150 - at.y);
@@ -133,10 +133,14 @@ TEST_F(TabCtrlTest, TabRectanglesStepByWidthAndSpacingAfterTheOffset) {
     bool left;
   };
   const GeometryCase cases[] = {
-      {"tabwidth=\"60\" tabheight=\"20\" tabspacing=\"2\" tabpos=\"10\"", {5, 4}, {15, 77, 139},
+      {"tabwidth=\"60\" tabheight=\"20\" tabspacing=\"2\" tabpos=\"10\"",
+       {5, 4},
+       {15, 77, 139},
        false},
       {"tabwidth=\"60\" tabheight=\"20\" tabspacing=\"2\" tabpos=\"10\" tabalign=\"left\"",
-       {5, 4}, {14, 36, 58}, true},
+       {5, 4},
+       {14, 36, 58},
+       true},
   };
   for (const GeometryCase& c : cases) {
     CBkTabCtrl& tabs = Load(c.attributes, kThreePages, c.origin);

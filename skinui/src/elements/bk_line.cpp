@@ -13,8 +13,8 @@ struct PenStyleName {
 };
 
 constexpr PenStyleName kPenStyles[] = {
-    {"solid", PS_SOLID}, {"dash", PS_DASH},           {"dot", PS_DOT},
-    {"dashdot", PS_DASHDOT}, {"dashdotdot", PS_DASHDOTDOT},
+    {"solid", PS_SOLID},           {"dash", PS_DASH}, {"dot", PS_DOT}, {"dashdot", PS_DASHDOT},
+    {"dashdotdot", PS_DASHDOTDOT},
 };
 
 }  // namespace

@@ -60,8 +60,7 @@ BOOL CBkRadioBox::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRE
       glyph.bottom = glyph.top + kGlyphSize;
       glyph_->Draw(dc, glyph, kThemePart, DFCS_BUTTONRADIO, GetState(), IsDisabled());
       MutableRect().left += kTextIndent;
-      MutableStyle().textMode =
-          (MutableStyle().textMode & ~DT_BOTTOM) | DT_SINGLELINE | DT_VCENTER;
+      MutableStyle().textMode = (MutableStyle().textMode & ~DT_BOTTOM) | DT_SINGLELINE | DT_VCENTER;
       DrawElementText(dc);
       MutableRect().left -= kTextIndent;
       break;

@@ -76,8 +76,7 @@ void CBkRichText::PlaceLink(HDC dc, const TiXmlElement& anchor, Pen& pen) {
   if (link_style_.font != nullptr) previous = SelectObject(dc, link_style_.font);
   const SIZE size = Extent(dc, link.text, link.text.size());
   if (previous != nullptr) SelectObject(dc, previous);
-  if (static_cast<long long>(pen.x) + size.cx >
-      BkWrapSub(GetRect().right, GetStyle().xMargin)) {
+  if (static_cast<long long>(pen.x) + size.cx > BkWrapSub(GetRect().right, GetStyle().xMargin)) {
     NewLine(pen);
   }
   link.rect = RECT{pen.x, pen.y, BkWrapAdd(pen.x, size.cx), BkWrapAdd(pen.y, size.cy)};

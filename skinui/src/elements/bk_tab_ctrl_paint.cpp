@@ -33,8 +33,8 @@ int CBkTabCtrl::StripDepth() const {
 BOOL CBkTabCtrl::GetTabRect(int index, RECT& rect) const {
   if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return FALSE;
   const RECT& own = GetRect();
-  rect = RECT{own.left, own.top, BkWrapAdd(own.left, StripWidth()),
-              BkWrapAdd(own.top, StripHeight())};
+  rect =
+      RECT{own.left, own.top, BkWrapAdd(own.left, StripWidth()), BkWrapAdd(own.top, StripHeight())};
   if (align_ == BKTAB_ALIGN_LEFT) {
     OffsetRect(&rect, 0, index * (tab_spacing_ + tab_height_) + tab_offset_);
   } else {
@@ -76,7 +76,7 @@ void CBkTabCtrl::DrawTab(HDC dc, int index, bool current) {
   }
   if (icon_skin_ != nullptr) icon_skin_->Draw(dc, Offset(tab, icon_offset_), index);
   COLORREF colour = own_text_look_ != 0 ? (current ? selected_text_ : normal_text_)
-                                         : (current ? style.crHoverText : style.crText);
+                                        : (current ? style.crHoverText : style.crText);
   const bool set_colour = colour != CLR_INVALID;
   COLORREF previous_colour = set_colour ? SetTextColor(dc, colour) : 0;
   RECT text = Offset(tab, text_offset_);

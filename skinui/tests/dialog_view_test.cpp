@@ -6,6 +6,8 @@
 #include <string>
 
 #include <skinui/bk_font_pool.h>
+#include <skinui/bk_rich_text.h>
+#include <tinyxml.h>
 #include <skinui/bk_style.h>
 #include <skinui/bk_window_registry.h>
 
@@ -204,6 +206,21 @@ TEST_F(DialogView, OwnerOperationsChangeElementsAndRepaint) {
   EXPECT_FALSE(view_.IsItemChecked(21));
   Element(21)->ChangeState(ELEM_CHECKED, 0);
   EXPECT_TRUE(view_.IsItemChecked(21));
+}
+
+TEST_F(DialogView, RichTextOfTheOwnerReplacesOnlyARichTextElementsContent) {
+  Open("<layer width=\"320\" height=\"200\"><body crbg=\"FFFFFF\">"
+       "<richtext id=\"30\" pos=\"0,0,-0,-0\"><b>old</b></richtext>"
+       "<text id=\"31\" pos=\"0,0,10,10\">t</text></body></layer>");
+  auto* rich = static_cast<CBkRichText*>(Element(30));
+  ASSERT_TRUE(view_.SetRichText(30, u"<c color=008000>abc</c>"));
+  EXPECT_STREQ(rich->GetMarkup().FirstChildElement()->Value(), "c");
+  EXPECT_TRUE(view_.SetRichText(30, "<b>utf-8</b>"));
+  EXPECT_STREQ(rich->GetMarkup().FirstChildElement()->Value(), "b");
+  EXPECT_FALSE(view_.SetRichText(30, u"<c color=FF0000>never closed"));
+  EXPECT_STREQ(rich->GetMarkup().FirstChildElement()->Value(), "b");
+  EXPECT_FALSE(view_.SetRichText(31, u"<b>x</b>"));
+  EXPECT_FALSE(view_.SetRichText(99, u"<b>x</b>"));
 }
 
 TEST_F(DialogView, PressOnHeaderTextMovesTheWindowAndOnAHeaderButtonPushesIt) {

@@ -32,6 +32,11 @@ class CBkViewImpl {
   void SetItemText(int id, LPCWSTR text);
   void SetItemAttribute(int id, LPCSTR name, LPCSTR value);
   BOOL IsItemChecked(int id);
+  // Replaces the content of the "richtext" element `id` with markup (UTF-16, or UTF-8);
+  // FALSE, with the old content kept, for an unknown id, another kind of element or
+  // markup that does not parse.
+  BOOL SetRichText(int id, LPCWSTR markup);
+  BOOL SetRichText(int id, LPCSTR markup);
 
   CBkDialog& Header() { return header_; }
   CBkDialog& Body() { return body_; }

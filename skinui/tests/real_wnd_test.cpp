@@ -76,6 +76,18 @@ TEST_F(HostedWindow, MovingSendsTheMovedNotificationOnlyWhenTheRectangleChanges)
   EXPECT_EQ(RectText(RectInParent(child)), "11,20,61,80");
 }
 
+TEST_F(HostedWindow, MovingWithoutARealWindowLeavesOtherWindowsAlone) {
+  auto* element = Make<CBkRealWnd>("<realwnd id=\"8\" ctrlid=\"41\" pos=\"0,0,-0,-0\"/>");
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->GetHostedHwnd(), nullptr);
+  Pump();
+  ASSERT_FALSE(GetUpdateRect(owner_, nullptr, FALSE));
+  Place(*element, 10, 20, 50, 60);
+  EXPECT_EQ(host_.moves.size(), 1u);
+  EXPECT_FALSE(GetUpdateRect(owner_, nullptr, FALSE)) << "nothing to repaint";
+  EXPECT_FALSE(GetUpdateRect(host_, nullptr, FALSE));
+}
+
 TEST_F(HostedWindow, PlacementShowsTheEditControlOnlyWhenTheBoxIsVisible) {
   auto* box = Make<CBkWtlEditWapper>("<wtledit ctrlid=\"6\" pos=\"0,0,-0,-0\"/>");
   ASSERT_NE(box, nullptr);

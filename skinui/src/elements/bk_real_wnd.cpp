@@ -77,7 +77,9 @@ void CBkRealWnd::PlaceHostedWindow(WPARAM wparam, LPARAM lparam, LRESULT& result
   if (host != nullptr)
     SendMessageW(host, WM_NOTIFY, static_cast<WPARAM>(host_id), reinterpret_cast<LPARAM>(&notify));
 
-  // The move did not redraw: the window repaints itself in full at its new place.
+  // The move did not redraw: the window repaints itself in full at its new place. (A null
+  // window here would invalidate every window.)
+  if (hosted == nullptr) return;
   InvalidateRect(hosted, nullptr, TRUE);
   UINT flags = SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
   if (IsWindowVisible(hosted)) flags |= SWP_SHOWWINDOW;

@@ -130,6 +130,7 @@ class CBkWindow : public CBkObject {
   BOOL IsHandled() const { return handled_; }
   BkStyle& MutableStyle() { return style_; }
   RECT& MutableRect() { return rect_; }
+  std::u16string& MutableInnerText() { return text_; }
 
  private:
   void SubstituteStrings();

@@ -1,0 +1,184 @@
+#include "main_dlg.h"
+
+#include <string>
+
+#include "client_identity.h"
+#include "check_messages.h"
+#include "server_address.h"
+
+namespace {
+
+constexpr UINT kMainLayoutId = 103;
+constexpr WORD kProgramIconId = 100;
+// The system commands the title-bar buttons send: the command with 2 in its low bits.
+constexpr WPARAM kMinimizeFromButton = SC_MINIMIZE | 2;
+constexpr WPARAM kMaximizeFromButton = SC_MAXIMIZE | 2;
+constexpr WPARAM kRestoreFromButton = SC_RESTORE | 2;
+constexpr int kResultClosed = 2;
+
+std::string ToUtf8(const std::u16string& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg()
+    : CBkDialogImpl<CMainDlg>(kMainLayoutId),
+      serverAddress_(QueryServerAddress()),
+      controller_(*this, binding_.QueryObject(), clientIdentity_, serverAddress_) {}
+
+CMainDlg::~CMainDlg() = default;
+
+CBkWindow* CMainDlg::Element(UINT id) { return View().FindElement(static_cast<int>(id)); }
+
+CBkWtlEditWapper* CMainDlg::EditBox(UINT id) {
+  return dynamic_cast<CBkWtlEditWapper*>(Element(id));
+}
+
+HWND CMainDlg::EditControl(UINT id) {
+  CBkWtlEditWapper* box = EditBox(id);
+  if (!box) return nullptr;
+  HWND* control = box->GetControlHwnd();
+  return control ? *control : nullptr;
+}
+
+std::u16string CMainDlg::GetElementText(UINT id) {
+  CBkWindow* element = Element(id);
+  if (!element) return {};
+  LPCWSTR text = element->GetText();
+  return text ? std::u16string(text) : std::u16string();
+}
+
+void CMainDlg::SetElementText(UINT id, const std::u16string& text) {
+  CBkWindow* element = Element(id);
+  if (!element) return;
+  View().RedrawElement(element);
+  element->SetText(text.c_str());
+  View().RedrawElement(element);
+}
+
+void CMainDlg::ShowRichMessage(const std::u16string& markup) {
+  View().SetRichText(static_cast<int>(kElementMessageArea), ToUtf8(markup).c_str());
+}
+
+bool CMainDlg::IsElementChecked(UINT id) {
+  CBkWindow* element = Element(id);
+  return element && (element->GetState() & ELEM_CHECKED) != 0;
+}
+
+void CMainDlg::FocusEditBox(UINT id) {
+  if (HWND control = EditControl(id)) ::SetFocus(control);
+}
+
+void CMainDlg::SetEditSelection(UINT id, int start, int end) {
+  if (HWND control = EditControl(id))
+    ::SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+void CMainDlg::ScrollEditCaret(UINT id) {
+  if (HWND control = EditControl(id)) ::SendMessageW(control, EM_SCROLLCARET, 0, 0);
+}
+
+void CMainDlg::SetEditPasswordChar(UINT id, WCHAR mask) {
+  if (HWND control = EditControl(id)) ::SendMessageW(control, EM_SETPASSWORDCHAR, mask, 0);
+}
+
+bool CMainDlg::WasEnterPressed(UINT id) {
+  CBkWtlEditWapper* box = EditBox(id);
+  return box && box->enterPressed;
+}
+
+void CMainDlg::SetElementSkin(UINT id, LPCSTR skin) {
+  CBkWindow* element = Element(id);
+  if (!element) return;
+  View().RedrawElement(element);
+  element->ApplyAttribute("skin", skin, FALSE);
+  View().RedrawElement(element);
+}
+
+bool CMainDlg::DispatchCommand(UINT id) {
+  switch (id) {
+    case kElementCloseButton:
+      OnCloseButton();
+      return true;
+    case kElementMaximizeButton:
+      ToggleMaximize();
+      return true;
+    case kElementMinimizeButton:
+      SendMessage(WM_SYSCOMMAND, kMinimizeFromButton, 0);
+      return true;
+    default:
+      return controller_.OnCommand(id);
+  }
+}
+
+void CMainDlg::OnCloseButton() {
+  binding_.UnloadAndDelete();
+  EndDialog(kResultClosed);
+}
+
+void CMainDlg::ToggleMaximize() {
+  const bool maximized = (GetStyle() & WS_MAXIMIZE) != 0;
+  SendMessage(WM_SYSCOMMAND, maximized ? kRestoreFromButton : kMaximizeFromButton, 0);
+}
+
+LRESULT CMainDlg::OnNotify(UINT, WPARAM, LPARAM lparam, BOOL& handled) {
+  const auto* click = reinterpret_cast<const BkClickNotify*>(lparam);
+  if (click->hdr.idFrom != BKVIEW_CTRL_ID || click->hdr.code != NOTIFY_CLICK ||
+      !DispatchCommand(click->id)) {
+    handled = FALSE;
+    return 0;
+  }
+  return 1;
+}
+
+LRESULT CMainDlg::OnSizeMessage(UINT, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  OnSize(static_cast<UINT>(wparam), GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+  handled = FALSE;
+  return 0;
+}
+
+LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
+  HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  binding_.Bind();
+  ShowRichMessage(kMessageAbout);
+  clientIdentity_ = GetClientIdentity();
+  return TRUE;
+}
+
+LRESULT CMainDlg::OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
+  handled = FALSE;
+  switch (wparam & 0xFFF0) {
+    case SC_MAXIMIZE:
+      SetElementSkin(kElementMaximizeButton, "restorebtn");
+      break;
+    case SC_CLOSE:
+      // The system close leaves the library loaded and its file in place.
+      handled = TRUE;
+      EndDialog(kResultClosed);
+      break;
+    case SC_RESTORE: {
+      const DWORD style = GetStyle();
+      if ((style & WS_MINIMIZE) == 0)
+        SetElementSkin(kElementMaximizeButton,
+                       (style & WS_MAXIMIZE) != 0 ? "maxbtn" : "restorebtn");
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
+  if (lparam == static_cast<LPARAM>(kElementPasswordBox)) controller_.OnPasswordFocused();
+  return 0;
+}

@@ -1,0 +1,79 @@
+// The program's window: the password form on a skinned 320 x 200 dialog (layout 103) with
+// its own title bar, and the check controller working on its elements.
+#pragma once
+
+#include <string>
+
+#include <skinui/bk_dialog_impl.h>
+#include <skinui/bk_inner_edit.h>
+#include <skinui/bk_real_wnd.h>
+
+#include "check_controller.h"
+#include "check_view.h"
+#include "main_navigator.h"
+#include "query_library_binding.h"
+
+// Title-bar buttons of the layout; 60002 (maximise/restore) has no element in it.
+enum MainDialogElementId : UINT {
+  kElementCloseButton = 60001,
+  kElementMaximizeButton = 60002,
+  kElementMinimizeButton = 60003,
+};
+
+class CMainDlg : public CBkDialogImpl<CMainDlg>,
+                 public CWHRoundRectFrameHelper<CMainDlg>,
+                 public CMainNavigator,
+                 public ICheckView {
+ public:
+  CMainDlg();
+  ~CMainDlg() override;
+
+  // The library binding of this window: its handle, path and query object.
+  QueryLibraryBinding& Binding() { return binding_; }
+  const std::u16string& ClientIdentity() const { return clientIdentity_; }
+
+  // ICheckView over the dialog's elements.
+  std::u16string GetElementText(UINT id) override;
+  void SetElementText(UINT id, const std::u16string& text) override;
+  void ShowRichMessage(const std::u16string& markup) override;
+  bool IsElementChecked(UINT id) override;
+  void FocusEditBox(UINT id) override;
+  void SetEditSelection(UINT id, int start, int end) override;
+  void ScrollEditCaret(UINT id) override;
+  void SetEditPasswordChar(UINT id, WCHAR mask) override;
+  bool WasEnterPressed(UINT id) override;
+
+  virtual void OnFinalMessage(HWND) {}
+
+  BEGIN_MSG_MAP(CMainDlg)
+  MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
+  CHAIN_MSG_MAP(CBkDialogImpl<CMainDlg>)
+  MESSAGE_HANDLER(WM_SIZE, OnSizeMessage)
+  MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+  MESSAGE_HANDLER(WM_SYSCOMMAND, OnSysCommand)
+  MESSAGE_HANDLER(WM_TIMER, OnTimer)
+  MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditSetFocus)
+  END_MSG_MAP()
+
+ private:
+  CBkWindow* Element(UINT id);
+  CBkWtlEditWapper* EditBox(UINT id);
+  HWND EditControl(UINT id);
+  void SetElementSkin(UINT id, LPCSTR skin);
+  // Runs the command of an element; false when no action belongs to the id.
+  bool DispatchCommand(UINT id);
+  void OnCloseButton();
+  void ToggleMaximize();
+
+  LRESULT OnNotify(UINT, WPARAM, LPARAM lparam, BOOL& handled);
+  LRESULT OnSizeMessage(UINT, WPARAM wparam, LPARAM lparam, BOOL& handled);
+  LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled);
+  LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+  LRESULT OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&);
+
+  QueryLibraryBinding binding_;
+  std::u16string clientIdentity_;
+  std::u16string serverAddress_;
+  CCheckController controller_;
+};

@@ -1,0 +1,12 @@
+// One run of the program's window: the single-instance rule, the framework's resources,
+// the process settings and the modal run of the main dialog.
+#pragma once
+
+#include "main_module.h"
+
+// The marker of a running instance and the title by which a second instance finds it.
+inline constexpr const char16_t* kInstanceMutexName = u"qelmor_check_password_sem";
+inline constexpr const char16_t* kMainWindowTitle = u"Qelmor口令安全在线验证工具";
+
+// The dialog's result code; 1 when another instance runs (its window is brought forward).
+int RunMainDialog(CMainModule& module);

@@ -1,0 +1,324 @@
+// The program's window end to end on the headless screen: the real layout and resources,
+// the real query library, a loopback query service, and injected keys and clicks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <platform/headless.h>
+#include <skinui/bk_font_pool.h>
+#include <skinui/bk_rich_text.h>
+#include <skinui/bk_skins.h>
+#include <skinui/bk_string.h>
+#include <skinui/bk_style.h>
+#include <tinyxml.h>
+
+#include "check_messages.h"
+#include "main_dlg.h"
+#include "tests/support/loopback_http_server.h"
+
+namespace {
+
+namespace headless = platform::headless;
+using testsupport::LoopbackHttpServer;
+using testsupport::Respond;
+
+constexpr UINT kRunScenario = WM_APP + 7;
+constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+constexpr const char* kTrustYes = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
+constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
+
+std::string Utf8(const char16_t* text) {
+  std::u16string wide(text);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+// The words of a message without its markup.
+std::string WordsOf(const char16_t* markup) {
+  std::string words, bytes = Utf8(markup);
+  bool inside_tag = false;
+  for (char c : bytes) {
+    if (c == '<') inside_tag = true;
+    if (!inside_tag) words += c;
+    if (c == '>') inside_tag = false;
+  }
+  return words;
+}
+
+// The file system path of a path the program built (its separators may be '\\').
+std::filesystem::path FilePath(const std::u16string& path) {
+  std::string bytes = Utf8(path.c_str());
+  for (char& c : bytes)
+    if (c == '\\') c = '/';
+  return bytes;
+}
+
+// The main window with a test's steps run once its modal loop is going.
+class ScenarioDlg : public CMainDlg {
+ public:
+  std::function<void(ScenarioDlg&)> scenario;
+  bool shaped_after_first_size = false;
+
+  BEGIN_MSG_MAP(ScenarioDlg)
+  MESSAGE_HANDLER(WM_INITDIALOG, OnInit)
+  MESSAGE_HANDLER(kRunScenario, OnRun)
+  CHAIN_MSG_MAP(CMainDlg)
+  END_MSG_MAP()
+
+  // Lets the loop turn queued input into messages and handle them.
+  static void Pump() {
+    MSG msg{};
+    for (int round = 0; round < 3; ++round)
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+  }
+
+  // Screen centre of an element.
+  POINT CentreOf(UINT id) {
+    const RECT& rect = View().FindElement(static_cast<int>(id))->GetRect();
+    POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ::ClientToScreen(View().m_hWnd, &point);
+    return point;
+  }
+  void ClickElement(UINT id) {
+    const POINT point = CentreOf(id);
+    // Far enough from any earlier click not to make a double click of it.
+    headless::AdvanceInputClock(1000);
+    headless::Click(point.x, point.y);
+    Pump();
+  }
+  void Type(const std::string& keys) {
+    for (char key : keys) {
+      if (key == ' ')
+        headless::KeyPress(VK_SPACE);
+      else
+        headless::KeyPress(static_cast<UINT>(key - 'a' + 'A'));
+    }
+    Pump();
+  }
+  HWND EditOf(UINT id) {
+    auto* box = dynamic_cast<CBkWtlEditWapper*>(View().FindElement(static_cast<int>(id)));
+    return box ? *box->GetControlHwnd() : nullptr;
+  }
+  // The message area's markup as XML text.
+  std::string Message() {
+    auto* rich =
+        dynamic_cast<CBkRichText*>(View().FindElement(static_cast<int>(kElementMessageArea)));
+    if (!rich) return {};
+    TiXmlPrinter printer;
+    rich->GetMarkup().Accept(&printer);
+    return printer.Str();
+  }
+
+ private:
+  LRESULT OnInit(UINT, WPARAM, LPARAM, BOOL& handled) {
+    PostMessage(kRunScenario);
+    handled = FALSE;
+    return 0;
+  }
+  LRESULT OnRun(UINT, WPARAM, LPARAM, BOOL&) {
+    shaped_after_first_size = headless::StateOf(m_hWnd).has_shape;
+    if (scenario) scenario(*this);
+    return 0;
+  }
+};
+
+class MainWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    BkFontPool::ResetDefaultFont();
+    BkSkinPool::Load();
+    BkStylePool::Load();
+    BkString::Load();
+  }
+  void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
+
+  // Frees what the program leaves to the process's end: the query object and, after a
+  // system close, the loaded library and its file.
+  static void Release(ScenarioDlg& dialog, bool object_alive) {
+    if (object_alive) delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
+    if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
+  }
+  static void DeleteQueryObject(ScenarioDlg& dialog) {
+    delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
+  }
+
+  LoopbackHttpServer server_{Respond(200, kTrustYes)};
+  BkWinManager manager_;
+};
+
+TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
+  ScenarioDlg dialog;
+  RECT frame{};
+  std::string message;
+  bool library_written = false;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    self.GetWindowRect(&frame);
+    message = self.Message();
+    library_written = std::filesystem::exists(
+        FilePath(self.Binding().LibraryPath()));
+    EXPECT_EQ(headless::StateOf(self.m_hWnd).title, u"Qelmor口令安全在线验证工具");
+    EXPECT_NE(self.Binding().QueryObject(), nullptr);
+    EXPECT_EQ(self.ClientIdentity().size(), 18u);
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_EQ(frame.right - frame.left, 320);
+  EXPECT_EQ(frame.bottom - frame.top, 200);
+  EXPECT_NE(message.find(WordsOf(kMessageAbout)), std::string::npos) << message;
+  EXPECT_TRUE(library_written);
+  EXPECT_TRUE(dialog.shaped_after_first_size);
+  Release(dialog, true);
+}
+
+TEST_F(MainWindow, TypingShowsTheDigestAndTheQueryButtonShowsTheVerdict) {
+  struct Case {
+    const char* body;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {kTrustYes, kMessageNotLeaked},
+      {kTrustNo, kMessageLeaked},
+      {"", kMessageNetworkError},
+  };
+  for (const Case& c : cases) {
+    server_.SetResponse(Respond(200, c.body));
+    ScenarioDlg dialog;
+    std::u16string digest;
+    std::string message;
+    dialog.scenario = [&](ScenarioDlg& self) {
+      self.ClickElement(kElementPasswordBox);
+      self.Type("abc");
+      digest = self.GetElementText(kElementDigestBox);
+      self.ClickElement(kElementQueryButton);
+      message = self.Message();
+      self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_EQ(digest, kDigestOfAbc);
+    EXPECT_NE(message.find(WordsOf(c.message)), std::string::npos) << c.body << " " << message;
+    Release(dialog, true);
+  }
+}
+
+TEST_F(MainWindow, EnterInThePasswordBoxQueriesAndBlankPasswordIsMissing) {
+  server_.SetResponse(Respond(200, kTrustNo));
+  ScenarioDlg dialog;
+  std::string after_enter, after_spaces;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    self.ClickElement(kElementPasswordBox);
+    self.Type("abc");
+    headless::KeyPress(VK_RETURN);
+    ScenarioDlg::Pump();
+    after_enter = self.Message();
+    ::SetWindowTextW(self.EditOf(kElementPasswordBox), u"");
+    self.ClickElement(kElementPasswordBox);
+    self.Type("   ");
+    self.ClickElement(kElementQueryButton);
+    after_spaces = self.Message();
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_NE(after_enter.find(WordsOf(kMessageLeaked)), std::string::npos) << after_enter;
+  EXPECT_NE(after_spaces.find(WordsOf(kMessagePasswordMissing)), std::string::npos) << after_spaces;
+  EXPECT_EQ(server_.requests().size(), 1u);
+  Release(dialog, true);
+}
+
+TEST_F(MainWindow, ShowPasswordCheckBoxTogglesTheMask) {
+  ScenarioDlg dialog;
+  LRESULT before = 0, shown = 0, hidden = 0;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    HWND edit = self.EditOf(kElementPasswordBox);
+    self.ClickElement(kElementPasswordBox);
+    self.Type("abc");
+    before = ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0);
+    self.ClickElement(kElementShowPassword);
+    shown = ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0);
+    self.ClickElement(kElementShowPassword);
+    hidden = ::SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0);
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_NE(before, 0);
+  EXPECT_EQ(shown, 0);
+  EXPECT_NE(hidden, 0);
+  Release(dialog, true);
+}
+
+TEST_F(MainWindow, CloseButtonUnloadsAndDeletesTheLibrarySystemCloseKeepsIt) {
+  std::filesystem::path after_button, after_system_close;
+  {
+    ScenarioDlg dialog;
+    dialog.scenario = [&](ScenarioDlg& self) {
+      after_button = FilePath(self.Binding().LibraryPath());
+      DeleteQueryObject(self);
+      self.ClickElement(kElementCloseButton);
+    };
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_EQ(dialog.Binding().LibraryHandle(), nullptr);
+  }
+  EXPECT_FALSE(after_button.empty());
+  EXPECT_FALSE(std::filesystem::exists(after_button));
+  {
+    ScenarioDlg dialog;
+    dialog.scenario = [&](ScenarioDlg& self) { self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); };
+    EXPECT_EQ(dialog.DoModal(), 2);
+    after_system_close = FilePath(dialog.Binding().LibraryPath());
+    EXPECT_TRUE(std::filesystem::exists(after_system_close));
+    EXPECT_NE(dialog.Binding().LibraryHandle(), nullptr);
+    Release(dialog, true);
+  }
+}
+
+TEST_F(MainWindow, WindowCloseQueriesAndKeepsTheWindowOpen) {
+  server_.SetResponse(Respond(200, kTrustNo));
+  ScenarioDlg dialog;
+  std::string message;
+  bool still_open = false;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    ::SetWindowTextW(self.EditOf(kElementPasswordBox), u"abc");
+    self.SendMessage(WM_CLOSE);
+    ScenarioDlg::Pump();
+    message = self.Message();
+    still_open = ::IsWindowVisible(self.m_hWnd) != FALSE;
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_TRUE(still_open);
+  EXPECT_NE(message.find(WordsOf(kMessageLeaked)), std::string::npos) << message;
+  EXPECT_EQ(server_.requests().size(), 1u);
+  Release(dialog, true);
+}
+
+TEST_F(MainWindow, EditFocusNoticeSelectsOnlyForThePasswordBox) {
+  ScenarioDlg dialog;
+  DWORD after_digest_notice = 1, after_password_notice = 0;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    HWND edit = self.EditOf(kElementPasswordBox);
+    ::SetWindowTextW(edit, u"abcdef");
+    ::SendMessageW(edit, EM_SETSEL, 0, 0);
+    self.SendMessage(WM_BKEDIT_SETFOCUS, 0, kElementDigestBox);
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&after_digest_notice), 0);
+    DWORD start = 0;
+    self.SendMessage(WM_BKEDIT_SETFOCUS, 0, kElementPasswordBox);
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&after_password_notice));
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_EQ(after_digest_notice, 0u);
+  EXPECT_EQ(after_password_notice, 6u);
+  Release(dialog, true);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The module object's paths and the second-instance rule of the program's run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <platform/headless.h>
+
+#include "main_module.h"
+#include "run_main_dialog.h"
+
+namespace {
+
+namespace headless = platform::headless;
+
+TEST(MainModule, FolderAndDllFolderOfExecutablePaths) {
+  struct Case {
+    std::u16string path, folder, dll_folder;
+  };
+  const Case cases[] = {
+      {u"/opt/checkpass/checkpass", u"/opt/checkpass/", u"/opt/checkpass/module/"},
+      {u"/checkpass", u"/", u"/module/"},
+      {u"C:\\Tools\\checkpass.exe", u"C:\\Tools\\", u"C:\\Tools/module/"},
+      {u"C:\\checkpass.exe", u"C:\\", u"C:/module/"},
+      {u"/opt//bin//checkpass", u"/opt//bin//", u"/opt//bin/module/"},
+      {u"checkpass", u"", u"/module/"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string folder = CMainModule::FolderOf(c.path);
+    EXPECT_EQ(folder, c.folder);
+    EXPECT_EQ(CMainModule::DllFolderOf(folder), c.dll_folder);
+  }
+}
+
+TEST(MainModule, InitRecordsTheExecutablePathAndFolder) {
+  CMainModule module;
+  ASSERT_TRUE(SUCCEEDED(module.Init()));
+  const std::u16string& path = module.ExecutablePath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), u'/');
+  EXPECT_EQ(module.ExecutableFolder(), path.substr(0, path.rfind(u'/') + 1));
+  EXPECT_EQ(module.ResolveChild(u"anything"), nullptr);
+  CMainNavigator dialog_stand_in;
+  module.SetCurrentNavigator(&dialog_stand_in);
+  EXPECT_EQ(module.ResolveChild(u"anything"), &dialog_stand_in);
+}
+
+TEST(RunMainDialog, SecondInstanceBringsTheRunningWindowForward) {
+  HANDLE running = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+  ASSERT_NE(running, nullptr);
+  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  constexpr std::uint64_t kRunningWindow = 0x5150;
+  headless::AddForeignWindow(kRunningWindow, kMainWindowTitle, u"SomeClass");
+
+  CMainModule module;
+  ASSERT_TRUE(SUCCEEDED(module.Init()));
+  EXPECT_EQ(RunMainDialog(module), 1);
+  EXPECT_TRUE(headless::ForeignActivated(kRunningWindow));
+  EXPECT_EQ(module.CurrentNavigator(), nullptr);
+  CloseHandle(running);
+}
+
+}  // namespace

@@ -321,4 +321,65 @@ TEST_F(MainWindow, EditFocusNoticeSelectsOnlyForThePasswordBox) {
   Release(dialog, true);
 }
 
+TEST_F(MainWindow, OutlineCutsTheCornersAndSurvivesMinimiseAndRestore) {
+  ScenarioDlg dialog;
+  bool corner_in = true, edge_in = false, minimized = false, shaped_when_restored = false;
+  bool corner_in_after_restore = true;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetWindowRgn(self.m_hWnd, region);
+    corner_in = ::PtInRegion(region, 0, 0) != FALSE;
+    edge_in = ::PtInRegion(region, 160, 0) != FALSE && ::PtInRegion(region, 0, 100) != FALSE;
+    self.ClickElement(kElementMinimizeButton);
+    minimized = self.IsIconic() != FALSE;
+    self.ShowWindow(SW_RESTORE);
+    ScenarioDlg::Pump();
+    shaped_when_restored = headless::StateOf(self.m_hWnd).has_shape;
+    ::GetWindowRgn(self.m_hWnd, region);
+    corner_in_after_restore = ::PtInRegion(region, 319, 199) != FALSE;
+    ::DeleteObject(region);
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_FALSE(corner_in);
+  EXPECT_TRUE(edge_in);
+  EXPECT_TRUE(minimized);
+  EXPECT_TRUE(shaped_when_restored);
+  EXPECT_FALSE(corner_in_after_restore);
+  Release(dialog, true);
+}
+
+// Notifications the window does not take reach neither the controller nor the close path
+// (another code than a command, an id outside the table); the maximise command is taken
+// although the layout has no such button, whose skin change then finds nothing.
+TEST_F(MainWindow, UnknownNotificationsAreLeftAndTheMaximiseCommandFindsNoButton) {
+  ScenarioDlg dialog;
+  std::string before, after;
+  LRESULT other_code = 1, unknown_id = 1, maximise = 0;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    ::SetWindowTextW(self.EditOf(kElementPasswordBox), u"abc");
+    before = self.Message();
+    BkClickNotify notify{};
+    notify.hdr = {self.View().m_hWnd, BKVIEW_CTRL_ID, NOTIFY_MOUSEENTER};
+    notify.id = kElementQueryButton;
+    notify.tag = "";
+    other_code = self.SendMessage(WM_NOTIFY, BKVIEW_CTRL_ID, reinterpret_cast<LPARAM>(&notify));
+    notify.hdr.code = NOTIFY_CLICK;
+    notify.id = 4242;
+    unknown_id = self.SendMessage(WM_NOTIFY, BKVIEW_CTRL_ID, reinterpret_cast<LPARAM>(&notify));
+    notify.id = kElementMaximizeButton;
+    maximise = self.SendMessage(WM_NOTIFY, BKVIEW_CTRL_ID, reinterpret_cast<LPARAM>(&notify));
+    ScenarioDlg::Pump();
+    after = self.Message();
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_EQ(other_code, 0);
+  EXPECT_EQ(unknown_id, 0);
+  EXPECT_EQ(maximise, 1);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(server_.requests().empty());
+  Release(dialog, true);
+}
+
 }  // namespace

@@ -34,6 +34,11 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
   if (!server.Start(&why)) GTEST_SKIP() << why;
   setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
+  // The program leaves its query object to the end of the process, as it leaves the
+  // library loaded after a system close; a leak checker in the children would turn that
+  // into a failing exit code.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
 
   x11test::Child first({CHECKPASS_PROGRAM});
   x11test::Peer peer;

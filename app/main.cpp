@@ -1,7 +1,6 @@
 // The program's entry: initialise the module, run the main window, exit 0 (-1 when the
-// module cannot start). The thread apartment set-up and tear-down of the desktop this
-// program came from have no counterpart here and are left out, as is the system rich
-// edit library: the framework draws rich text itself.
+// module cannot start). There is no COM here, so no apartment is set up or torn down, and
+// no rich edit library is loaded: the framework draws rich text itself.
 #include "main_module.h"
 #include "run_main_dialog.h"
 

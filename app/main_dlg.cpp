@@ -5,6 +5,7 @@
 #include "client_identity.h"
 #include "check_messages.h"
 #include "server_address.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ constexpr WPARAM kMinimizeFromButton = SC_MINIMIZE | 2;
 constexpr WPARAM kMaximizeFromButton = SC_MAXIMIZE | 2;
 constexpr WPARAM kRestoreFromButton = SC_RESTORE | 2;
 constexpr int kResultClosed = 2;
-
-std::string ToUtf8(const std::u16string& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
 
 }  // namespace
 

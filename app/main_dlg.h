@@ -43,7 +43,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   void SetEditPasswordChar(UINT id, WCHAR mask) override;
   bool WasEnterPressed(UINT id) override;
 
-  virtual void OnFinalMessage(HWND) {}
+  void OnFinalMessage(HWND) override {}
 
   BEGIN_MSG_MAP(CMainDlg)
   MESSAGE_HANDLER(WM_NOTIFY, OnNotify)

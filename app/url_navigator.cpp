@@ -4,26 +4,10 @@
 
 #include <string>
 
-#include <win32/windows.h>
-
 #include "main_navigator.h"
+#include "utf8_text.h"
 
 extern char** environ;
-
-namespace {
-
-std::string ToUtf8(const std::u16string& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(),
-                        size, nullptr, nullptr);
-  return bytes;
-}
-
-}  // namespace
 
 CMainNavigator* CUrlNavigator::ResolveChild(const std::u16string& name) {
   std::string target = ToUtf8(name);

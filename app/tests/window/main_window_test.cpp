@@ -271,7 +271,11 @@ TEST_F(MainWindow, CloseButtonUnloadsAndDeletesTheLibrarySystemCloseKeepsIt) {
   EXPECT_FALSE(std::filesystem::exists(after_button));
   {
     ScenarioDlg dialog;
-    dialog.scenario = [&](ScenarioDlg& self) { self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); };
+    // The desktop's close request (a window manager's close button, Alt+F4).
+    dialog.scenario = [&](ScenarioDlg& self) {
+      headless::RequestClose(self.m_hWnd);
+      ScenarioDlg::Pump();
+    };
     EXPECT_EQ(dialog.DoModal(), 2);
     after_system_close = FilePath(dialog.Binding().LibraryPath());
     EXPECT_TRUE(std::filesystem::exists(after_system_close));

@@ -13,6 +13,7 @@
 #include <skinui/bk_style.h>
 
 #include "element_fixture.h"
+#include "owner_and_host.h"
 #include "test_canvas.h"
 
 namespace {
@@ -20,9 +21,9 @@ namespace {
 constexpr int kHostId = 55;
 constexpr COLORREF kBackdropFill = RGB(1, 2, 3);
 
-// An owner window with one child that hosts the elements: the child records repaint
-// requests, the owner the click notifications.
-class OwnerAndHost {
+// Records what the windows hosting the elements receive: the child the repaint requests,
+// the owner the click notifications.
+class HostRecorder {
  public:
   struct Click {
     HWND from;
@@ -33,48 +34,24 @@ class OwnerAndHost {
     WPARAM wparam;
   };
 
-  OwnerAndHost() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = u"skinui_rich_text_test";
-    RegisterClassExW(&wc);
-    owner_ = CreateWindowExW(0, wc.lpszClassName, u"owner", WS_POPUP, 0, 0, 320, 200, nullptr,
-                             nullptr, wc.hInstance, nullptr);
-    host_ = CreateWindowExW(0, wc.lpszClassName, u"host", WS_CHILD | WS_VISIBLE, 0, 0, 320, 200,
-                            owner_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kHostId)),
-                            wc.hInstance, nullptr);
-    SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~OwnerAndHost() { DestroyWindow(owner_); }
-  OwnerAndHost(const OwnerAndHost&) = delete;
-  OwnerAndHost& operator=(const OwnerAndHost&) = delete;
-
-  HWND host() const { return host_; }
+  HWND host() const { return windows_.host(); }
   std::vector<Click> clicks;
   std::vector<RECT> redraws;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = reinterpret_cast<OwnerAndHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NOTIFY && self != nullptr) {
-      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (hwnd == self->host_ && header->code == NOTIFY_REDRAWRECT) {
-        self->redraws.push_back(reinterpret_cast<const BkRedrawNotify*>(lparam)->rect);
-      } else if (hwnd == self->owner_) {
-        const auto* click = reinterpret_cast<const BkClickNotify*>(lparam);
-        self->clicks.push_back(Click{header->hwndFrom, header->idFrom, header->code, click->id,
-                                     click->tag ? click->tag : "", wparam});
-      }
-      return 0;
+  void Record(HWND to, WPARAM wparam, LPARAM lparam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (to == windows_.host() && header->code == NOTIFY_REDRAWRECT) {
+      redraws.push_back(reinterpret_cast<const BkRedrawNotify*>(lparam)->rect);
+    } else if (to == windows_.owner()) {
+      const auto* click = reinterpret_cast<const BkClickNotify*>(lparam);
+      clicks.push_back(Click{header->hwndFrom, header->idFrom, header->code, click->id,
+                             click->tag ? click->tag : "", wparam});
     }
-    return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 
-  HWND owner_ = nullptr;
-  HWND host_ = nullptr;
+  OwnerAndHost windows_{
+      kHostId, [this](HWND to, WPARAM wparam, LPARAM lparam) { Record(to, wparam, lparam); }};
 };
 
 // A rich text from layout XML, hosted and placed at `rect`, painted once.
@@ -134,7 +111,7 @@ class RichTextTest : public ::testing::Test {
     return count;
   }
 
-  OwnerAndHost windows_;
+  HostRecorder windows_;
   std::unique_ptr<CBkWindow> element_;
   std::unique_ptr<TestCanvas> canvas_;
 };
@@ -243,7 +220,7 @@ TEST_F(RichTextTest, ClickOnALinkNotifiesTheOwnerOnce) {
   Mouse(WM_LBUTTONDOWN, here);
   Mouse(WM_LBUTTONUP, here);
   ASSERT_EQ(windows_.clicks.size(), 1u);
-  const OwnerAndHost::Click& click = windows_.clicks[0];
+  const HostRecorder::Click& click = windows_.clicks[0];
   EXPECT_EQ(click.id, 7u);
   EXPECT_EQ(click.tag, "richtext");
   EXPECT_EQ(click.code, static_cast<UINT>(NOTIFY_CLICK));

@@ -10,6 +10,7 @@
 #include <skinui/bk_tab_ctrl.h>
 
 #include "element_fixture.h"
+#include "owner_and_host.h"
 #include "test_canvas.h"
 
 namespace {
@@ -29,46 +30,23 @@ class TabHost {
     WPARAM wparam;
   };
 
-  TabHost() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = u"skinui_tab_test";
-    RegisterClassExW(&wc);
-    owner_ = CreateWindowExW(0, wc.lpszClassName, u"owner", WS_POPUP, 0, 0, 320, 200, nullptr,
-                             nullptr, wc.hInstance, nullptr);
-    host_ = CreateWindowExW(0, wc.lpszClassName, u"host", WS_CHILD | WS_VISIBLE, 0, 0, 320, 200,
-                            owner_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kHostId)),
-                            wc.hInstance, nullptr);
-    SetWindowLongPtrW(host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~TabHost() { DestroyWindow(owner_); }
-  TabHost(const TabHost&) = delete;
-  TabHost& operator=(const TabHost&) = delete;
-
-  HWND host() const { return host_; }
+  HWND host() const { return windows_.host(); }
   std::vector<Switch> switches;
   bool refuse = false;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = reinterpret_cast<TabHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NOTIFY && self != nullptr) {
-      auto* header = reinterpret_cast<NMHDR*>(lparam);
-      if (header->code == NOTIFY_TAB_SWITCH) {
-        auto* notice = reinterpret_cast<BkTabSwitchNotify*>(lparam);
-        self->switches.push_back(
-            Switch{header->idFrom, notice->id, notice->newTab, notice->oldTab, wparam});
-        if (self->refuse) notice->cancel = 1;
-      }
-      return 0;
+  void Answer(HWND to, WPARAM wparam, LPARAM lparam) {
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    if (to == windows_.host() && header->code == NOTIFY_TAB_SWITCH) {
+      auto* notice = reinterpret_cast<BkTabSwitchNotify*>(lparam);
+      switches.push_back(
+          Switch{header->idFrom, notice->id, notice->newTab, notice->oldTab, wparam});
+      if (refuse) notice->cancel = 1;
     }
-    return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 
-  HWND owner_ = nullptr;
-  HWND host_ = nullptr;
+  OwnerAndHost windows_{
+      kHostId, [this](HWND to, WPARAM wparam, LPARAM lparam) { Answer(to, wparam, lparam); }};
 };
 
 class TabCtrlTest : public ::testing::Test {

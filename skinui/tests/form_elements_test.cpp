@@ -175,12 +175,7 @@ TEST(CBkLine, DrawsOneLineInTheBackgroundColour) {
 
 // Whether any pixel of the rectangle differs from the backdrop.
 bool Drawn(const TestCanvas& canvas, RECT area) {
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      if (canvas.Rgb(x, y) != kBackdrop) return true;
-    }
-  }
-  return false;
+  return canvas.CountPixels(area, [](std::uint32_t rgb) { return rgb != kBackdrop; }) > 0;
 }
 
 TEST(CBkCheckBox, MeasuresTextPlusGlyphAndTogglesOnClick) {

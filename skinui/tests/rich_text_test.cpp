@@ -104,11 +104,7 @@ class RichTextTest : public ::testing::Test {
   // Pixels within the rectangle matching the predicate.
   template <typename Predicate>
   int Count(RECT area, Predicate predicate) const {
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) count += predicate(canvas_->Rgb(x, y));
-    }
-    return count;
+    return canvas_->CountPixels(area, predicate);
   }
 
   HostRecorder windows_;

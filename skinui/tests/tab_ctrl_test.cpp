@@ -86,11 +86,7 @@ class TabCtrlTest : public ::testing::Test {
   }
   template <typename Predicate>
   int Count(RECT area, Predicate predicate) const {
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) count += predicate(canvas_->Rgb(x, y));
-    }
-    return count;
+    return canvas_->CountPixels(area, predicate);
   }
 
   TabHost host_;

@@ -18,6 +18,15 @@ class TestCanvas {
   // The pixel as 0xRRGGBB (alpha dropped).
   std::uint32_t Rgb(int x, int y) const;
   void Fill(COLORREF colour);
+  // How many pixels of `area` (0xRRGGBB) satisfy the predicate.
+  template <typename Predicate>
+  int CountPixels(RECT area, Predicate predicate) const {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) count += predicate(Rgb(x, y)) ? 1 : 0;
+    }
+    return count;
+  }
 
  private:
   testsupport::MemoryCanvas surface_;

@@ -44,7 +44,10 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   x11test::Peer peer;
   Window window = 0;
   ASSERT_TRUE(WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
-      << "the first copy shows no window";
+      << "the first copy makes no window";
+  // The X window carries its title from creation on, before the dialog has set itself up
+  // and is shown: wait until it is on the screen.
+  ASSERT_TRUE(WaitFor([&] { return peer.Viewable(window); })) << "the first copy shows no window";
   // Without an XDG templates folder the library goes to the program's own one.
   const std::filesystem::path library =
       std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";

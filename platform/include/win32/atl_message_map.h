@@ -6,19 +6,23 @@
 #include <win32/atl_types.h>
 #include <win32/windows.h>
 
+// The opening of a map's entries, shared by both map forms.
+#define ATL_MSG_MAP_ENTRIES_OPEN_ \
+  BOOL bHandled = TRUE;           \
+  (void)hWnd;                     \
+  (void)uMsg;                     \
+  (void)wParam;                   \
+  (void)lParam;                   \
+  (void)lResult;                  \
+  (void)bHandled;                 \
+  switch (dwMsgMapID) {           \
+    case 0:
+
 #define BEGIN_MSG_MAP(theClass)                                                                   \
  public:                                                                                          \
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult, \
                             DWORD dwMsgMapID = 0) {                                               \
-    BOOL bHandled = TRUE;                                                                         \
-    (void)hWnd;                                                                                   \
-    (void)uMsg;                                                                                   \
-    (void)wParam;                                                                                 \
-    (void)lParam;                                                                                 \
-    (void)lResult;                                                                                \
-    (void)bHandled;                                                                               \
-    switch (dwMsgMapID) {                                                                         \
-      case 0:
+    ATL_MSG_MAP_ENTRIES_OPEN_
 
 // The cracked-handler form: handlers report through SetMsgHandled, which is saved around
 // nested messages.
@@ -41,15 +45,7 @@
   }                                                                                               \
   BOOL ProcessWindowMessageEntries(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,            \
                                    LRESULT& lResult, DWORD dwMsgMapID) {                          \
-    BOOL bHandled = TRUE;                                                                         \
-    (void)hWnd;                                                                                   \
-    (void)uMsg;                                                                                   \
-    (void)wParam;                                                                                 \
-    (void)lParam;                                                                                 \
-    (void)lResult;                                                                                \
-    (void)bHandled;                                                                               \
-    switch (dwMsgMapID) {                                                                         \
-      case 0:
+    ATL_MSG_MAP_ENTRIES_OPEN_
 
 #define ALT_MSG_MAP(msgMapID) \
   break;                      \

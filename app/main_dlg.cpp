@@ -26,7 +26,9 @@ CMainDlg::CMainDlg()
 
 CMainDlg::~CMainDlg() = default;
 
-CBkWindow* CMainDlg::Element(UINT id) { return View().FindElement(static_cast<int>(id)); }
+CBkWindow* CMainDlg::Element(UINT id) {
+  return View().FindElement(static_cast<int>(id));
+}
 
 CBkWtlEditWapper* CMainDlg::EditBox(UINT id) {
   return dynamic_cast<CBkWtlEditWapper*>(Element(id));

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsSeparator(char16_t c) {
+  return c == u'/' || c == u'\\';
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ HRESULT CMainModule::Init() {
   return status;
 }
 
-CMainNavigator* CMainModule::ResolveChild(const std::u16string&) { return currentNavigator_; }
+CMainNavigator* CMainModule::ResolveChild(const std::u16string&) {
+  return currentNavigator_;
+}
 
 std::u16string CMainModule::FolderOf(const std::u16string& path) {
   size_t end = path.size();

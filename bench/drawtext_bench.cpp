@@ -24,9 +24,8 @@ constexpr int kHeight = 200;
 volatile std::uint32_t g_sink;
 
 const char16_t* const kRuns[] = {
-    u"口令安全 check",  u"MD5 摘要 0x3F",   u"在线验证 online", u"Qelmor 工具",
-    u"密码 password",   u"未泄露 not found", u"已泄露 leaked!",  u"查询 query 42",
-    u"网络 network",    u"服务器 server",
+    u"口令安全 check",   u"MD5 摘要 0x3F",  u"在线验证 online", u"Qelmor 工具",  u"密码 password",
+    u"未泄露 not found", u"已泄露 leaked!", u"查询 query 42",   u"网络 network", u"服务器 server",
 };
 
 struct Scene {
@@ -95,8 +94,10 @@ int main() {
     best_floor = std::min(best_floor, MicrosPerCall(floor, 2000));
   }
   std::printf("drawtext 320x200, 40 runs of mixed Chinese and Latin text\n");
-  std::printf("  cold glyph cache: %10.1f us per repaint  (%8.1f x memcpy)\n", best_cold, best_cold / best_floor);
-  std::printf("  warm glyph cache: %10.1f us per repaint  (%8.1f x memcpy)\n", best_warm, best_warm / best_floor);
+  std::printf("  cold glyph cache: %10.1f us per repaint  (%8.1f x memcpy)\n", best_cold,
+              best_cold / best_floor);
+  std::printf("  warm glyph cache: %10.1f us per repaint  (%8.1f x memcpy)\n", best_warm,
+              best_warm / best_floor);
   std::printf("  memcpy of surface:%10.2f us               (    1.0 x)\n", best_floor);
   std::printf("  cold / warm: %.1f\n", best_cold / best_warm);
   return 0;

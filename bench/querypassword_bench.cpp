@@ -163,9 +163,10 @@ int main(int argc, char** argv) {
   delete object;
   curl_global_cleanup();
 
-  std::printf("rounds: %d (after 50 warm-up rounds), loopback server %s, %zu-byte body, "
-              "requests identical\n",
-              rounds, address.c_str(), sent[0].body.size());
+  std::printf(
+      "rounds: %d (after 50 warm-up rounds), loopback server %s, %zu-byte body, "
+      "requests identical\n",
+      rounds, address.c_str(), sent[0].body.size());
   for (const Peer& peer : peers)
     std::printf("%-22s mean %7.1f us, median %7.1f us\n", peer.name, peer.total / rounds,
                 Median(peer.times));

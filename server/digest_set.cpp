@@ -29,8 +29,8 @@ DigestSet DigestSet::FromView(std::shared_ptr<const void> keep_alive,
 
 bool DigestSet::Contains(const Md5Digest& digest) const {
   const DigestKey key(digest);
-  const std::size_t at = DigestLowerBound(
-      digests_.size(), key, [this](std::size_t i) { return DigestKey(digests_[i]); });
+  const std::size_t at = DigestLowerBound(digests_.size(), key,
+                                          [this](std::size_t i) { return DigestKey(digests_[i]); });
   return at < digests_.size() && DigestKey(digests_[at]) == key;
 }
 

@@ -29,7 +29,9 @@ ClipboardState& Clipboard() {
   return state;
 }
 
-bool OpenedHere(ClipboardState& c) { return c.open && c.opener == std::this_thread::get_id(); }
+bool OpenedHere(ClipboardState& c) {
+  return c.open && c.opener == std::this_thread::get_id();
+}
 
 HGLOBAL TextToGlobal(const std::u16string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));

@@ -78,15 +78,19 @@ std::u16string WithinShownLines(EditState& edit, std::u16string insert) {
   const std::u16string before = t.text().substr(0, t.selection_start());
   const std::u16string after = t.text().substr(t.selection_end());
   const size_t visible = EditVisibleLines(edit);
-  auto fits = [&](size_t n) { return EditLineCountOf(edit, before + insert.substr(0, n) + after) <= visible; };
+  auto fits = [&](size_t n) {
+    return EditLineCountOf(edit, before + insert.substr(0, n) + after) <= visible;
+  };
   if (fits(insert.size())) return insert;
   // The longest part that fits: more text never takes fewer lines.
   size_t low = 0;
   size_t high = insert.size();
   while (low < high) {
     const size_t middle = (low + high + 1) / 2;
-    if (fits(middle)) low = middle;
-    else high = middle - 1;
+    if (fits(middle))
+      low = middle;
+    else
+      high = middle - 1;
   }
   // Never half of a CR LF pair or of a surrogate pair.
   if (low > 0 && low < insert.size() &&

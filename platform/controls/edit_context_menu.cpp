@@ -35,21 +35,32 @@ void EditContextMenu(EditState& edit, POINT screen) {
   add(kSelectAll, u"Select &All", t.length() > 0 && !all_selected);
 
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                     screen.x, screen.y, 0, hwnd, nullptr));
+      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
+                     screen.y, 0, hwnd, nullptr));
   DestroyMenu(menu);
   if (EditOf(hwnd) != &edit) return;
   switch (chosen) {
-    case WM_UNDO: EditUndo(edit); break;
-    case WM_CUT: EditCut(edit); break;
-    case WM_COPY: EditCopy(edit); break;
-    case WM_PASTE: EditPaste(edit); break;
-    case WM_CLEAR: EditClear(edit); break;
+    case WM_UNDO:
+      EditUndo(edit);
+      break;
+    case WM_CUT:
+      EditCut(edit);
+      break;
+    case WM_COPY:
+      EditCopy(edit);
+      break;
+    case WM_PASTE:
+      EditPaste(edit);
+      break;
+    case WM_CLEAR:
+      EditClear(edit);
+      break;
     case kSelectAll:
       edit.text.SelectAll();
       EditSelectionChanged(edit);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

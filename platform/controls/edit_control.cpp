@@ -83,7 +83,9 @@ void Destroy(HWND hwnd) {
 
 }  // namespace
 
-EditState* EditOf(HWND hwnd) { return static_cast<EditState*>(GetPropW(hwnd, kStateProperty)); }
+EditState* EditOf(HWND hwnd) {
+  return static_cast<EditState*>(GetPropW(hwnd, kStateProperty));
+}
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
@@ -98,7 +100,9 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   EditState& e = *edit;
   switch (message) {
-    case WM_CREATE: EditMeasureFont(e); return 0;
+    case WM_CREATE:
+      EditMeasureFont(e);
+      return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (e.multiline()) code |= DLGC_WANTALLKEYS;
@@ -117,17 +121,23 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       if (EditOf(hwnd) == edit) e.modified = false;
       return TRUE;
     }
-    case WM_GETTEXT: return GetText(e, wparam, reinterpret_cast<LPWSTR>(lparam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e.text.length());
+    case WM_GETTEXT:
+      return GetText(e, wparam, reinterpret_cast<LPWSTR>(lparam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(e.text.length());
     case WM_SETFONT:
       e.font = reinterpret_cast<HFONT>(wparam);
       EditMeasureFont(e);
       EditScrollCaretIntoView(e);
       if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(e.font);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: return TRUE;  // painted with the text, in the parent's colours
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(e.font);
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;  // painted with the text, in the parent's colours
     case WM_PAINT: {
       PAINTSTRUCT ps;
       if (HDC dc = BeginPaint(hwnd, &ps)) {
@@ -136,7 +146,9 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       }
       return 0;
     }
-    case WM_PRINTCLIENT: EditPaint(e, reinterpret_cast<HDC>(wparam)); return 0;
+    case WM_PRINTCLIENT:
+      EditPaint(e, reinterpret_cast<HDC>(wparam));
+      return 0;
     case WM_SETFOCUS:
       e.focused = true;
       CreateCaret(hwnd, nullptr, 1, e.line_height);
@@ -167,7 +179,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
         return TRUE;
       }
       return DefWindowProcW(hwnd, message, wparam, lparam);
-    case WM_KEYDOWN: return EditKeyDown(e, wparam);
+    case WM_KEYDOWN:
+      return EditKeyDown(e, wparam);
     case WM_SYSKEYDOWN:
       if (wparam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
         // Shift+F10 asks for the context menu at the caret, as the menu key does.
@@ -185,7 +198,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       if (!e.multiline()) return DefWindowProcW(hwnd, message, wparam, lparam);
       EditScrollLines(e, -3 * GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA);
       return 0;
-    case WM_CHAR: return EditChar(e, static_cast<WCHAR>(wparam));
+    case WM_CHAR:
+      return EditChar(e, static_cast<WCHAR>(wparam));
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -209,24 +223,44 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       EditContextMenu(e, screen);
       return 0;
     }
-    case WM_COPY: EditCopy(e); return 0;
-    case WM_CUT: EditCut(e); return 0;
-    case WM_PASTE: EditPaste(e); return 0;
-    case WM_CLEAR: EditClear(e); return 0;
+    case WM_COPY:
+      EditCopy(e);
+      return 0;
+    case WM_CUT:
+      EditCut(e);
+      return 0;
+    case WM_PASTE:
+      EditPaste(e);
+      return 0;
+    case WM_CLEAR:
+      EditClear(e);
+      return 0;
     case WM_UNDO:
-    case EM_UNDO: return EditUndo(e);
-    case EM_CANUNDO: return e.text.CanUndo();
-    case EM_EMPTYUNDOBUFFER: e.text.EmptyUndo(); return 0;
-    case EM_GETSEL: return GetSel(e, wparam, lparam);
-    case EM_SETSEL: SetSel(e, wparam, lparam); return 0;
+    case EM_UNDO:
+      return EditUndo(e);
+    case EM_CANUNDO:
+      return e.text.CanUndo();
+    case EM_EMPTYUNDOBUFFER:
+      e.text.EmptyUndo();
+      return 0;
+    case EM_GETSEL:
+      return GetSel(e, wparam, lparam);
+    case EM_SETSEL:
+      SetSel(e, wparam, lparam);
+      return 0;
     case EM_REPLACESEL: {
       const auto* text = reinterpret_cast<LPCWSTR>(lparam);
       EditReplaceSelection(e, text ? std::u16string(text) : std::u16string(), wparam != 0);
       return 0;
     }
-    case EM_SCROLLCARET: EditSelectionChanged(e); return TRUE;
-    case EM_LIMITTEXT: e.text.set_limit(LimitFromMessage(e, wparam)); return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e.text.limit());
+    case EM_SCROLLCARET:
+      EditSelectionChanged(e);
+      return TRUE;
+    case EM_LIMITTEXT:
+      e.text.set_limit(LimitFromMessage(e, wparam));
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(e.text.limit());
     case EM_SETPASSWORDCHAR:
       // Multi-line controls have no password character.
       if (e.multiline()) return 0;
@@ -236,14 +270,19 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       EditUpdateCaret(e);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case EM_GETPASSWORDCHAR: return e.password_char;
+    case EM_GETPASSWORDCHAR:
+      return e.password_char;
     case EM_SETREADONLY:
       SetStyleBit(hwnd, ES_READONLY, wparam != 0);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
-    case EM_GETMODIFY: return e.modified;
-    case EM_SETMODIFY: e.modified = wparam != 0; return 0;
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(EditLineCount(e));
+    case EM_GETMODIFY:
+      return e.modified;
+    case EM_SETMODIFY:
+      e.modified = wparam != 0;
+      return 0;
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(EditLineCount(e));
     case EM_LINEFROMCHAR: {
       const auto at = static_cast<INT_PTR>(static_cast<int>(wparam));
       return static_cast<LRESULT>(
@@ -251,7 +290,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     }
     case EM_LINEINDEX: {
       const auto line = static_cast<INT_PTR>(static_cast<int>(wparam));
-      const size_t which = line < 0 ? EditLineFromChar(e, e.text.caret()) : static_cast<size_t>(line);
+      const size_t which =
+          line < 0 ? EditLineFromChar(e, e.text.caret()) : static_cast<size_t>(line);
       if (which >= EditLineCount(e)) return -1;
       return static_cast<LRESULT>(EditLineStart(e, which));
     }
@@ -260,7 +300,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       const size_t position = at < 0 ? e.text.caret() : static_cast<size_t>(at);
       return static_cast<LRESULT>(EditLineLength(e, EditLineFromChar(e, position)));
     }
-    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(e.multiline() ? e.first_line : 0);
+    case EM_GETFIRSTVISIBLELINE:
+      return static_cast<LRESULT>(e.multiline() ? e.first_line : 0);
     case EM_POSFROMCHAR: {
       if (wparam > e.text.length()) return -1;
       const POINT p = EditPosFromChar(e, static_cast<size_t>(wparam));
@@ -274,7 +315,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lparam)) *r = EditFormatRect(e);
       return 0;
-    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 }
 

@@ -25,11 +25,11 @@ struct EditState {
   HFONT font = nullptr;  // null: the system font
   WCHAR password_char = 0;
   bool focused = false;
-  bool caret_on = false;     // the blinking caret's phase
-  bool dragging = false;     // the left button selects
+  bool caret_on = false;  // the blinking caret's phase
+  bool dragging = false;  // the left button selects
   bool modified = false;
-  int scroll_x = 0;          // pixels scrolled off the left
-  size_t first_line = 0;     // multi-line: first visible line
+  int scroll_x = 0;       // pixels scrolled off the left
+  size_t first_line = 0;  // multi-line: first visible line
   int line_height = 16;
   // Made with a vertical scroll bar: it scrolls vertically also while the bar is hidden.
   bool scrolls_vertically = false;
@@ -64,7 +64,7 @@ void EditNotify(EditState& edit, WORD code);
 // EN_UPDATE, EN_CHANGE (unless told not to), repaint, caret.
 void EditTextChanged(EditState& edit, bool tell_change = true);
 void EditSelectionChanged(EditState& edit);  // repaint, caret
-bool EditCopy(EditState& edit);   // false when refused (password, nothing selected)
+bool EditCopy(EditState& edit);              // false when refused (password, nothing selected)
 bool EditCut(EditState& edit);
 bool EditPaste(EditState& edit);
 bool EditClear(EditState& edit);

@@ -6,7 +6,9 @@
 namespace platform::controls {
 namespace {
 
-bool KeyIsDown(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+bool KeyIsDown(int virtual_key) {
+  return (GetKeyState(virtual_key) & 0x8000) != 0;
+}
 
 // The caret's horizontal position on another line, for Up and Down.
 size_t SameColumnOnLine(EditState& edit, size_t line) {
@@ -24,13 +26,16 @@ void Move(EditState& edit, size_t position, bool extend) {
 // Left and Right without Shift end a selection at its side.
 size_t Step(EditState& edit, bool forward, bool word, bool extend) {
   EditText& t = edit.text;
-  if (!extend && t.has_selection() && !word) return forward ? t.selection_end() : t.selection_start();
+  if (!extend && t.has_selection() && !word)
+    return forward ? t.selection_end() : t.selection_start();
   const size_t caret = t.caret();
   if (word) return forward ? t.NextWordStart(caret) : t.PreviousWordStart(caret);
   return forward ? t.NextBoundary(caret) : t.PreviousBoundary(caret);
 }
 
-void Refuse() { MessageBeep(MB_OK); }
+void Refuse() {
+  MessageBeep(MB_OK);
+}
 
 }  // namespace
 
@@ -40,8 +45,12 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
   const bool control = KeyIsDown(VK_CONTROL);
   const size_t line = EditLineFromChar(edit, t.caret());
   switch (virtual_key) {
-    case VK_LEFT: Move(edit, Step(edit, false, control, shift), shift); break;
-    case VK_RIGHT: Move(edit, Step(edit, true, control, shift), shift); break;
+    case VK_LEFT:
+      Move(edit, Step(edit, false, control, shift), shift);
+      break;
+    case VK_RIGHT:
+      Move(edit, Step(edit, true, control, shift), shift);
+      break;
     case VK_UP:
       if (!edit.multiline()) {
         Move(edit, Step(edit, false, false, shift), shift);
@@ -61,21 +70,26 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
       if (edit.multiline()) {
         // A page is the lines that show, less one kept for context.
         const RECT r = EditFormatRect(edit);
-        const size_t page = static_cast<size_t>(std::max<LONG>(1, (r.bottom - r.top) / std::max(1, edit.line_height) - 1));
+        const size_t page = static_cast<size_t>(
+            std::max<LONG>(1, (r.bottom - r.top) / std::max(1, edit.line_height) - 1));
         const size_t count = EditLineCount(edit);
         const size_t target = virtual_key == VK_PRIOR ? (line > page ? line - page : 0)
                                                       : std::min(count - 1, line + page);
         // The view turns a page with the caret, as scrolling by a page would.
         if (target != line) {
           const size_t column_target = SameColumnOnLine(edit, target);
-          EditScrollLines(edit, virtual_key == VK_PRIOR ? -static_cast<int>(page) : static_cast<int>(page));
+          EditScrollLines(
+              edit, virtual_key == VK_PRIOR ? -static_cast<int>(page) : static_cast<int>(page));
           Move(edit, column_target, shift);
         }
       }
       break;
-    case VK_HOME: Move(edit, control ? 0 : EditLineStart(edit, line), shift); break;
+    case VK_HOME:
+      Move(edit, control ? 0 : EditLineStart(edit, line), shift);
+      break;
     case VK_END:
-      Move(edit, control ? t.length() : EditLineStart(edit, line) + EditLineLength(edit, line), shift);
+      Move(edit, control ? t.length() : EditLineStart(edit, line) + EditLineLength(edit, line),
+           shift);
       break;
     case VK_DELETE:
       if (shift && !control) {
@@ -90,7 +104,8 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
       if (control && !shift) EditCopy(edit);
       if (shift && !control) EditPaste(edit);
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }
@@ -99,12 +114,24 @@ LRESULT EditChar(EditState& edit, WCHAR character) {
   EditText& t = edit.text;
   const DWORD style = edit.style();
   switch (character) {
-    case 0x01: t.SelectAll(); EditSelectionChanged(edit); return 0;  // Ctrl+A
-    case 0x03: EditCopy(edit); return 0;                               // Ctrl+C
-    case 0x16: EditPaste(edit); return 0;                              // Ctrl+V
-    case 0x18: EditCut(edit); return 0;                                // Ctrl+X
-    case 0x1A: EditUndo(edit); return 0;                               // Ctrl+Z
-    default: break;
+    case 0x01:
+      t.SelectAll();
+      EditSelectionChanged(edit);
+      return 0;  // Ctrl+A
+    case 0x03:
+      EditCopy(edit);
+      return 0;  // Ctrl+C
+    case 0x16:
+      EditPaste(edit);
+      return 0;  // Ctrl+V
+    case 0x18:
+      EditCut(edit);
+      return 0;  // Ctrl+X
+    case 0x1A:
+      EditUndo(edit);
+      return 0;  // Ctrl+Z
+    default:
+      break;
   }
   if (character == 0x08 || character == 0x7F) {
     if (edit.read_only()) {
@@ -182,7 +209,8 @@ LRESULT EditMouse(EditState& edit, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CAPTURECHANGED:
       edit.dragging = false;
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -20,8 +20,8 @@ void WrapLine(HDC dc, const std::u16string& text, size_t start, size_t length, i
     return;
   }
   std::vector<INT> extents(length);
-  GetTextExtentExPointW(dc, text.data() + start, static_cast<int>(length), 0, nullptr, extents.data(),
-                        nullptr);
+  GetTextExtentExPointW(dc, text.data() + start, static_cast<int>(length), 0, nullptr,
+                        extents.data(), nullptr);
   size_t from = 0;
   while (from < length) {
     const int base = from == 0 ? 0 : extents[from - 1];
@@ -34,8 +34,10 @@ void WrapLine(HDC dc, const std::u16string& text, size_t start, size_t length, i
     if (end < length) {
       size_t space = end;
       while (space > from && text[start + space - 1] != u' ') --space;
-      if (space > from) end = space;
-      else if (end == from) end = from + 1;  // not even one character fits
+      if (space > from)
+        end = space;
+      else if (end == from)
+        end = from + 1;  // not even one character fits
     }
     lines->push_back(LineSpan{start + from, end - from});
     from = end;
@@ -96,8 +98,8 @@ const std::vector<LineSpan>& EditLines(const EditState& edit) {
   const bool wrap = EditWraps(edit);
   const int width = WrapWidth(edit, wrap);
   EditState::Layout& l = edit.layout;
-  if (!l.valid || l.revision != edit.text.revision() || l.width != width || l.font != FontOf(edit) ||
-      l.wrap != wrap) {
+  if (!l.valid || l.revision != edit.text.revision() || l.width != width ||
+      l.font != FontOf(edit) || l.wrap != wrap) {
     Build(edit, edit.text.text(), width, wrap, &l.lines);
     l.revision = edit.text.revision();
     l.width = width;
@@ -108,7 +110,9 @@ const std::vector<LineSpan>& EditLines(const EditState& edit) {
   return l.lines;
 }
 
-size_t EditLineCount(const EditState& edit) { return EditLines(edit).size(); }
+size_t EditLineCount(const EditState& edit) {
+  return EditLines(edit).size();
+}
 
 size_t EditLineStart(const EditState& edit, size_t line) {
   const std::vector<LineSpan>& lines = EditLines(edit);

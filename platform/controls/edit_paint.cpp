@@ -12,7 +12,8 @@ namespace {
 class MeasuringDC {
  public:
   explicit MeasuringDC(const EditState& edit) : dc_(CreateCompatibleDC(nullptr)) {
-    old_ = SelectObject(dc_, edit.font ? static_cast<HGDIOBJ>(edit.font) : GetStockObject(SYSTEM_FONT));
+    old_ = SelectObject(dc_,
+                        edit.font ? static_cast<HGDIOBJ>(edit.font) : GetStockObject(SYSTEM_FONT));
   }
   ~MeasuringDC() {
     SelectObject(dc_, old_);
@@ -39,7 +40,8 @@ RECT VerticalBar(const EditState& edit) {
   RECT r{};
   GetClientRect(edit.hwnd, &r);
   if (!(edit.style() & WS_VSCROLL)) return RECT{r.right, r.top, r.right, r.top};
-  const int bottom = (edit.style() & WS_HSCROLL) ? r.bottom - GetSystemMetrics(SM_CYHSCROLL) : r.bottom;
+  const int bottom =
+      (edit.style() & WS_HSCROLL) ? r.bottom - GetSystemMetrics(SM_CYHSCROLL) : r.bottom;
   return RECT{std::max(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL)), r.top, r.right, bottom};
 }
 
@@ -47,7 +49,8 @@ RECT HorizontalBar(const EditState& edit) {
   RECT r{};
   GetClientRect(edit.hwnd, &r);
   if (!(edit.style() & WS_HSCROLL)) return RECT{r.left, r.bottom, r.left, r.bottom};
-  const int right = (edit.style() & WS_VSCROLL) ? r.right - GetSystemMetrics(SM_CXVSCROLL) : r.right;
+  const int right =
+      (edit.style() & WS_VSCROLL) ? r.right - GetSystemMetrics(SM_CXVSCROLL) : r.right;
   return RECT{r.left, std::max(r.top, r.bottom - GetSystemMetrics(SM_CYHSCROLL)), right, r.bottom};
 }
 
@@ -58,7 +61,8 @@ void PaintBar(HDC dc, RECT bar, bool vertical, int position, int page, int total
   const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
   if (total <= 0 || page >= total) return;
   const int thumb = std::max(8, length * page / total);
-  const int offset = (length - thumb) * std::min(position, total - page) / std::max(1, total - page);
+  const int offset =
+      (length - thumb) * std::min(position, total - page) / std::max(1, total - page);
   RECT t = bar;
   if (vertical) {
     t.top = bar.top + offset;
@@ -78,7 +82,9 @@ size_t VisibleLines(const EditState& edit) {
 
 }  // namespace
 
-size_t EditVisibleLines(const EditState& edit) { return VisibleLines(edit); }
+size_t EditVisibleLines(const EditState& edit) {
+  return VisibleLines(edit);
+}
 
 int EditTextWidth(const EditState& edit, const std::u16string& text) {
   MeasuringDC dc(edit);
@@ -89,8 +95,8 @@ std::vector<INT> EditPartialWidths(const EditState& edit, const std::u16string& 
   std::vector<INT> widths(text.size());
   if (text.empty()) return widths;
   MeasuringDC dc(edit);
-  GetTextExtentExPointW(dc.get(), text.data(), static_cast<int>(text.size()), 0, nullptr, widths.data(),
-                        nullptr);
+  GetTextExtentExPointW(dc.get(), text.data(), static_cast<int>(text.size()), 0, nullptr,
+                        widths.data(), nullptr);
   return widths;
 }
 
@@ -108,7 +114,8 @@ void EditScrollLines(EditState& edit, int lines) {
 void EditMeasureFont(EditState& edit) {
   MeasuringDC dc(edit);
   TEXTMETRICW metrics{};
-  if (GetTextMetricsW(dc.get(), &metrics) && metrics.tmHeight > 0) edit.line_height = metrics.tmHeight;
+  if (GetTextMetricsW(dc.get(), &metrics) && metrics.tmHeight > 0)
+    edit.line_height = metrics.tmHeight;
 }
 
 RECT EditFormatRect(const EditState& edit) {
@@ -136,7 +143,8 @@ POINT EditPosFromChar(EditState& edit, size_t position) {
   const size_t column = std::min(position - EditLineStart(edit, line), EditLineLength(edit, line));
   MeasuringDC dc(edit);
   const int x = r.left + Extent(dc.get(), EditDisplayLine(edit, line), column) - edit.scroll_x;
-  const int y = r.top + (static_cast<int>(line) - static_cast<int>(edit.first_line)) * edit.line_height;
+  const int y =
+      r.top + (static_cast<int>(line) - static_cast<int>(edit.first_line)) * edit.line_height;
   return POINT{x, y};
 }
 
@@ -178,7 +186,8 @@ void EditScrollCaretIntoView(EditState& edit) {
   }
   MeasuringDC dc(edit);
   const std::u16string shown = EditDisplayLine(edit, line);
-  const int caret_x = Extent(dc.get(), shown, std::min(t.caret() - EditLineStart(edit, line), shown.size()));
+  const int caret_x =
+      Extent(dc.get(), shown, std::min(t.caret() - EditLineStart(edit, line), shown.size()));
   // Scrolls by a quarter of the width at a time, so typing does not scroll on every key.
   const int step = std::max(1, width / 4);
   if (caret_x - edit.scroll_x >= width) edit.scroll_x = caret_x - width + step;
@@ -210,11 +219,11 @@ void EditPaint(EditState& edit, HDC dc) {
   HWND parent = GetParent(hwnd);
   HBRUSH brush = nullptr;
   if (parent)
-    brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, color_message, reinterpret_cast<WPARAM>(dc),
-                                                  reinterpret_cast<LPARAM>(hwnd)));
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        parent, color_message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   if (!brush)
-    brush = reinterpret_cast<HBRUSH>(DefWindowProcW(hwnd, color_message, reinterpret_cast<WPARAM>(dc),
-                                                    reinterpret_cast<LPARAM>(hwnd)));
+    brush = reinterpret_cast<HBRUSH>(DefWindowProcW(
+        hwnd, color_message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   if (EditOf(hwnd) != &edit) {
     RestoreDC(dc, saved);
     return;
@@ -251,11 +260,13 @@ void EditPaint(EditState& edit, HDC dc) {
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
         const int right = x0 + Extent(dc, shown, to);
         RECT cell{x, y, right, y + edit.line_height};
-        ExtTextOutW(dc, x, y, ETO_OPAQUE, &cell, shown.data() + from, static_cast<UINT>(to - from), nullptr);
+        ExtTextOutW(dc, x, y, ETO_OPAQUE, &cell, shown.data() + from, static_cast<UINT>(to - from),
+                    nullptr);
         SetTextColor(dc, text_color);
         SetBkColor(dc, back_color);
       } else {
-        ExtTextOutW(dc, x, y, 0, nullptr, shown.data() + from, static_cast<UINT>(to - from), nullptr);
+        ExtTextOutW(dc, x, y, 0, nullptr, shown.data() + from, static_cast<UINT>(to - from),
+                    nullptr);
       }
     };
     const bool selecting = show_selection && sel_start != sel_end;
@@ -271,10 +282,12 @@ void EditPaint(EditState& edit, HDC dc) {
   SelectClipRgn(dc, nullptr);
   {
     const size_t visible = VisibleLines(edit);
-    PaintBar(dc, VerticalBar(edit), true, static_cast<int>(edit.first_line), static_cast<int>(visible),
-             static_cast<int>(lines));
+    PaintBar(dc, VerticalBar(edit), true, static_cast<int>(edit.first_line),
+             static_cast<int>(visible), static_cast<int>(lines));
     int widest = 0;
-    for (size_t line = 0; line < lines; ++line) widest = std::max(widest, Extent(dc, EditDisplayLine(edit, line), EditLineLength(edit, line)));
+    for (size_t line = 0; line < lines; ++line)
+      widest =
+          std::max(widest, Extent(dc, EditDisplayLine(edit, line), EditLineLength(edit, line)));
     PaintBar(dc, HorizontalBar(edit), false, edit.scroll_x, r.right - r.left, widest);
   }
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);

@@ -85,8 +85,7 @@ class EditText {
   };
 
   size_t Clamp(size_t position) const;
-  void Replace(size_t start, size_t end, const std::u16string& insert, bool undoable,
-               bool typing);
+  void Replace(size_t start, size_t end, const std::u16string& insert, bool undoable, bool typing);
 
   bool multiline_;
   std::u16string text_;

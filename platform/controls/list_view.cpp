@@ -17,7 +17,9 @@ struct ListView {
   COLORREF background = CLR_DEFAULT;
 };
 
-ListView* ListViewOf(HWND hwnd) { return static_cast<ListView*>(GetPropW(hwnd, kStateProperty)); }
+ListView* ListViewOf(HWND hwnd) {
+  return static_cast<ListView*>(GetPropW(hwnd, kStateProperty));
+}
 
 void EraseBackground(const ListView& view, HWND hwnd, HDC dc) {
   RECT client{};
@@ -45,13 +47,18 @@ LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
     case WM_NCDESTROY:
       delete static_cast<ListView*>(RemovePropW(hwnd, kStateProperty));
       return DefWindowProcW(hwnd, message, wparam, lparam);
-    case WM_ERASEBKGND: EraseBackground(*view, hwnd, reinterpret_cast<HDC>(wparam)); return TRUE;
-    case WM_PRINTCLIENT: EraseBackground(*view, hwnd, reinterpret_cast<HDC>(wparam)); return 0;
+    case WM_ERASEBKGND:
+      EraseBackground(*view, hwnd, reinterpret_cast<HDC>(wparam));
+      return TRUE;
+    case WM_PRINTCLIENT:
+      EraseBackground(*view, hwnd, reinterpret_cast<HDC>(wparam));
+      return 0;
     case WM_SETFONT:
       view->font = reinterpret_cast<HFONT>(wparam);
       if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(view->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(view->font);
     case LVM_GETBKCOLOR:
       return static_cast<LRESULT>(view->background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW)
                                                                   : view->background);

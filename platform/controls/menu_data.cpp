@@ -17,7 +17,9 @@ HandleTable<Menu>& Menus() {
 
 }  // namespace
 
-Menu* FindMenu(HMENU menu) { return menu ? Menus().Find(HandleValue(menu)) : nullptr; }
+Menu* FindMenu(HMENU menu) {
+  return menu ? Menus().Find(HandleValue(menu)) : nullptr;
+}
 
 int MenuItemIndex(const Menu& menu, UINT item, UINT flags) {
   if (flags & MF_BYPOSITION) return item < menu.items.size() ? static_cast<int>(item) : -1;
@@ -31,7 +33,9 @@ int MenuItemIndex(const Menu& menu, UINT item, UINT flags) {
 using namespace platform;
 using namespace platform::controls;
 
-HMENU WINAPI CreatePopupMenu() { return MakeHandle<HMENU>(Menus().Add(std::make_unique<Menu>())); }
+HMENU WINAPI CreatePopupMenu() {
+  return MakeHandle<HMENU>(Menus().Add(std::make_unique<Menu>()));
+}
 
 BOOL WINAPI DestroyMenu(HMENU menu) {
   if (!menu || !Menus().Remove(HandleValue(menu))) {
@@ -41,7 +45,9 @@ BOOL WINAPI DestroyMenu(HMENU menu) {
   return TRUE;
 }
 
-BOOL WINAPI IsMenu(HMENU menu) { return FindMenu(menu) != nullptr; }
+BOOL WINAPI IsMenu(HMENU menu) {
+  return FindMenu(menu) != nullptr;
+}
 
 BOOL WINAPI AppendMenuW(HMENU handle, UINT flags, UINT_PTR id, LPCWSTR text) {
   Menu* menu = FindMenu(handle);
@@ -75,7 +81,8 @@ int WINAPI GetMenuItemCount(HMENU handle) {
 
 UINT WINAPI GetMenuItemID(HMENU handle, int position) {
   Menu* menu = FindMenu(handle);
-  if (!menu || position < 0 || static_cast<size_t>(position) >= menu->items.size()) return 0xFFFFFFFFu;
+  if (!menu || position < 0 || static_cast<size_t>(position) >= menu->items.size())
+    return 0xFFFFFFFFu;
   return static_cast<UINT>(menu->items[static_cast<size_t>(position)].id);
 }
 

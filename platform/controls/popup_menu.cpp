@@ -27,9 +27,13 @@ struct Tracker {
   UINT_PTR chosen = 0;
 };
 
-Tracker* TrackerOf(HWND hwnd) { return static_cast<Tracker*>(GetPropW(hwnd, kTrackerProperty)); }
+Tracker* TrackerOf(HWND hwnd) {
+  return static_cast<Tracker*>(GetPropW(hwnd, kTrackerProperty));
+}
 
-HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT MenuFont() {
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 // The menu's size and item rectangles for its font.
 SIZE Layout(Tracker& t) {
@@ -42,7 +46,8 @@ SIZE Layout(Tracker& t) {
   for (const MenuItem& item : t.menu->items) {
     if (item.separator()) continue;
     RECT r{0, 0, 0, 0};
-    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &r,
+              DT_SINGLELINE | DT_CALCRECT);
     width = std::max<int>(width, (r.right - r.left) + 2 * kTextMargin);
   }
   SelectObject(dc, old);
@@ -90,7 +95,9 @@ void StepHot(Tracker& t, int direction) {
 
 // The character after '&' chooses its item.
 void Mnemonic(Tracker& t, WCHAR c) {
-  auto fold = [](WCHAR x) { return (x >= u'a' && x <= u'z') ? static_cast<WCHAR>(x - u'a' + u'A') : x; };
+  auto fold = [](WCHAR x) {
+    return (x >= u'a' && x <= u'z') ? static_cast<WCHAR>(x - u'a' + u'A') : x;
+  };
   for (size_t i = 0; i < t.menu->items.size(); ++i) {
     const std::u16string& text = t.menu->items[i].text;
     const size_t amp = text.find(u'&');
@@ -108,13 +115,22 @@ void HandleKey(Tracker& t, const MSG& msg) {
   }
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
   switch (msg.wParam) {
-    case VK_UP: StepHot(t, -1); break;
-    case VK_DOWN: StepHot(t, +1); break;
-    case VK_RETURN: Choose(t, t.hot); break;
+    case VK_UP:
+      StepHot(t, -1);
+      break;
+    case VK_DOWN:
+      StepHot(t, +1);
+      break;
+    case VK_RETURN:
+      Choose(t, t.hot);
+      break;
     case VK_ESCAPE:
     case VK_MENU:
-    case VK_F10: t.done = true; break;
-    default: break;
+    case VK_F10:
+      t.done = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -130,7 +146,9 @@ void HandleMouse(Tracker& t, const MSG& msg) {
   ScreenToClient(t.window, &client);
   switch (msg.message) {
     case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE: SetHot(t, inside ? ItemAt(t, client) : -1); break;
+    case WM_NCMOUSEMOVE:
+      SetHot(t, inside ? ItemAt(t, client) : -1);
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -148,15 +166,19 @@ void HandleMouse(Tracker& t, const MSG& msg) {
     case WM_NCRBUTTONUP:
       if (inside && (t.flags & TPM_RIGHTBUTTON)) Choose(t, ItemAt(t, client));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 bool IsMouseMessage(UINT m) {
-  return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONDBLCLK);
+  return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+         (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONDBLCLK);
 }
 
-bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+bool IsKeyMessage(UINT m) {
+  return m >= WM_KEYFIRST && m <= WM_KEYLAST;
+}
 
 void Paint(Tracker& t, HDC dc) {
   RECT client{};
@@ -229,8 +251,10 @@ LRESULT CALLBACK PopupMenuWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPA
       }
       return 0;
     }
-    case WM_ERASEBKGND: return TRUE;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -239,8 +263,11 @@ LRESULT CALLBACK PopupMenuWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPA
       // Reaches here when another loop dispatches the menu's mouse messages.
       if (t) HandleMouse(*t, MSG{hwnd, message, wparam, lparam, 0, {}});
       return 0;
-    case WM_NCDESTROY: RemovePropW(hwnd, kTrackerProperty); break;
-    default: break;
+    case WM_NCDESTROY:
+      RemovePropW(hwnd, kTrackerProperty);
+      break;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
@@ -271,10 +298,14 @@ BOOL WINAPI TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND own
   t.flags = flags;
   const SIZE size = Layout(t);
   // Aligned as asked, then kept on the screen.
-  if (flags & TPM_RIGHTALIGN) x -= size.cx;
-  else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= size.cy;
-  else if (flags & TPM_VCENTERALIGN) y -= size.cy / 2;
+  if (flags & TPM_RIGHTALIGN)
+    x -= size.cx;
+  else if (flags & TPM_CENTERALIGN)
+    x -= size.cx / 2;
+  if (flags & TPM_BOTTOMALIGN)
+    y -= size.cy;
+  else if (flags & TPM_VCENTERALIGN)
+    y -= size.cy / 2;
   const int screen_w = GetSystemMetrics(SM_CXSCREEN);
   const int screen_h = GetSystemMetrics(SM_CYSCREEN);
   if (x + size.cx > screen_w) x = screen_w - size.cx;
@@ -282,9 +313,9 @@ BOOL WINAPI TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND own
   x = std::max(x, 0);
   y = std::max(y, 0);
 
-  t.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupMenuClass,
-                             nullptr, WS_POPUP, x, y, size.cx, size.cy, owner, nullptr, nullptr,
-                             nullptr);
+  t.window =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupMenuClass, nullptr,
+                      WS_POPUP, x, y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);
   if (!t.window) return FALSE;
   SetPropW(t.window, kTrackerProperty, &t);
   SetWindowPos(t.window, HWND_TOPMOST, 0, 0, 0, 0,

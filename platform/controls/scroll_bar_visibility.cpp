@@ -9,10 +9,18 @@ BOOL WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   }
   DWORD bits = 0;
   switch (bar) {
-    case SB_HORZ: bits = WS_HSCROLL; break;
-    case SB_VERT: bits = WS_VSCROLL; break;
-    case SB_BOTH: bits = WS_HSCROLL | WS_VSCROLL; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;  // no scroll bar controls
+    case SB_HORZ:
+      bits = WS_HSCROLL;
+      break;
+    case SB_VERT:
+      bits = WS_VSCROLL;
+      break;
+    case SB_BOTH:
+      bits = WS_HSCROLL | WS_VSCROLL;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;  // no scroll bar controls
   }
   const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   const DWORD wanted = show ? (style | bits) : (style & ~bits);

@@ -87,7 +87,8 @@ void Schedule(Tooltip& t) {
     return;
   }
   const UINT wait = deadline < 0 ? kLeaveCheckMs
-                                 : std::clamp<UINT>(static_cast<UINT>(deadline), USER_TIMER_MINIMUM, kLeaveCheckMs);
+                                 : std::clamp<UINT>(static_cast<UINT>(deadline), USER_TIMER_MINIMUM,
+                                                    kLeaveCheckMs);
   SetTimer(t.hwnd, kTimer, wait, nullptr);
 }
 
@@ -110,8 +111,11 @@ void Relay(Tooltip& t, const MSG* msg) {
     case WM_MOUSEWHEEL:
       Apply(t, t.timing.Pressed(now));
       break;
-    case WM_MOUSELEAVE: Apply(t, t.timing.Left(now)); break;
-    default: return;
+    case WM_MOUSELEAVE:
+      Apply(t, t.timing.Left(now));
+      break;
+    default:
+      return;
   }
   Schedule(t);
 }
@@ -146,8 +150,9 @@ void DeleteTool(Tooltip& t, const TOOLINFOW* info) {
   if (tool->key == t.timing.tool()) Apply(t, t.timing.Left(GetTickCount()));
   Unsubclass(t, *tool);
   const TooltipTiming::Tool key = tool->key;
-  t.tools.erase(std::remove_if(t.tools.begin(), t.tools.end(), [&](const Tool& x) { return x.key == key; }),
-                t.tools.end());
+  t.tools.erase(
+      std::remove_if(t.tools.begin(), t.tools.end(), [&](const Tool& x) { return x.key == key; }),
+      t.tools.end());
   Schedule(t);
 }
 
@@ -164,17 +169,26 @@ void SetDelay(Tooltip& t, WPARAM which, LPARAM value) {
   TooltipTiming::Delays d = t.timing.delays();
   const int ms = static_cast<short>(LOWORD(value));
   const TooltipTiming::Delays defaults;
-  auto pick = [&](std::uint32_t fallback) { return ms < 0 ? fallback : static_cast<std::uint32_t>(ms); };
+  auto pick = [&](std::uint32_t fallback) {
+    return ms < 0 ? fallback : static_cast<std::uint32_t>(ms);
+  };
   switch (which) {
-    case TTDT_INITIAL: d.initial = pick(defaults.initial); break;
-    case TTDT_RESHOW: d.reshow = pick(defaults.reshow); break;
-    case TTDT_AUTOPOP: d.autopop = pick(defaults.autopop); break;
+    case TTDT_INITIAL:
+      d.initial = pick(defaults.initial);
+      break;
+    case TTDT_RESHOW:
+      d.reshow = pick(defaults.reshow);
+      break;
+    case TTDT_AUTOPOP:
+      d.autopop = pick(defaults.autopop);
+      break;
     case TTDT_AUTOMATIC:
       d.initial = pick(defaults.initial);
       d.autopop = ms < 0 ? defaults.autopop : d.initial * 10;
       d.reshow = ms < 0 ? defaults.reshow : d.initial / 5;
       break;
-    default: return;
+    default:
+      return;
   }
   t.timing.set_delays(d);
 }
@@ -182,11 +196,15 @@ void SetDelay(Tooltip& t, WPARAM which, LPARAM value) {
 LRESULT GetDelay(const Tooltip& t, WPARAM which) {
   const TooltipTiming::Delays& d = t.timing.delays();
   switch (which) {
-    case TTDT_RESHOW: return d.reshow;
-    case TTDT_AUTOPOP: return d.autopop;
+    case TTDT_RESHOW:
+      return d.reshow;
+    case TTDT_AUTOPOP:
+      return d.autopop;
     case TTDT_INITIAL:
-    case TTDT_AUTOMATIC: return d.initial;
-    default: return 0;
+    case TTDT_AUTOMATIC:
+      return d.initial;
+    default:
+      return 0;
   }
 }
 
@@ -202,7 +220,8 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
     SetWindowLongW(hwnd, GWL_STYLE,
                    static_cast<LONG>((style & ~(WS_CHILD | WS_CAPTION | WS_VISIBLE)) | WS_POPUP));
     const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
-    SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(ex_style | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    SetWindowLongW(hwnd, GWL_EXSTYLE,
+                   static_cast<LONG>(ex_style | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
   Tooltip* t = TooltipOf(hwnd);
@@ -214,9 +233,14 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
       UnsubclassAll(*t);
       delete DetachTooltip(hwnd);
       return DefWindowProcW(hwnd, message, wparam, lparam);
-    case TTM_ADDTOOLW: return AddTool(*t, info);
-    case TTM_DELTOOLW: DeleteTool(*t, info); return 0;
-    case TTM_UPDATETIPTEXTW: UpdateText(*t, info); return 0;
+    case TTM_ADDTOOLW:
+      return AddTool(*t, info);
+    case TTM_DELTOOLW:
+      DeleteTool(*t, info);
+      return 0;
+    case TTM_UPDATETIPTEXTW:
+      UpdateText(*t, info);
+      return 0;
     case TTM_ACTIVATE:
       t->active = wparam != 0;
       if (!t->active) {
@@ -224,15 +248,22 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
         Schedule(*t);
       }
       return 0;
-    case TTM_RELAYEVENT: Relay(*t, reinterpret_cast<const MSG*>(lparam)); return 0;
+    case TTM_RELAYEVENT:
+      Relay(*t, reinterpret_cast<const MSG*>(lparam));
+      return 0;
     case TTM_POP:
       Apply(*t, t->timing.Cancel());
       Schedule(*t);
       return 0;
-    case TTM_SETDELAYTIME: SetDelay(*t, wparam, lparam); return 0;
-    case TTM_GETDELAYTIME: return GetDelay(*t, wparam);
-    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(t->tools.size());
-    case TTM_GETTEXTW: return GetText(*t, wparam, reinterpret_cast<TOOLINFOW*>(lparam));
+    case TTM_SETDELAYTIME:
+      SetDelay(*t, wparam, lparam);
+      return 0;
+    case TTM_GETDELAYTIME:
+      return GetDelay(*t, wparam);
+    case TTM_GETTOOLCOUNT:
+      return static_cast<LRESULT>(t->tools.size());
+    case TTM_GETTEXTW:
+      return GetText(*t, wparam, reinterpret_cast<TOOLINFOW*>(lparam));
     case TTM_NEWTOOLRECTW:
       if (Tool* tool = FindTool(*t, info)) tool->rect = info->rect;
       return 0;
@@ -241,15 +272,18 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
       t->max_width = static_cast<int>(lparam);
       return old;
     }
-    case TTM_GETMAXTIPWIDTH: return t->max_width;
+    case TTM_GETMAXTIPWIDTH:
+      return t->max_width;
     case WM_TIMER:
       if (wparam == kTimer) Tick(*t);
       return 0;
     case WM_SETFONT:
       t->font = reinterpret_cast<HFONT>(wparam);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
-    case WM_ERASEBKGND: return TRUE;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_ERASEBKGND:
+      return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       if (HDC dc = BeginPaint(hwnd, &ps)) {
@@ -258,8 +292,10 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
       }
       return 0;
     }
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -267,9 +303,9 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
       Apply(*t, t->timing.Pressed(GetTickCount()));
       Schedule(*t);
       return 0;
-    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 }
 
 }  // namespace platform::controls
-

@@ -46,7 +46,9 @@ TooltipTiming::Action TooltipTiming::Pressed(std::uint32_t) {
   return Hide();
 }
 
-TooltipTiming::Action TooltipTiming::Left(std::uint32_t now) { return PointerAt(0, now); }
+TooltipTiming::Action TooltipTiming::Left(std::uint32_t now) {
+  return PointerAt(0, now);
+}
 
 TooltipTiming::Action TooltipTiming::Tick(std::uint32_t now) {
   if (waiting_ && Reached(now, due_)) {

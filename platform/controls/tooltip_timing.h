@@ -41,11 +41,11 @@ class TooltipTiming {
   Action Hide();
 
   Delays delays_;
-  Tool tool_ = 0;           // the tool under the pointer
+  Tool tool_ = 0;  // the tool under the pointer
   bool shown_ = false;
-  bool suppressed_ = false; // pressed over the tool: no tip until it is left
+  bool suppressed_ = false;  // pressed over the tool: no tip until it is left
   bool waiting_ = false;
-  std::uint32_t due_ = 0;   // when the wait ends (show) or the tip times out (hide)
+  std::uint32_t due_ = 0;  // when the wait ends (show) or the tip times out (hide)
   std::uint32_t hidden_at_ = 0;
   bool recently_shown_ = false;
 };

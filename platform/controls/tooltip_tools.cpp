@@ -25,18 +25,25 @@ LRESULT CALLBACK RelaySubclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
                                DWORD_PTR tooltip) {
   if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
     MSG msg{hwnd, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
-    SendMessageW(reinterpret_cast<HWND>(tooltip), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    SendMessageW(reinterpret_cast<HWND>(tooltip), TTM_RELAYEVENT, 0,
+                 reinterpret_cast<LPARAM>(&msg));
   }
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
 }  // namespace
 
-Tooltip* TooltipOf(HWND hwnd) { return static_cast<Tooltip*>(GetPropW(hwnd, kStateProperty)); }
+Tooltip* TooltipOf(HWND hwnd) {
+  return static_cast<Tooltip*>(GetPropW(hwnd, kStateProperty));
+}
 
-void AttachTooltip(HWND hwnd, Tooltip* tooltip) { SetPropW(hwnd, kStateProperty, tooltip); }
+void AttachTooltip(HWND hwnd, Tooltip* tooltip) {
+  SetPropW(hwnd, kStateProperty, tooltip);
+}
 
-Tooltip* DetachTooltip(HWND hwnd) { return static_cast<Tooltip*>(RemovePropW(hwnd, kStateProperty)); }
+Tooltip* DetachTooltip(HWND hwnd) {
+  return static_cast<Tooltip*>(RemovePropW(hwnd, kStateProperty));
+}
 
 bool ValidInfo(const TOOLINFOW* info) {
   return info && info->cbSize >= kSmallestToolInfo && info->cbSize <= sizeof(TOOLINFOW);
@@ -57,7 +64,8 @@ Tool* ToolByKey(Tooltip& t, TooltipTiming::Tool key) {
 
 void SetToolText(Tool& tool, LPCWSTR text) {
   tool.callback = text == LPSTR_TEXTCALLBACKW;
-  tool.text = (!tool.callback && text && !IS_INTRESOURCE(text)) ? std::u16string(text) : std::u16string();
+  tool.text =
+      (!tool.callback && text && !IS_INTRESOURCE(text)) ? std::u16string(text) : std::u16string();
 }
 
 // The tool under a point of a window, as a relayed message gives it.
@@ -127,8 +135,10 @@ void Unsubclass(const Tooltip& t, const Tool& gone) {
   if (!(gone.flags & TTF_SUBCLASS)) return;
   const HWND target = ToolWindow(gone);
   for (const Tool& other : t.tools)
-    if (other.key != gone.key && (other.flags & TTF_SUBCLASS) && ToolWindow(other) == target) return;
-  if (IsWindow(target)) RemoveWindowSubclass(target, RelaySubclass, reinterpret_cast<UINT_PTR>(t.hwnd));
+    if (other.key != gone.key && (other.flags & TTF_SUBCLASS) && ToolWindow(other) == target)
+      return;
+  if (IsWindow(target))
+    RemoveWindowSubclass(target, RelaySubclass, reinterpret_cast<UINT_PTR>(t.hwnd));
 }
 
 LRESULT AddTool(Tooltip& t, const TOOLINFOW* info) {
@@ -147,7 +157,6 @@ LRESULT AddTool(Tooltip& t, const TOOLINFOW* info) {
   t.tools.push_back(std::move(tool));
   return TRUE;
 }
-
 
 void UnsubclassAll(const Tooltip& t) {
   for (const Tool& tool : t.tools)

@@ -72,8 +72,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pi
   return handle;
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                DWORD) {
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits,
+                                HANDLE section, DWORD) {
   if (bits) *bits = nullptr;
   if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
   const BITMAPINFOHEADER& header = info->bmiHeader;
@@ -100,8 +100,8 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
   return static_cast<HBITMAP>(GdiTables::Get().Add(std::move(bitmap)));
 }
 
-int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits,
-                     LPBITMAPINFO info, UINT usage) {
+int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT usage) {
   BitmapObject* bitmap = FindBitmap(handle);
   if (!FindDC(dc) || !bitmap || !info || usage != DIB_RGB_COLORS) return 0;
   BITMAPINFOHEADER& header = info->bmiHeader;

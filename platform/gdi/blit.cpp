@@ -14,15 +14,24 @@ namespace {
 // The result of ternary raster operation `code` (bits 16..23 of the ROP) on every bit.
 std::uint32_t Rop3(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
   switch (code) {
-    case 0xCC: return s;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0xF0: return p;
-    case 0x00: return 0;
-    case 0xFF: return ~0u;
-    case 0x55: return ~d;
-    default: break;
+    case 0xCC:
+      return s;
+    case 0x88:
+      return s & d;
+    case 0xEE:
+      return s | d;
+    case 0x66:
+      return s ^ d;
+    case 0xF0:
+      return p;
+    case 0x00:
+      return 0;
+    case 0xFF:
+      return ~0u;
+    case 0x55:
+      return ~d;
+    default:
+      break;
   }
   std::uint32_t result = 0;
   for (unsigned index = 0; index < 8; ++index) {
@@ -32,8 +41,12 @@ std::uint32_t Rop3(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_
   return result;
 }
 
-bool UsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
-bool UsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+bool UsesSource(unsigned code) {
+  return ((code >> 2) & 0x33) != (code & 0x33);
+}
+bool UsesPattern(unsigned code) {
+  return ((code >> 4) & 0x0F) != (code & 0x0F);
+}
 
 // The DC's brush as a pattern pixel; false for a hollow brush.
 bool BrushPixel(DeviceContext& dc, std::uint32_t& pixel) {
@@ -89,7 +102,8 @@ struct Mapping {
 
 bool MakeMapping(Canvas& dst, DeviceContext& src, int x, int y, int width, int height, int sx,
                  int sy, int sw, int sh, Mapping& m) {
-  x = ClampCoordinate(x), y = ClampCoordinate(y), sx = ClampCoordinate(sx), sy = ClampCoordinate(sy);
+  x = ClampCoordinate(x), y = ClampCoordinate(y), sx = ClampCoordinate(sx),
+  sy = ClampCoordinate(sy);
   width = ClampCoordinate(width), height = ClampCoordinate(height);
   sw = ClampCoordinate(sw), sh = ClampCoordinate(sh);
   if (width == 0 || height == 0 || sw == 0 || sh == 0) return false;
@@ -191,8 +205,8 @@ BOOL WINAPI BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sr
   return Stretch(dst, x, y, width, height, src, src_x, src_y, width, height, rop);
 }
 
-BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x,
-                       int src_y, int src_width, int src_height, DWORD rop) {
+BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                       int src_width, int src_height, DWORD rop) {
   return Stretch(dst, x, y, width, height, src, src_x, src_y, src_width, src_height, rop);
 }
 

@@ -12,7 +12,9 @@ namespace {
 std::uint32_t Read32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Scales a masked field to 8 bits.
 unsigned Field(std::uint32_t value, std::uint32_t mask) {
@@ -37,7 +39,8 @@ std::optional<DecodedImage> DecodeDib(const unsigned char* data, size_t size) {
   if (width <= 0 || height == 0 || height == INT32_MIN || width > 32768) return std::nullopt;
   bool top_down = height < 0;
   int rows = top_down ? -height : height;
-  if (rows > 32768 || static_cast<long long>(width) * rows > 64ll * 1024 * 1024) return std::nullopt;
+  if (rows > 32768 || static_cast<long long>(width) * rows > 64ll * 1024 * 1024)
+    return std::nullopt;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return std::nullopt;
   if (compression != BI_RGB && compression != BI_BITFIELDS) return std::nullopt;
@@ -82,7 +85,8 @@ std::optional<DecodedImage> DecodeDib(const unsigned char* data, size_t size) {
   image.has_alpha = bits == 32 && (compression == BI_RGB || masks[3] != 0);
   image.pixels.resize(static_cast<size_t>(width) * rows);
   for (int y = 0; y < rows; ++y) {
-    const unsigned char* row = data + offset + stride * static_cast<size_t>(top_down ? y : rows - 1 - y);
+    const unsigned char* row =
+        data + offset + stride * static_cast<size_t>(top_down ? y : rows - 1 - y);
     std::uint32_t* out = image.pixels.data() + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       std::uint32_t pixel = 0;
@@ -160,7 +164,8 @@ std::optional<DecodedImage> DecodeIconImage(const unsigned char* data, size_t si
       std::uint32_t& pixel = image->pixels[static_cast<size_t>(y) * width + x];
       bool transparent = false;
       if (has_mask) {
-        const unsigned char* mask_row = data + offset + mask_stride * static_cast<size_t>(half - 1 - y);
+        const unsigned char* mask_row =
+            data + offset + mask_stride * static_cast<size_t>(half - 1 - y);
         transparent = (mask_row[x / 8] >> (7 - x % 8)) & 1;
       }
       if (bits == 32 && alpha_used) continue;  // the alpha channel rules

@@ -14,7 +14,9 @@ RECT DeviceExtent(const DeviceContext& dc) {
               r.bottom - dc.origin.y};
 }
 
-int ClipComplexity(const DeviceContext& dc) { return EffectiveClip(dc).Complexity(); }
+int ClipComplexity(const DeviceContext& dc) {
+  return EffectiveClip(dc).Complexity();
+}
 
 }  // namespace
 }  // namespace platform::gdi
@@ -41,7 +43,9 @@ int WINAPI ExtSelectClipRgn(HDC handle, HRGN region, int mode) {
   return ClipComplexity(*dc);
 }
 
-int WINAPI SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
+int WINAPI SelectClipRgn(HDC dc, HRGN region) {
+  return ExtSelectClipRgn(dc, region, RGN_COPY);
+}
 
 namespace {
 int ClipWithRect(HDC handle, int left, int top, int right, int bottom, bool exclude) {
@@ -97,4 +101,3 @@ BOOL WINAPI PtVisible(HDC handle, int x, int y) {
   Canvas canvas(*dc);
   return canvas.Contains(canvas.SurfaceX(x), canvas.SurfaceY(y)) ? TRUE : FALSE;
 }
-

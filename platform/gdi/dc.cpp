@@ -86,7 +86,9 @@ void SetScreenSize(int width, int height) {
   GdiTables::Get().screen_size = SIZE{std::max(width, 1), std::max(height, 1)};
 }
 
-SIZE GetScreenSize() { return GdiTables::Get().screen_size; }
+SIZE GetScreenSize() {
+  return GdiTables::Get().screen_size;
+}
 
 }  // namespace platform::gdi
 
@@ -262,12 +264,16 @@ Value ReadAttribute(HDC handle, Member member, Value failure) {
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) {
   return SwapAttribute(dc, &DcState::bk_color, color & 0x00FFFFFFu, CLR_INVALID);
 }
-COLORREF WINAPI GetBkColor(HDC dc) { return ReadAttribute(dc, &DcState::bk_color, CLR_INVALID); }
+COLORREF WINAPI GetBkColor(HDC dc) {
+  return ReadAttribute(dc, &DcState::bk_color, CLR_INVALID);
+}
 int WINAPI SetBkMode(HDC dc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
   return SwapAttribute(dc, &DcState::bk_mode, mode, 0);
 }
-int WINAPI GetBkMode(HDC dc) { return ReadAttribute(dc, &DcState::bk_mode, 0); }
+int WINAPI GetBkMode(HDC dc) {
+  return ReadAttribute(dc, &DcState::bk_mode, 0);
+}
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
   return SwapAttribute(dc, &DcState::text_color, color & 0x00FFFFFFu, CLR_INVALID);
 }
@@ -287,7 +293,9 @@ int WINAPI SetStretchBltMode(HDC dc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return SwapAttribute(dc, &DcState::stretch_mode, mode, 0);
 }
-int WINAPI GetStretchBltMode(HDC dc) { return ReadAttribute(dc, &DcState::stretch_mode, 0); }
+int WINAPI GetStretchBltMode(HDC dc) {
+  return ReadAttribute(dc, &DcState::stretch_mode, 0);
+}
 
 BOOL WINAPI SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
   DeviceContext* dc = FindDC(handle);

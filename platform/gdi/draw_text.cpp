@@ -31,7 +31,9 @@ std::u16string StripPrefixes(std::u16string_view text, std::vector<size_t>& unde
   return out;
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsSpace(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
 // Characters that may be broken before and after without a space (CJK ideographs, kana,
 // hangul, full-width forms and CJK punctuation).
 bool IsCjk(char16_t c) {
@@ -64,9 +66,9 @@ Line MakeLine(RealizedFont& font, const std::u16string& text, const std::vector<
 }
 
 // Greedy word wrap of text[begin, end) into lines no wider than max_width where possible.
-void WrapParagraph(RealizedFont& font, const std::u16string& text,
-                   const std::vector<size_t>& marks, size_t begin, size_t end, int max_width,
-                   bool break_words, int tab_width, std::vector<Line>& lines) {
+void WrapParagraph(RealizedFont& font, const std::u16string& text, const std::vector<size_t>& marks,
+                   size_t begin, size_t end, int max_width, bool break_words, int tab_width,
+                   std::vector<Line>& lines) {
   size_t start = begin;
   if (start == end) {
     lines.push_back(MakeLine(font, text, marks, begin, end, tab_width));
@@ -190,8 +192,10 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int length, LPRECT rect, UINT for
 
   int top = bounds.top;
   if (single) {
-    if (format & DT_VCENTER) top = bounds.top + (bounds.bottom - bounds.top - line_height) / 2;
-    else if (format & DT_BOTTOM) top = bounds.bottom - line_height;
+    if (format & DT_VCENTER)
+      top = bounds.top + (bounds.bottom - bounds.top - line_height) / 2;
+    else if (format & DT_BOTTOM)
+      top = bounds.bottom - line_height;
   }
   int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - bounds.top + total_height
                                                                : total_height;
@@ -215,8 +219,10 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int length, LPRECT rect, UINT for
   for (size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
     int left = bounds.left;
-    if (format & DT_CENTER) left = bounds.left + (max_width - line.width) / 2;
-    else if (format & DT_RIGHT) left = bounds.right - line.width;
+    if (format & DT_CENTER)
+      left = bounds.left + (max_width - line.width) / 2;
+    else if (format & DT_RIGHT)
+      left = bounds.right - line.width;
     int x = canvas.SurfaceX(left);
     int line_top = canvas.SurfaceY(top + line_height * static_cast<int>(n));
     int baseline = line_top + font->ascent;

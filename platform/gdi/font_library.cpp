@@ -62,11 +62,15 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-int Round(double value) { return static_cast<int>(std::lround(value)); }
+int Round(double value) {
+  return static_cast<int>(std::lround(value));
+}
 
 }  // namespace
 
-static void CloseFontsAtExit() { GdiTables::Get().Fonts().Close(); }
+static void CloseFontsAtExit() {
+  GdiTables::Get().Fonts().Close();
+}
 
 FontLibrary::FontLibrary() {
   FT_Init_FreeType(&library_);
@@ -74,7 +78,9 @@ FontLibrary::FontLibrary() {
   std::atexit(CloseFontsAtExit);
 }
 
-FontLibrary::~FontLibrary() { Close(); }
+FontLibrary::~FontLibrary() {
+  Close();
+}
 
 void FontLibrary::Close() {
   if (closed_) return;
@@ -164,7 +170,8 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
     }
     ChainFace entry;
     entry.file = face_file;
-    entry.synth_bold = weight >= FW_SEMIBOLD && !(face_file->face->style_flags & FT_STYLE_FLAG_BOLD);
+    entry.synth_bold =
+        weight >= FW_SEMIBOLD && !(face_file->face->style_flags & FT_STYLE_FLAG_BOLD);
     entry.synth_italic = font->italic && !(face_file->face->style_flags & FT_STYLE_FLAG_ITALIC);
     if (font->chain.empty()) {
       FcChar8* family = nullptr;
@@ -187,9 +194,12 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
     win_descent = os2->usWinDescent;
   }
   int em = 12;
-  if (log.lfHeight < 0) em = -log.lfHeight;
-  else if (log.lfHeight > 0) em = std::max(1, Round(log.lfHeight * upem / (win_ascent + win_descent)));
-  else em = 12;
+  if (log.lfHeight < 0)
+    em = -log.lfHeight;
+  else if (log.lfHeight > 0)
+    em = std::max(1, Round(log.lfHeight * upem / (win_ascent + win_descent)));
+  else
+    em = 12;
   em = std::min(em, 1000);
   font->em_pixels = em;
   double scale = em / upem;
@@ -202,7 +212,7 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   font->line_thickness = std::max(1, Round(primary->underline_thickness * scale));
   font->underline_offset = std::max(1, Round(-primary->underline_position * scale));
   font->strike_offset = os2 && os2->yStrikeoutPosition > 0 ? Round(os2->yStrikeoutPosition * scale)
-                                                            : font->ascent / 3;
+                                                           : font->ascent / 3;
   for (ChainFace& entry : font->chain) {
     FT_New_Size(entry.file->face, &entry.size);
     FT_Activate_Size(entry.size);
@@ -276,6 +286,8 @@ RealizedFont* CurrentFont(DeviceContext& dc) {
   return font->realized.get();
 }
 
-void ClearGlyphCaches() { GdiTables::Get().Fonts().ClearGlyphCaches(); }
+void ClearGlyphCaches() {
+  GdiTables::Get().Fonts().ClearGlyphCaches();
+}
 
 }  // namespace platform::gdi

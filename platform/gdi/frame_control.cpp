@@ -9,7 +9,9 @@
 namespace platform::gdi {
 namespace {
 
-std::uint32_t Sys(Canvas& canvas, int index) { return canvas.Pixel(GetSysColor(index)); }
+std::uint32_t Sys(Canvas& canvas, int index) {
+  return canvas.Pixel(GetSysColor(index));
+}
 
 // The classic check mark on a 7 × 7 grid.
 constexpr const char* kCheckMark[7] = {
@@ -20,7 +22,8 @@ void DrawCheckBox(Canvas& canvas, const RECT& box, UINT state) {
   int side = box.right - box.left;
   bool flat = state & (DFCS_FLAT | DFCS_MONO);
   if (flat) {
-    std::uint32_t edge = (state & DFCS_MONO) ? Sys(canvas, COLOR_WINDOWFRAME) : Sys(canvas, COLOR_BTNSHADOW);
+    std::uint32_t edge =
+        (state & DFCS_MONO) ? Sys(canvas, COLOR_WINDOWFRAME) : Sys(canvas, COLOR_BTNSHADOW);
     canvas.Fill(RECT{box.left, box.top, box.right, box.top + 1}, edge);
     canvas.Fill(RECT{box.left, box.bottom - 1, box.right, box.bottom}, edge);
     canvas.Fill(RECT{box.left, box.top, box.left + 1, box.bottom}, edge);
@@ -28,13 +31,20 @@ void DrawCheckBox(Canvas& canvas, const RECT& box, UINT state) {
   } else {
     // Sunken edge: shadow and dark shadow at the top left, highlight and light below.
     canvas.Fill(RECT{box.left, box.top, box.right - 1, box.top + 1}, Sys(canvas, COLOR_BTNSHADOW));
-    canvas.Fill(RECT{box.left, box.top, box.left + 1, box.bottom - 1}, Sys(canvas, COLOR_BTNSHADOW));
-    canvas.Fill(RECT{box.left, box.bottom - 1, box.right, box.bottom}, Sys(canvas, COLOR_BTNHIGHLIGHT));
-    canvas.Fill(RECT{box.right - 1, box.top, box.right, box.bottom}, Sys(canvas, COLOR_BTNHIGHLIGHT));
-    canvas.Fill(RECT{box.left + 1, box.top + 1, box.right - 2, box.top + 2}, Sys(canvas, COLOR_3DDKSHADOW));
-    canvas.Fill(RECT{box.left + 1, box.top + 1, box.left + 2, box.bottom - 2}, Sys(canvas, COLOR_3DDKSHADOW));
-    canvas.Fill(RECT{box.left + 1, box.bottom - 2, box.right - 1, box.bottom - 1}, Sys(canvas, COLOR_3DLIGHT));
-    canvas.Fill(RECT{box.right - 2, box.top + 1, box.right - 1, box.bottom - 1}, Sys(canvas, COLOR_3DLIGHT));
+    canvas.Fill(RECT{box.left, box.top, box.left + 1, box.bottom - 1},
+                Sys(canvas, COLOR_BTNSHADOW));
+    canvas.Fill(RECT{box.left, box.bottom - 1, box.right, box.bottom},
+                Sys(canvas, COLOR_BTNHIGHLIGHT));
+    canvas.Fill(RECT{box.right - 1, box.top, box.right, box.bottom},
+                Sys(canvas, COLOR_BTNHIGHLIGHT));
+    canvas.Fill(RECT{box.left + 1, box.top + 1, box.right - 2, box.top + 2},
+                Sys(canvas, COLOR_3DDKSHADOW));
+    canvas.Fill(RECT{box.left + 1, box.top + 1, box.left + 2, box.bottom - 2},
+                Sys(canvas, COLOR_3DDKSHADOW));
+    canvas.Fill(RECT{box.left + 1, box.bottom - 2, box.right - 1, box.bottom - 1},
+                Sys(canvas, COLOR_3DLIGHT));
+    canvas.Fill(RECT{box.right - 2, box.top + 1, box.right - 1, box.bottom - 1},
+                Sys(canvas, COLOR_3DLIGHT));
   }
   int border = flat ? 1 : 2;
   RECT inside{box.left + border, box.top + border, box.right - border, box.bottom - border};
@@ -105,7 +115,9 @@ BOOL WINAPI DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
   box.right = box.left + side;
   box.bottom = box.top + side;
   if (!(state & DFCS_TRANSPARENT)) canvas.Fill(area, canvas.Pixel(GetSysColor(COLOR_BTNFACE)));
-  if (kind == DFCS_BUTTONRADIO) DrawRadio(canvas, box, state);
-  else DrawCheckBox(canvas, box, state);
+  if (kind == DFCS_BUTTONRADIO)
+    DrawRadio(canvas, box, state);
+  else
+    DrawCheckBox(canvas, box, state);
   return TRUE;
 }

@@ -22,7 +22,8 @@ std::atomic<ULONG_PTR> next_token{1};
 
 std::shared_ptr<ImagePixels> Decode(const unsigned char* data, size_t size, Status& status) {
   std::optional<platform::gdi::DecodedImage> image;
-  if (platform::gdi::LooksLikePng(data, size)) image = platform::gdi::DecodePng(data, size);
+  if (platform::gdi::LooksLikePng(data, size))
+    image = platform::gdi::DecodePng(data, size);
   else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
     image = platform::gdi::DecodeBmpFile(data, size);
   else {
@@ -59,7 +60,8 @@ Image::Image(const WCHAR* filename, BOOL) {
     last_status_ = filename ? FileNotFound : InvalidParameter;
     return;
   }
-  pixels_ = Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), last_status_);
+  pixels_ =
+      Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), last_status_);
 }
 
 Image::Image(IStream* stream, BOOL) {
@@ -84,16 +86,25 @@ Image::Image(IStream* stream, BOOL) {
     }
     if (read < sizeof chunk) break;
   }
-  pixels_ = Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), last_status_);
+  pixels_ =
+      Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), last_status_);
 }
 
 Image::~Image() = default;
 
-Image* Image::FromFile(const WCHAR* filename, BOOL icm) { return new Image(filename, icm); }
-Image* Image::FromStream(IStream* stream, BOOL icm) { return new Image(stream, icm); }
+Image* Image::FromFile(const WCHAR* filename, BOOL icm) {
+  return new Image(filename, icm);
+}
+Image* Image::FromStream(IStream* stream, BOOL icm) {
+  return new Image(stream, icm);
+}
 
-UINT Image::GetWidth() { return pixels_ ? static_cast<UINT>(pixels_->image.width) : 0; }
-UINT Image::GetHeight() { return pixels_ ? static_cast<UINT>(pixels_->image.height) : 0; }
+UINT Image::GetWidth() {
+  return pixels_ ? static_cast<UINT>(pixels_->image.width) : 0;
+}
+UINT Image::GetHeight() {
+  return pixels_ ? static_cast<UINT>(pixels_->image.height) : 0;
+}
 Status Image::GetLastStatus() const {
   Status status = last_status_;
   if (pixels_) last_status_ = Ok;  // reading the status resets it, as in GDI+
@@ -144,22 +155,22 @@ Status Graphics::DrawImage(Image* image, const Rect& dst, INT srcx, INT srcy, IN
   int right = ClampCoordinate(static_cast<long long>(left) + dst.Width);
   int bottom = ClampCoordinate(static_cast<long long>(top) + dst.Height);
   bool mono = dc->monochrome;
-  canvas.ForEachSpan(RECT{left, top, right, bottom},
-                     [&](std::uint32_t* row, int x0, int x1, int y) {
-    long long sy = srcy + (2LL * (y - top) + 1) * srcheight / (2LL * dst.Height);
-    if (sy < 0 || sy >= picture.height) return;
-    const std::uint32_t* in = picture.pixels.data() + static_cast<size_t>(sy) * picture.width;
-    for (int x = x0; x < x1; ++x) {
-      long long sx = srcx + (2LL * (x - left) + 1) * srcwidth / (2LL * dst.Width);
-      if (sx < 0 || sx >= picture.width) continue;
-      std::uint32_t s = in[sx];
-      unsigned a = s >> 24;
-      if (a == 0) continue;
-      std::uint32_t& d = row[x - x0];
-      std::uint32_t out = MixPixels(s, d, a, true);
-      d = mono ? MonochromePixel(out) : out;
-    }
-  });
+  canvas.ForEachSpan(
+      RECT{left, top, right, bottom}, [&](std::uint32_t* row, int x0, int x1, int y) {
+        long long sy = srcy + (2LL * (y - top) + 1) * srcheight / (2LL * dst.Height);
+        if (sy < 0 || sy >= picture.height) return;
+        const std::uint32_t* in = picture.pixels.data() + static_cast<size_t>(sy) * picture.width;
+        for (int x = x0; x < x1; ++x) {
+          long long sx = srcx + (2LL * (x - left) + 1) * srcwidth / (2LL * dst.Width);
+          if (sx < 0 || sx >= picture.width) continue;
+          std::uint32_t s = in[sx];
+          unsigned a = s >> 24;
+          if (a == 0) continue;
+          std::uint32_t& d = row[x - x0];
+          std::uint32_t out = MixPixels(s, d, a, true);
+          d = mono ? MonochromePixel(out) : out;
+        }
+      });
   return Ok;
 }
 

@@ -29,8 +29,8 @@ const IconObject* FindIcon(HICON icon) {
   return GdiTables::Get().Icons().Find(HandleValue(icon));
 }
 
-std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, int x, int y,
-                          int cx, int cy) {
+std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, int x, int y, int cx,
+                          int cy) {
   int sx0 = static_cast<int>(static_cast<long long>(x) * width / cx);
   int sx1 = std::max(sx0 + 1, static_cast<int>(static_cast<long long>(x + 1) * width / cx));
   int sy0 = static_cast<int>(static_cast<long long>(y) * height / cy);
@@ -112,8 +112,8 @@ BOOL WINAPI DestroyIcon(HICON icon) {
   return TRUE;
 }
 
-BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH background,
-                       UINT flags) {
+BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UINT,
+                       HBRUSH background, UINT flags) {
   DeviceContext* dc = FindDC(handle);
   const IconObject* object = FindIcon(icon);
   if (!dc || !object) return FALSE;
@@ -132,22 +132,23 @@ BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UIN
   bool mono = dc->monochrome;
   UINT parts = flags & DI_NORMAL;
   // Sampled per destination pixel, so that a huge size costs no memory.
-  canvas.ForEachSpan(RECT{left, top, right, bottom}, [&](std::uint32_t* row, int x0, int x1, int py) {
-    for (int px = x0; px < x1; ++px) {
-      std::uint32_t s = AverageArea(object->pixels.data(), object->width, object->height,
-                                    px - left, py - top, cx, cy);
-      std::uint32_t& d = row[px - x0];
-      unsigned a = s >> 24;
-      if (parts == DI_MASK) {
-        if (a >= 128) d = kBlackPixel;
-        continue;
-      }
-      if (parts == DI_IMAGE) a = 255;
-      if (a == 0) continue;
-      std::uint32_t out = MixPixels(s, d, a, false);
-      d = mono ? MonochromePixel(out) : out;
-    }
-  });
+  canvas.ForEachSpan(RECT{left, top, right, bottom},
+                     [&](std::uint32_t* row, int x0, int x1, int py) {
+                       for (int px = x0; px < x1; ++px) {
+                         std::uint32_t s = AverageArea(object->pixels.data(), object->width,
+                                                       object->height, px - left, py - top, cx, cy);
+                         std::uint32_t& d = row[px - x0];
+                         unsigned a = s >> 24;
+                         if (parts == DI_MASK) {
+                           if (a >= 128) d = kBlackPixel;
+                           continue;
+                         }
+                         if (parts == DI_IMAGE) a = 255;
+                         if (a == 0) continue;
+                         std::uint32_t out = MixPixels(s, d, a, false);
+                         d = mono ? MonochromePixel(out) : out;
+                       }
+                     });
   return TRUE;
 }
 
@@ -197,7 +198,7 @@ HICON WINAPI CreateIconIndirect(PICONINFO info) {
       if (!alpha) p = transparent ? 0 : (p | 0xFF000000u);
       pixels[static_cast<size_t>(y) * width + x] = p;
     }
-  return CreateIconFromPixels(width, height, pixels.data(), info->fIcon != FALSE,
-                              POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)},
-                              false);
+  return CreateIconFromPixels(
+      width, height, pixels.data(), info->fIcon != FALSE,
+      POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)}, false);
 }

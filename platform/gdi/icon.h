@@ -20,8 +20,8 @@ const IconObject* FindIcon(HICON icon);
 
 // The colour of destination pixel (x, y) when a width × height picture is drawn at cx × cy:
 // the alpha-weighted average of the source pixels under it (one pixel when enlarging).
-std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, int x, int y,
-                          int cx, int cy);
+std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, int x, int y, int cx,
+                          int cy);
 // The picture scaled to width × height with AverageArea.
 DecodedImage ScaleImage(const DecodedImage& image, int width, int height);
 

@@ -27,7 +27,9 @@ std::optional<Bytes> ResourceBytes(HINSTANCE instance, LPCWSTR name, LPCWSTR typ
   return Bytes{static_cast<const unsigned char*>(data), size};
 }
 
-std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t Read32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
@@ -79,7 +81,8 @@ std::optional<DecodedImage> IconFromResource(HINSTANCE instance, LPCWSTR name, i
 
 std::string SharedKey(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy) {
   std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(instance));
-  for (long long part : {static_cast<long long>(type), static_cast<long long>(cx), static_cast<long long>(cy)}) {
+  for (long long part :
+       {static_cast<long long>(type), static_cast<long long>(cx), static_cast<long long>(cy)}) {
     key += '|';
     key += std::to_string(part);
   }

@@ -6,7 +6,8 @@
 #include <win32/objidl.h>
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const IID IID_ISequentialStream = {0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3d}};
+const IID IID_ISequentialStream = {
+    0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3d}};
 const IID IID_IStream = {0x0000000c, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 namespace platform::gdi {
@@ -40,7 +41,8 @@ class GlobalMemoryStream final : public IStream {
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
     if (!buffer && size) return STG_E_INVALIDPOINTER;
     SIZE_T total = GlobalSize(memory_);
-    ULONG count = position_ >= total ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(size, total - position_));
+    ULONG count =
+        position_ >= total ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(size, total - position_));
     if (count) {
       auto* bytes = static_cast<unsigned char*>(GlobalLock(memory_));
       if (!bytes) return E_FAIL;
@@ -68,13 +70,21 @@ class GlobalMemoryStream final : public IStream {
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin,
+                                 ULARGE_INTEGER* position) override {
     long long base = 0;
     switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<long long>(position_); break;
-      case STREAM_SEEK_END: base = static_cast<long long>(GlobalSize(memory_)); break;
-      default: return STG_E_INVALIDFUNCTION;
+      case STREAM_SEEK_SET:
+        base = 0;
+        break;
+      case STREAM_SEEK_CUR:
+        base = static_cast<long long>(position_);
+        break;
+      case STREAM_SEEK_END:
+        base = static_cast<long long>(GlobalSize(memory_));
+        break;
+      default:
+        return STG_E_INVALIDFUNCTION;
     }
     long long target = base + move.QuadPart;
     if (target < 0) return STG_E_INVALIDFUNCTION;

@@ -94,7 +94,9 @@ HGDIOBJ GdiTables::Stock(int index) {
   return stock_[static_cast<size_t>(index)];
 }
 
-HBITMAP GdiTables::DefaultBitmap() { return default_bitmap_; }
+HBITMAP GdiTables::DefaultBitmap() {
+  return default_bitmap_;
+}
 
 HBRUSH GdiTables::SysColorBrush(int index) {
   if (index < 0 || index > COLOR_MENUBAR) return nullptr;
@@ -108,7 +110,9 @@ HBRUSH GdiTables::SysColorBrush(int index) {
   return brush;
 }
 
-FontLibrary& GdiTables::Fonts() { return *fonts_; }
+FontLibrary& GdiTables::Fonts() {
+  return *fonts_;
+}
 
 DeviceContext* FindDC(HDC dc) {
   GdiObject* object = GdiTables::Get().Find(dc);
@@ -124,7 +128,9 @@ RegionObject* FindRegion(HGDIOBJ region) {
 BrushObject* FindBrush(HGDIOBJ brush) {
   return GdiTables::Get().FindAs<BrushObject>(brush, OBJ_BRUSH);
 }
-PenObject* FindPen(HGDIOBJ pen) { return GdiTables::Get().FindAs<PenObject>(pen, OBJ_PEN); }
+PenObject* FindPen(HGDIOBJ pen) {
+  return GdiTables::Get().FindAs<PenObject>(pen, OBJ_PEN);
+}
 FontObject* FindFont(HGDIOBJ font) {
   return GdiTables::Get().FindAs<FontObject>(font, OBJ_FONT);
 }
@@ -133,9 +139,13 @@ FontObject* FindFont(HGDIOBJ font) {
 
 using namespace platform::gdi;
 
-HGDIOBJ WINAPI GetStockObject(int object) { return GdiTables::Get().Stock(object); }
+HGDIOBJ WINAPI GetStockObject(int object) {
+  return GdiTables::Get().Stock(object);
+}
 
-HBRUSH WINAPI GetSysColorBrush(int index) { return GdiTables::Get().SysColorBrush(index); }
+HBRUSH WINAPI GetSysColorBrush(int index) {
+  return GdiTables::Get().SysColorBrush(index);
+}
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
   GdiTables& tables = GdiTables::Get();

@@ -94,7 +94,7 @@ struct DeviceContext : GdiObject {
   std::shared_ptr<Surface> surface;
   bool monochrome = false;  // the target is a 1 bpp bitmap
   POINT origin{0, 0};       // surface position of device (0, 0)
-  PixRegion visible;       // surface coordinates
+  PixRegion visible;        // surface coordinates
   DcState state;
   std::vector<DcState> saved;
 };

@@ -18,7 +18,9 @@ void InitRect(pixman_region32_t* region, const RECT& rect) {
 }
 }  // namespace
 
-PixRegion::PixRegion(const RECT& rect) { InitRect(&region_, rect); }
+PixRegion::PixRegion(const RECT& rect) {
+  InitRect(&region_, rect);
+}
 
 RECT PixRegion::Bounds() const {
   if (empty()) return RECT{0, 0, 0, 0};

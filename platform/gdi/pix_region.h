@@ -17,7 +17,8 @@ class PixRegion {
   }
   PixRegion(const PixRegion& other) : PixRegion(other.region_) {}
   PixRegion& operator=(const PixRegion& other) {
-    if (this != &other) pixman_region32_copy(&region_, const_cast<pixman_region32_t*>(&other.region_));
+    if (this != &other)
+      pixman_region32_copy(&region_, const_cast<pixman_region32_t*>(&other.region_));
     return *this;
   }
   ~PixRegion() { pixman_region32_fini(&region_); }
@@ -31,7 +32,9 @@ class PixRegion {
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.
   int Complexity() const;
   void Translate(int dx, int dy) { pixman_region32_translate(&region_, dx, dy); }
-  void Intersect(const PixRegion& other) { pixman_region32_intersect(&region_, &region_, other.mut()); }
+  void Intersect(const PixRegion& other) {
+    pixman_region32_intersect(&region_, &region_, other.mut());
+  }
   void IntersectRect(const RECT& rect);
   void Set(const RECT& rect);
   void Clear() { pixman_region32_clear(&region_); }

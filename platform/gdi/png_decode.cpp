@@ -25,7 +25,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   reader->offset += count;
 }
 
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 constexpr png_uint_32 kMaxSide = 16384;

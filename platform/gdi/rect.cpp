@@ -15,7 +15,9 @@ BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL WINAPI SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL WINAPI SetRectEmpty(LPRECT rect) {
+  return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy) {
   if (!rect) return FALSE;
@@ -41,13 +43,13 @@ BOOL WINAPI IsRectEmpty(const RECT* rect) {
 
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
   if (!dst) return FALSE;
-  if (!a || !b || IsRectEmpty(a) || IsRectEmpty(b) || a->left >= b->right ||
-      b->left >= a->right || a->top >= b->bottom || b->top >= a->bottom) {
+  if (!a || !b || IsRectEmpty(a) || IsRectEmpty(b) || a->left >= b->right || b->left >= a->right ||
+      a->top >= b->bottom || b->top >= a->bottom) {
     SetRectEmpty(dst);
     return FALSE;
   }
-  *dst = RECT{std::max(a->left, b->left), std::max(a->top, b->top),
-              std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  *dst = RECT{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+              std::min(a->bottom, b->bottom)};
   return TRUE;
 }
 
@@ -63,8 +65,8 @@ BOOL WINAPI UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
   } else if (b_empty) {
     *dst = *a;
   } else {
-    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
   }
   return TRUE;
 }
@@ -82,11 +84,15 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
       return FALSE;
     }
     if (full_width) {
-      if (overlap.top == a->top) result.top = overlap.bottom;
-      else if (overlap.bottom == a->bottom) result.bottom = overlap.top;
+      if (overlap.top == a->top)
+        result.top = overlap.bottom;
+      else if (overlap.bottom == a->bottom)
+        result.bottom = overlap.top;
     } else if (full_height) {
-      if (overlap.left == a->left) result.left = overlap.right;
-      else if (overlap.right == a->right) result.right = overlap.left;
+      if (overlap.left == a->left)
+        result.left = overlap.right;
+      else if (overlap.right == a->right)
+        result.right = overlap.left;
     }
   }
   *dst = result;
@@ -94,8 +100,7 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
 }
 
 BOOL WINAPI PtInRect(const RECT* rect, POINT p) {
-  return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top &&
-         p.y < rect->bottom;
+  return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
 }
 
 BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {

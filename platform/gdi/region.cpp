@@ -132,9 +132,8 @@ BOOL WINAPI RectInRegion(HRGN region, const RECT* rect) {
   RECT r = Ordered(rect->left, rect->top, rect->right, rect->bottom);
   if (r.left == r.right || r.top == r.bottom) return FALSE;
   pixman_box32_t box{r.left, r.top, r.right, r.bottom};
-  return pixman_region32_contains_rectangle(object->data.mut(), &box) != PIXMAN_REGION_OUT
-             ? TRUE
-             : FALSE;
+  return pixman_region32_contains_rectangle(object->data.mut(), &box) != PIXMAN_REGION_OUT ? TRUE
+                                                                                           : FALSE;
 }
 
 int WINAPI GetRgnBox(HRGN region, LPRECT rect) {

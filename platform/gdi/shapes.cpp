@@ -22,11 +22,16 @@ const DashPattern* PatternFor(UINT style) {
   static const DashPattern kDashDot{{9, 6, 3, 6}, 4};
   static const DashPattern kDashDotDot{{9, 3, 3, 3, 3, 3}, 6};
   switch (style) {
-    case PS_DASH: return &kDash;
-    case PS_DOT: return &kDot;
-    case PS_DASHDOT: return &kDashDot;
-    case PS_DASHDOTDOT: return &kDashDotDot;
-    default: return nullptr;
+    case PS_DASH:
+      return &kDash;
+    case PS_DOT:
+      return &kDot;
+    case PS_DASHDOT:
+      return &kDashDot;
+    case PS_DASHDOTDOT:
+      return &kDashDotDot;
+    default:
+      return nullptr;
   }
 }
 
@@ -64,8 +69,10 @@ void StrokeLine(Canvas& canvas, const LOGPEN& pen, int x0, int y0, int x1, int y
   while (x != x1 || y != y1) {
     bool on = !pattern || (run % 2) == 0;
     if (width == 1) {
-      if (on) canvas.Plot(x, y, ink);
-      else if (fill_gaps) canvas.Plot(x, y, gap);
+      if (on)
+        canvas.Plot(x, y, ink);
+      else if (fill_gaps)
+        canvas.Plot(x, y, gap);
     } else {
       canvas.Fill(RECT{x - half, y - half, x - half + width, y - half + width}, ink);
     }
@@ -100,8 +107,7 @@ void FillRegion(Canvas& canvas, const PixRegion& region, std::uint32_t pixel) {
 // Rectangle, RoundRect and Ellipse: the interior with the brush, the outline with the pen
 // drawn inside the rectangle. Without a pen the shape is one pixel smaller on the right and
 // bottom, as on Win32.
-BOOL DrawShape(HDC handle, int left, int top, int right, int bottom, int ew, int eh,
-               bool rounded) {
+BOOL DrawShape(HDC handle, int left, int top, int right, int bottom, int ew, int eh, bool rounded) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   Canvas canvas(*dc);
@@ -118,8 +124,7 @@ BOOL DrawShape(HDC handle, int left, int top, int right, int bottom, int ew, int
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
   PixRegion outer = rounded ? RoundRectRegion(r, ew, eh) : PixRegion(r);
   int pen_width = has_pen ? std::clamp<int>(pen->log.lopnWidth.x, 1, kCoordinateLimit) : 0;
-  RECT inner_rect{r.left + pen_width, r.top + pen_width, r.right - pen_width,
-                  r.bottom - pen_width};
+  RECT inner_rect{r.left + pen_width, r.top + pen_width, r.right - pen_width, r.bottom - pen_width};
   PixRegion inner;
   if (inner_rect.right > inner_rect.left && inner_rect.bottom > inner_rect.top)
     inner = rounded ? RoundRectRegion(inner_rect, ew - 2 * pen_width, eh - 2 * pen_width)
@@ -165,8 +170,8 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
   dc->state.position = POINT{x, y};
   if (pen->log.lopnStyle == PS_NULL) return TRUE;
   Canvas canvas(*dc);
-  StrokeLine(canvas, pen->log, canvas.SurfaceX(from.x), canvas.SurfaceY(from.y),
-             canvas.SurfaceX(x), canvas.SurfaceY(y));
+  StrokeLine(canvas, pen->log, canvas.SurfaceX(from.x), canvas.SurfaceY(from.y), canvas.SurfaceX(x),
+             canvas.SurfaceY(y));
   return TRUE;
 }
 

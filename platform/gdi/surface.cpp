@@ -12,8 +12,7 @@ pixman_image_t* MakeImage(int width, int height, std::uint32_t* top_row, int str
 }
 }  // namespace
 
-Surface::Surface(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+Surface::Surface(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
   stride_bytes_ = width_ * 4;
   pixels_ = std::make_unique<std::uint32_t[]>(static_cast<size_t>(width_) * height_);
   std::fill_n(pixels_.get(), static_cast<size_t>(width_) * height_, 0xFF000000u);

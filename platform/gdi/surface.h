@@ -38,9 +38,8 @@ class Surface {
                                             static_cast<std::ptrdiff_t>(y) * stride_bytes_);
   }
   const std::uint32_t* row(int y) const {
-    return reinterpret_cast<const std::uint32_t*>(
-        reinterpret_cast<const unsigned char*>(top_row_) +
-        static_cast<std::ptrdiff_t>(y) * stride_bytes_);
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(top_row_) +
+                                                  static_cast<std::ptrdiff_t>(y) * stride_bytes_);
   }
   pixman_image_t* image() { return image_; }
 

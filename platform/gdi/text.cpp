@@ -37,7 +37,6 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
   return CreateFontIndirectW(&log);
 }
 
-
 BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
                         UINT length, const INT* dx) {
   DeviceContext* dc = FindDC(handle);
@@ -71,14 +70,19 @@ BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect
   y = ClampCoordinate(y);
   width = ClampCoordinate(width);
   int left = x;
-  if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-  else if (align & TA_RIGHT) left = x - width;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left = x - width / 2;
+  else if (align & TA_RIGHT)
+    left = x - width;
   int baseline = y + font->ascent;
-  if ((align & TA_BASELINE) == TA_BASELINE) baseline = y;
-  else if (align & TA_BOTTOM) baseline = y - font->descent;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    baseline = y;
+  else if (align & TA_BOTTOM)
+    baseline = y - font->descent;
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) != TA_CENTER)
-      dc->state.position.x = ClampCoordinate(static_cast<long long>(x) + ((align & TA_RIGHT) ? -width : width));
+      dc->state.position.x =
+          ClampCoordinate(static_cast<long long>(x) + ((align & TA_RIGHT) ? -width : width));
   }
   int sx = canvas.SurfaceX(left), sbase = canvas.SurfaceY(baseline);
   if (dc->state.bk_mode == OPAQUE && !(options & ETO_OPAQUE))
@@ -104,8 +108,8 @@ BOOL WINAPI GetTextExtentPoint32W(HDC handle, LPCWSTR text, int length, LPSIZE s
   return TRUE;
 }
 
-BOOL WINAPI GetTextExtentExPointW(HDC handle, LPCWSTR text, int length, int max_extent,
-                                  LPINT fit, LPINT dx, LPSIZE size) {
+BOOL WINAPI GetTextExtentExPointW(HDC handle, LPCWSTR text, int length, int max_extent, LPINT fit,
+                                  LPINT dx, LPSIZE size) {
   DeviceContext* dc = FindDC(handle);
   if (!dc || length < 0 || (length > 0 && !text)) return FALSE;
   RealizedFont* font = CurrentFont(*dc);

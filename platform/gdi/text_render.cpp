@@ -8,8 +8,12 @@
 namespace platform::gdi {
 
 namespace {
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c < 0xE000;
+}
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c < 0xDC00;
+}
 }  // namespace
 
 int AdvanceAt(RealizedFont& font, std::u16string_view text, size_t i, int x, int tab_width) {
@@ -75,9 +79,9 @@ int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x,
                      baseline + font.underline_offset + thickness},
                 pixel);
   if (font.strike_out)
-    canvas.Fill(RECT{x, baseline - font.strike_offset, x + pen,
-                     baseline - font.strike_offset + thickness},
-                pixel);
+    canvas.Fill(
+        RECT{x, baseline - font.strike_offset, x + pen, baseline - font.strike_offset + thickness},
+        pixel);
   return pen;
 }
 

@@ -99,7 +99,8 @@ std::array<bool, 256> FindLeadBytes(const std::string& name) {
 }
 
 // Converts in one call from a fresh state; false when iconv reports anything.
-bool ConvertWhole(iconv_t cd, const char* in, std::size_t in_size, char* out, std::size_t& out_size) {
+bool ConvertWhole(iconv_t cd, const char* in, std::size_t in_size, char* out,
+                  std::size_t& out_size) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* in_ptr = const_cast<char*>(in);
   char* out_ptr = out;
@@ -138,8 +139,8 @@ bool KeepsAscii(const std::string& name) {
     std::size_t size = sizeof out;
     keeps = ConvertWhole(decode, bytes + c, 1, out, size) && same(out, size, units + 2 * c, 2);
     size = sizeof out;
-    keeps = keeps && ConvertWhole(encode, units + 2 * c, 2, out, size) &&
-            same(out, size, bytes + c, 1);
+    keeps =
+        keeps && ConvertWhole(encode, units + 2 * c, 2, out, size) && same(out, size, bytes + c, 1);
   }
   if (keeps) {
     std::size_t size = sizeof out;

@@ -178,8 +178,7 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   std::size_t length =
       cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte);
   std::string_view input(lpMultiByteStr, length);
-  if (set->ascii_compatible && IsAscii(input))
-    return CopyAscii(input, lpWideCharStr, cchWideChar);
+  if (set->ascii_compatible && IsAscii(input)) return CopyAscii(input, lpWideCharStr, cchWideChar);
 
   std::u16string out;
   bool invalid = false;

@@ -70,7 +70,7 @@ TEST(DigestLowerBound, MatchesLowerBoundWithinTheProbeLimit) {
   shapes.push_back({"one", {DigestOfWords(1ull << 63, 5)}});
   shapes.push_back({"uniform", Sorted(Uniform(20000, 1))});
   {
-    std::vector<Md5Digest> digests;  // leading words 1, 2, 4, ...: each step of the
+    std::vector<Md5Digest> digests;       // leading words 1, 2, 4, ...: each step of the
     for (int bit = 0; bit < 64; ++bit) {  // interpolation lands next to the last
       for (std::uint64_t low = 0; low < 100; ++low) {
         digests.push_back(DigestOfWords(std::uint64_t{1} << bit, low));
@@ -109,9 +109,9 @@ TEST(DigestLowerBound, MatchesLowerBoundWithinTheProbeLimit) {
     keys.push_back(DigestOfWords(UINT64_MAX, UINT64_MAX));
     std::size_t most_probes = 0;
     for (const Md5Digest& key : keys) {
-      const auto expected = std::lower_bound(
-          shape.digests.begin(), shape.digests.end(), DigestKey(key),
-          [](const Md5Digest& a, const DigestKey& b) { return DigestKey(a) < b; });
+      const auto expected =
+          std::lower_bound(shape.digests.begin(), shape.digests.end(), DigestKey(key),
+                           [](const Md5Digest& a, const DigestKey& b) { return DigestKey(a) < b; });
       ASSERT_EQ(search.LowerBound(key), std::size_t(expected - shape.digests.begin()))
           << shape.name << " " << DigestToHex(key);
       most_probes = std::max(most_probes, search.probes.size());
@@ -130,8 +130,8 @@ TEST(DigestLowerBound, ReadsFewLinesOfEvenlySpreadDigests) {
   std::size_t most_lines = 0;
   constexpr int kLookups = 20000;
   for (int i = 0; i < kLookups; ++i) {
-    const Md5Digest key = i % 2 == 0 ? digests[random() % digests.size()]
-                                     : DigestOfWords(random(), random());
+    const Md5Digest key =
+        i % 2 == 0 ? digests[random() % digests.size()] : DigestOfWords(random(), random());
     search.LowerBound(key);
     lines += search.LinesRead();
     most_lines = std::max(most_lines, search.LinesRead());

@@ -24,7 +24,6 @@ using testing::QueryBody;
 using testing::RunServer;
 using testing::ServerProcess;
 
-
 class ServerProgramTest : public ::testing::Test {
  protected:
   ServerProgramTest() {

@@ -209,9 +209,10 @@ TEST_F(DialogView, OwnerOperationsChangeElementsAndRepaint) {
 }
 
 TEST_F(DialogView, RichTextOfTheOwnerReplacesOnlyARichTextElementsContent) {
-  Open("<layer width=\"320\" height=\"200\"><body crbg=\"FFFFFF\">"
-       "<richtext id=\"30\" pos=\"0,0,-0,-0\"><b>old</b></richtext>"
-       "<text id=\"31\" pos=\"0,0,10,10\">t</text></body></layer>");
+  Open(
+      "<layer width=\"320\" height=\"200\"><body crbg=\"FFFFFF\">"
+      "<richtext id=\"30\" pos=\"0,0,-0,-0\"><b>old</b></richtext>"
+      "<text id=\"31\" pos=\"0,0,10,10\">t</text></body></layer>");
   auto* rich = static_cast<CBkRichText*>(Element(30));
   ASSERT_TRUE(view_.SetRichText(30, u"<c color=008000>abc</c>"));
   EXPECT_STREQ(rich->GetMarkup().FirstChildElement()->Value(), "c");

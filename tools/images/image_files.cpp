@@ -115,7 +115,8 @@ std::vector<std::uint8_t> EncodePng(const Picture& p) {
   png_set_IHDR(png, info, p.width, p.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < p.height; ++y) png_write_row(png, &rows[static_cast<std::size_t>(y) * p.width * 4]);
+  for (int y = 0; y < p.height; ++y)
+    png_write_row(png, &rows[static_cast<std::size_t>(y) * p.width * 4]);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;

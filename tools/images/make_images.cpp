@@ -111,7 +111,8 @@ Picture ButtonStrip(const std::function<bool(double, double)>& glyph) {
 
 Picture CloseStrip() {
   return ButtonStrip([](double x, double y) {
-    return SegmentDistance(x, y, 10, 6, 18, 14) <= 1.1 || SegmentDistance(x, y, 18, 6, 10, 14) <= 1.1;
+    return SegmentDistance(x, y, 10, 6, 18, 14) <= 1.1 ||
+           SegmentDistance(x, y, 18, 6, 10, 14) <= 1.1;
   });
 }
 
@@ -129,7 +130,8 @@ Picture Icon(int size) {
     bool body = u >= 0.27 && u <= 0.73 && v >= 0.46 && v <= 0.84;
     double ring = std::hypot(u - 0.5, v - 0.46);
     bool shackle = v <= 0.46 && ring >= 0.11 && ring <= 0.18;
-    bool keyhole = std::hypot(u - 0.5, v - 0.6) <= 0.05 || (std::fabs(u - 0.5) <= 0.02 && v >= 0.6 && v <= 0.74);
+    bool keyhole = std::hypot(u - 0.5, v - 0.6) <= 0.05 ||
+                   (std::fabs(u - 0.5) <= 0.02 && v >= 0.6 && v <= 0.74);
     if ((body && !keyhole) || shackle) return kOpaque | 0xffffff;
     return Mix(kOpaque | 0x2f86ee, kOpaque | 0x0c469a, v);
   });

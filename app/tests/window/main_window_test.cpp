@@ -164,8 +164,7 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   dialog.scenario = [&](ScenarioDlg& self) {
     self.GetWindowRect(&frame);
     message = self.Message();
-    library_written = std::filesystem::exists(
-        FilePath(self.Binding().LibraryPath()));
+    library_written = std::filesystem::exists(FilePath(self.Binding().LibraryPath()));
     EXPECT_EQ(headless::StateOf(self.m_hWnd).title, u"Qelmor口令安全在线验证工具");
     EXPECT_NE(self.Binding().QueryObject(), nullptr);
     EXPECT_EQ(self.ClientIdentity().size(), 18u);

@@ -15,7 +15,8 @@
 #define NM_RCLICK (NM_FIRST - 5)
 #define NM_CUSTOMDRAW (NM_FIRST - 12)
 
-// ---- Tooltips ---------------------------------------------------------------------------------------
+// ---- Tooltips
+// ---------------------------------------------------------------------------------------
 #define TTS_ALWAYSTIP 0x01
 #define TTS_NOPREFIX 0x02
 #define TTS_NOANIMATE 0x10
@@ -94,7 +95,8 @@ struct NMTTDISPINFOW {
 typedef NMTTDISPINFOW* LPNMTTDISPINFOW;
 typedef NMTTDISPINFOW TOOLTIPTEXTW;
 
-// ---- List view --------------------------------------------------------------------------------------
+// ---- List view
+// --------------------------------------------------------------------------------------
 #define LVS_ICON 0x0000
 #define LVS_REPORT 0x0001
 #define LVS_SMALLICON 0x0002

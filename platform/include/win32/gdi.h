@@ -458,14 +458,14 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pi
 // 32 bpp BI_RGB only (top-down with a negative biHeight, bottom-up otherwise).
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                                 HANDLE section, DWORD offset);
-int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
-                     LPBITMAPINFO info, UINT usage);
+int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT usage);
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
 BOOL WINAPI BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                    DWORD rop);
-BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x,
-                       int src_y, int src_width, int src_height, DWORD rop);
+BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                       int src_width, int src_height, DWORD rop);
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL WINAPI TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x,
                            int src_y, int src_width, int src_height, UINT transparent);
@@ -473,8 +473,8 @@ BOOL WINAPI TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src
 // under AC_SRC_ALPHA (else a = SourceConstantAlpha), every channel becomes
 // (src × a + dst × (255 − a)) / 255. Win32 expects premultiplied sources instead; the
 // callers here hand in straight-alpha pictures.
-BOOL WINAPI AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int src_x,
-                       int src_y, int src_width, int src_height, BLENDFUNCTION blend);
+BOOL WINAPI AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                       int src_width, int src_height, BLENDFUNCTION blend);
 BOOL WINAPI GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertex_count, PVOID mesh,
                          ULONG mesh_count, ULONG mode);
 
@@ -568,8 +568,7 @@ BOOL WINAPI EqualRect(const RECT* a, const RECT* b);
 // Icons (and the window layer's cursors) live in their own checked table.
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 // IMAGE_BITMAP and IMAGE_ICON, from resources or with LR_LOADFROMFILE from .bmp/.ico files.
-HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy,
-                         UINT flags);
+HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 // Builds an icon from a colour bitmap (32 bpp alpha is honoured) and a mask.
 HICON WINAPI CreateIconIndirect(PICONINFO info);
 BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);

@@ -792,9 +792,9 @@ ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index);
 ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 
 // ---- Windows ------------------------------------------------------------------------------------
-HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name,
-                            DWORD style, int x, int y, int width, int height, HWND parent,
-                            HMENU menu_or_id, HINSTANCE instance, LPVOID param);
+HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu_or_id,
+                            HINSTANCE instance, LPVOID param);
 inline HWND CreateWindowW(LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                           LPVOID param) {
@@ -831,8 +831,7 @@ int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int max_count);
 int WINAPI GetWindowTextLengthW(HWND hwnd);
 
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam,
-                               LPARAM lparam);
+LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Subclassing helpers: the newest subclass runs first; DefSubclassProc passes a message on
 // to the next one and finally to the window procedure the first subclass replaced.
@@ -861,8 +860,7 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 
 // ---- Geometry -----------------------------------------------------------------------------------
 BOOL WINAPI ShowWindow(HWND hwnd, int command);
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy,
-                         UINT flags);
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL WINAPI BringWindowToTop(HWND hwnd);
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);

@@ -86,7 +86,8 @@
 #define DLGC_BUTTON 0x2000
 #endif
 
-// ---- Menus ----------------------------------------------------------------------------------------
+// ---- Menus
+// ----------------------------------------------------------------------------------------
 #define MF_INSERT 0x00000000L
 #define MF_CHANGE 0x00000080L
 #define MF_APPEND 0x00000100L
@@ -133,7 +134,8 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
                            const RECT* reserved_rect);
 BOOL WINAPI EndMenu();
 
-// ---- Clipboard --------------------------------------------------------------------------------------
+// ---- Clipboard
+// --------------------------------------------------------------------------------------
 #define CF_TEXT 1
 #define CF_UNICODETEXT 13
 
@@ -165,7 +167,8 @@ BOOL WINAPI GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
 #endif
 
-// ---- Scroll bars ----------------------------------------------------------------------------------
+// ---- Scroll bars
+// ----------------------------------------------------------------------------------
 #ifndef SB_HORZ
 #define SB_HORZ 0
 #define SB_VERT 1

@@ -25,7 +25,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   if (log.hook && log.hook(hwnd, message, wparam, lparam, &result)) return result;
   switch (message) {
     case WM_COMMAND:
-      if (lparam) log.commands.push_back(Notification{reinterpret_cast<HWND>(lparam), HIWORD(wparam)});
+      if (lparam)
+        log.commands.push_back(Notification{reinterpret_cast<HWND>(lparam), HIWORD(wparam)});
       return 0;
     case WM_NOTIFY:
       log.notify_codes.push_back(reinterpret_cast<NMHDR*>(lparam)->code);
@@ -36,7 +37,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         return reinterpret_cast<LRESULT>(log.edit_brush);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
@@ -90,11 +92,16 @@ void ClickAt(HWND hwnd, POINT client, int button) {
 void Type(const std::u16string& text) {
   for (char16_t c : text) {
     UINT vk = 0;
-    if (c >= u'a' && c <= u'z') vk = static_cast<UINT>('A' + (c - u'a'));
-    else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) vk = static_cast<UINT>(c);
-    else if (c == u' ') vk = VK_SPACE;
-    else if (c == u'\r') vk = VK_RETURN;
-    else vk = VK_OEM_PERIOD;
+    if (c >= u'a' && c <= u'z')
+      vk = static_cast<UINT>('A' + (c - u'a'));
+    else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+      vk = static_cast<UINT>(c);
+    else if (c == u' ')
+      vk = VK_SPACE;
+    else if (c == u'\r')
+      vk = VK_RETURN;
+    else
+      vk = VK_OEM_PERIOD;
     platform::headless::KeyPress(vk, c);
   }
 }
@@ -146,8 +153,8 @@ void ControlsTest::SetUp() {
   ASSERT_TRUE(platform::headless::Use());
   Log() = ParentLog{};
   PutClipboardText(u"");
-  parent_ = CreateWindowExW(0, ParentClass(), u"controls", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
-                            nullptr, nullptr, nullptr, nullptr);
+  parent_ = CreateWindowExW(0, ParentClass(), u"controls", WS_POPUP | WS_VISIBLE, 100, 100, 300,
+                            200, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(parent_, nullptr);
   SetActiveWindow(parent_);
   Pump();

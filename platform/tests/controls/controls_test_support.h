@@ -23,9 +23,9 @@ struct Notification {
 
 // What the parent window saw and how it answers.
 struct ParentLog {
-  std::vector<Notification> commands;        // WM_COMMAND from controls
-  std::vector<UINT> notify_codes;            // WM_NOTIFY codes
-  HBRUSH edit_brush = nullptr;               // answer to WM_CTLCOLOREDIT, null: default
+  std::vector<Notification> commands;  // WM_COMMAND from controls
+  std::vector<UINT> notify_codes;      // WM_NOTIFY codes
+  HBRUSH edit_brush = nullptr;         // answer to WM_CTLCOLOREDIT, null: default
   COLORREF edit_text_color = 0;
   std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> hook;
 

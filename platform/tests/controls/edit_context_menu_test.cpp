@@ -38,8 +38,10 @@ LRESULT CALLBACK WatchProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
   }
   if (message == WM_ENTERIDLE && wparam == MSGF_MENU && !w.idle_seen) {
     w.idle_seen = true;
-    if (w.when_idle) w.when_idle(reinterpret_cast<HWND>(lparam));
-    else headless::KeyPress(VK_ESCAPE);  // never leave a menu open
+    if (w.when_idle)
+      w.when_idle(reinterpret_cast<HWND>(lparam));
+    else
+      headless::KeyPress(VK_ESCAPE);  // never leave a menu open
   }
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
@@ -116,8 +118,10 @@ TEST_F(EditContextMenuTest, ItemsAreEnabledByTheBoxState) {
       {"selection", 0, true, false, false, false, true, true, false, true, false},
       {"clipboard text", 0, false, true, false, false, false, false, true, false, true},
       {"after typing", 0, false, false, true, true, false, false, false, false, true},
-      {"password with selection", ES_PASSWORD, true, true, false, false, false, false, true, true, false},
-      {"read-only with selection", ES_READONLY, true, true, false, false, false, true, false, false, false},
+      {"password with selection", ES_PASSWORD, true, true, false, false, false, false, true, true,
+       false},
+      {"read-only with selection", ES_READONLY, true, true, false, false, false, true, false, false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

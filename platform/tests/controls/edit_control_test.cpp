@@ -39,8 +39,8 @@ TEST_F(EditControl, SuperclassOfEditWorksThroughTheOriginalProcedure) {
     ASSERT_NE(RegisterClassExW(&wc), 0);
   }
   g_superclass_chars = 0;
-  HWND edit = CreateWindowExW(0, u"SuperEdit", u"start", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10,
-                              150, 24, parent(), reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"SuperEdit", u"start", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10,
+                              10, 150, 24, parent(), reinterpret_cast<HMENU>(3), nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(TextOf(edit), u"start");
   SetFocus(edit);
@@ -67,12 +67,12 @@ TEST_F(EditControl, BackspaceDeleteAndArrowsEdit) {
   HWND edit = MakeEdit(ES_AUTOHSCROLL, u"abcd");
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 4, 4);
-  headless::KeyPress(VK_BACK, 0x08);   // abc|
-  headless::KeyPress(VK_LEFT);         // ab|c
-  headless::KeyPress(VK_LEFT);         // a|bc
-  headless::KeyPress(VK_DELETE);       // a|c
+  headless::KeyPress(VK_BACK, 0x08);  // abc|
+  headless::KeyPress(VK_LEFT);        // ab|c
+  headless::KeyPress(VK_LEFT);        // a|bc
+  headless::KeyPress(VK_DELETE);      // a|c
   headless::KeyPress(VK_HOME);
-  Type(u"X");                          // X|ac
+  Type(u"X");  // X|ac
   headless::KeyPress(VK_END);
   Type(u"Y");
   Pump();

@@ -64,12 +64,14 @@ TEST_F(EditControl, MultiLineBoxWithoutHorizontalScrollingWrapsAtWords) {
   for (LRESULT line = 1; line < lines; ++line) {
     const LRESULT start = SendMessageW(wrapping, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
     ASSERT_GT(start, 0);
-    EXPECT_EQ(text[static_cast<size_t>(start) - 1], u' ') << "line " << line << " starts inside a word";
+    EXPECT_EQ(text[static_cast<size_t>(start) - 1], u' ')
+        << "line " << line << " starts inside a word";
     EXPECT_NE(text[static_cast<size_t>(start)], u' ');
     EXPECT_EQ(SendMessageW(wrapping, EM_LINEFROMCHAR, static_cast<WPARAM>(start), 0), line);
     // Each shown line's last character sits inside the formatting rectangle.
     const LRESULT end = start - 2;
-    const int x = static_cast<short>(LOWORD(SendMessageW(wrapping, EM_POSFROMCHAR, static_cast<WPARAM>(end), 0)));
+    const int x = static_cast<short>(
+        LOWORD(SendMessageW(wrapping, EM_POSFROMCHAR, static_cast<WPARAM>(end), 0)));
     EXPECT_LT(x, format.right);
   }
   // Typing at the end keeps the text whole: wrapping only changes how it shows.
@@ -169,7 +171,8 @@ TEST_F(EditControl, WheelScrollsAMultiLineBoxByLinesAndTheBarIsDrawn) {
   POINT bottom_of_bar{client.right - 3, client.bottom - 3};
   MapWindowPoints(edit, parent(), &bottom_of_bar, 1);
   const COLORREF track = GetSysColor(COLOR_SCROLLBAR);
-  const std::uint32_t expected = (GetRValue(track) << 16) | (GetGValue(track) << 8) | GetBValue(track);
+  const std::uint32_t expected =
+      (GetRValue(track) << 16) | (GetGValue(track) << 8) | GetBValue(track);
   EXPECT_EQ(picture.At(bottom_of_bar.x, bottom_of_bar.y) & 0xFFFFFF, expected);
 }
 
@@ -198,7 +201,8 @@ TEST_F(EditControl, ShowScrollBarTogglesTheBarByTheStyleBit) {
 }
 
 TEST_F(EditControl, EmSetSelLeavesScrollingToEmScrollCaret) {
-  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"the quick brown fox jumps over the lazy dog", 1, RECT{10, 10, 60, 34});
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, u"the quick brown fox jumps over the lazy dog", 1,
+                       RECT{10, 10, 60, 34});
   SendMessageW(edit, EM_SETSEL, 43, 43);
   EXPECT_EQ(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), 1);
   SendMessageW(edit, EM_SCROLLCARET, 0, 0);
@@ -285,7 +289,8 @@ TEST_F(EditControl, CopyingFollowsThePasswordCharacter) {
     EXPECT_EQ(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0), step.password_char);
     SendMessageW(box, EM_SETSEL, 0, -1);
     SendMessageW(box, WM_COPY, 0, 0);
-    EXPECT_EQ(ClipboardText(), step.clipboard_after_copy) << "password char " << static_cast<int>(step.password_char);
+    EXPECT_EQ(ClipboardText(), step.clipboard_after_copy)
+        << "password char " << static_cast<int>(step.password_char);
   }
   EXPECT_EQ(TextOf(box), u"secret");
 }

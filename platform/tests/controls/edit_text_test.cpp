@@ -28,15 +28,9 @@ TEST(EditText, CtrlArrowWordMovesStopAtWordStarts) {
     size_t previous;
   };
   const Case cases[] = {
-      {u"one two three", 0, 4, 0},
-      {u"one two three", 2, 4, 0},
-      {u"one two three", 4, 8, 0},
-      {u"one two three", 5, 8, 4},
-      {u"one two three", 13, 13, 8},
-      {u"one   two", 3, 6, 0},
-      {u"one   two", 6, 9, 0},
-      {u"  lead", 0, 2, 0},
-      {u"tab\tsep", 0, 4, 0},
+      {u"one two three", 0, 4, 0}, {u"one two three", 2, 4, 0},   {u"one two three", 4, 8, 0},
+      {u"one two three", 5, 8, 4}, {u"one two three", 13, 13, 8}, {u"one   two", 3, 6, 0},
+      {u"one   two", 6, 9, 0},     {u"  lead", 0, 2, 0},          {u"tab\tsep", 0, 4, 0},
   };
   for (const Case& c : cases) {
     const EditText t = Single(c.text);

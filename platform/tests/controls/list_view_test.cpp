@@ -8,7 +8,8 @@ namespace {
 using ListView = ControlsTest;
 
 TEST_F(ListView, CreatedWithTheWrappersStylesItHidesShowsAndPaintsItsBackground) {
-  const DWORD style = WS_CHILD | LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_REPORT;
+  const DWORD style =
+      WS_CHILD | LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_REPORT;
   EXPECT_EQ(style, 0x4000C401u);
   HWND list = CreateWindowExW(0, WC_LISTVIEWW, nullptr, style, 20, 20, 100, 80, parent(),
                               reinterpret_cast<HMENU>(9), nullptr, nullptr);
@@ -25,7 +26,8 @@ TEST_F(ListView, CreatedWithTheWrappersStylesItHidesShowsAndPaintsItsBackground)
   platform::headless::Picture picture;
   ASSERT_TRUE(platform::headless::ReadPixels(parent(), &picture));
   const COLORREF window = GetSysColor(COLOR_WINDOW);
-  const std::uint32_t expected = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+  const std::uint32_t expected =
+      (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
   EXPECT_EQ(picture.At(70, 60) & 0xFFFFFF, expected);
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageW(list, LVM_FIRST + 77, 1, 2), 0);

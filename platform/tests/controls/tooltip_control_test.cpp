@@ -34,10 +34,10 @@ class TooltipControl : public ControlsTest {
       wc.lpszClassName = u"tooltip-test-plain";
       RegisterClassExW(&wc);
     }
-    view_ = CreateWindowExW(0, u"tooltip-test-view", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 100, 60,
-                            parent(), reinterpret_cast<HMENU>(5), nullptr, nullptr);
-    g_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, 0, 0, 0, 0, view_, nullptr,
-                                nullptr, nullptr);
+    view_ = CreateWindowExW(0, u"tooltip-test-view", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 100,
+                            60, parent(), reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    g_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, 0, 0, 0, 0, view_, nullptr, nullptr,
+                                nullptr);
     ASSERT_NE(g_tooltip, nullptr);
     Log().hook = [this](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
       if (m != WM_NOTIFY) return false;
@@ -139,8 +139,11 @@ TEST_F(TooltipControl, WithoutNoPrefixAmpersandsGoAndATabEndsTheTip) {
     const char16_t* given;
     const char16_t* shown;
   };
-  const Case cases[] = {{u"Save && quit", u"Save & quit"}, {u"&Open", u"Open"}, {u"left\tright", u"left"},
-                        {u"&&&", u"&"}, {u"&\tx", u""}};
+  const Case cases[] = {{u"Save && quit", u"Save & quit"},
+                        {u"&Open", u"Open"},
+                        {u"left\tright", u"left"},
+                        {u"&&&", u"&"},
+                        {u"&\tx", u""}};
   for (const Case& c : cases) {
     // The width of the tip tells what it shows: compare with a tip given the shown text.
     auto width_for = [&](const std::u16string& text, DWORD style) -> LONG {

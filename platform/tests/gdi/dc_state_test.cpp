@@ -159,7 +159,8 @@ TEST(GetObjectW, DescribesEachObjectKind) {
   EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_NULL));
 
   LOGFONTW font{};
-  ASSERT_EQ(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font), static_cast<int>(sizeof font));
+  ASSERT_EQ(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font),
+            static_cast<int>(sizeof font));
   EXPECT_LT(font.lfHeight, 0);
   EXPECT_EQ(GetObjectType(GetStockObject(DEFAULT_GUI_FONT)), static_cast<DWORD>(OBJ_FONT));
 }
@@ -172,7 +173,8 @@ TEST(CreateDIBSection, BottomUpRowsStartAtTheBottomOfTheMemory) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   std::uint32_t* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+  HBITMAP bitmap =
+      CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
   ASSERT_NE(bitmap, nullptr);
   ASSERT_NE(bits, nullptr);
   EXPECT_EQ(bits[0], 0u);  // zero-filled

@@ -14,7 +14,9 @@ using platform::gdi::DecodeDib;
 using platform::gdi::DecodeIconImage;
 using platform::gdi::DecodePng;
 
-void Put32(fx::Bytes& bytes, size_t at, std::uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+void Put32(fx::Bytes& bytes, size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
 
 TEST(PictureDecoding, EveryTruncationOfAValidFileFailsCleanly) {
   const fx::Bytes bmp = fx::MakeBmpFile(5, 4, 8, false, fx::Bmp8Pixel);
@@ -36,11 +38,16 @@ TEST(PictureDecoding, OutOfRangeHeaderFieldsAreRefused) {
     std::uint32_t value;
   };
   const Case cases[] = {
-      {"header size past the data", 0, 0x7FFFFFFF}, {"header too small", 0, 12},
-      {"zero width", 4, 0},                         {"negative width", 4, 0xFFFFFFFF},
-      {"huge width", 4, 0x00100000},                {"zero height", 8, 0},
-      {"most negative height", 8, 0x80000000},      {"huge height", 8, 0x7FFFFFFF},
-      {"bit count 7", 14, 7},                       {"run-length compression", 16, 1},
+      {"header size past the data", 0, 0x7FFFFFFF},
+      {"header too small", 0, 12},
+      {"zero width", 4, 0},
+      {"negative width", 4, 0xFFFFFFFF},
+      {"huge width", 4, 0x00100000},
+      {"zero height", 8, 0},
+      {"most negative height", 8, 0x80000000},
+      {"huge height", 8, 0x7FFFFFFF},
+      {"bit count 7", 14, 7},
+      {"run-length compression", 16, 1},
       {"palette of a million colours", 32, 1000000},
   };
   const fx::Bytes good = fx::MakeDib(4, 4, 8, false, fx::Bmp8Pixel);

@@ -61,8 +61,9 @@ TEST(ExtremeCoordinates, HugeIconAndImageSizesCostNoMemory) {
   HICON icon = LoadIconW(nullptr, IDI_ERROR);
   EXPECT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, kMax, kMax, 0, nullptr, DI_NORMAL));
   EXPECT_TRUE(DrawIconEx(canvas.dc(), kMin, kMin, icon, kMax, kMax, 0, nullptr, DI_NORMAL));
-  EXPECT_EQ(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810), IMAGE_ICON, 1 << 20, 1 << 20, 0),
-            nullptr);
+  EXPECT_EQ(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810), IMAGE_ICON, 1 << 20, 1 << 20, 0),
+      nullptr);
   gdi_fixtures::Bytes png = gdi_fixtures::MakePng(2, 2, [](int, int) { return 0xFFFF0000u; });
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, png.size());
   std::memcpy(GlobalLock(block), png.data(), png.size());
@@ -73,7 +74,8 @@ TEST(ExtremeCoordinates, HugeIconAndImageSizesCostNoMemory) {
   stream->Release();
   Gdiplus::Graphics graphics(canvas.dc());
   EXPECT_EQ(graphics.DrawImage(&image, kMin, kMin, kMax, kMax), Gdiplus::Ok);
-  EXPECT_EQ(graphics.DrawImage(&image, Gdiplus::Rect(kMax, kMax, kMax, kMax), 0, 0, 2, 2, Gdiplus::UnitPixel),
+  EXPECT_EQ(graphics.DrawImage(&image, Gdiplus::Rect(kMax, kMax, kMax, kMax), 0, 0, 2, 2,
+                               Gdiplus::UnitPixel),
             Gdiplus::Ok);
   EXPECT_EQ(canvas.At(4, 4), RGB(255, 0, 0));
 }

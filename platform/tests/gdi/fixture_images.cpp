@@ -141,8 +141,8 @@ Bytes MakePng(int width, int height, const PixelAt& pixel, PngKind kind, bool in
           row.push_back(r);
           break;
         case PngKind::kPalette:
-          row.push_back(static_cast<unsigned char>(
-              std::find(palette.begin(), palette.end(), p) - palette.begin()));
+          row.push_back(static_cast<unsigned char>(std::find(palette.begin(), palette.end(), p) -
+                                                   palette.begin()));
           break;
       }
     }
@@ -167,7 +167,8 @@ Bytes MakeIconDib(int width, int height, const PixelAt& pixel) {
     int y = height - 1 - row;
     Bytes line(mask_stride, 0);
     for (int x = 0; x < width; ++x)
-      if ((pixel(x, y) >> 24) == 0) line[static_cast<size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+      if ((pixel(x, y) >> 24) == 0)
+        line[static_cast<size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
     b.insert(b.end(), line.begin(), line.end());
   }
   return b;
@@ -213,7 +214,11 @@ std::uint32_t Bmp32Pixel(int x, int y) {
   static const std::uint32_t kAlpha[3] = {0xFF, 0x80, 0x00};
   return kAlpha[y] << 24 | static_cast<std::uint32_t>(0x10 + x) << 16 | 0x2000 | 0x30;
 }
-std::uint32_t IconPngPixel(int x, int) { return x < 8 ? 0xFFFF0000u : 0x00000000u; }
-std::uint32_t IconBmpPixel(int x, int) { return x < 4 ? 0x00000000u : 0xFF0000FFu; }
+std::uint32_t IconPngPixel(int x, int) {
+  return x < 8 ? 0xFFFF0000u : 0x00000000u;
+}
+std::uint32_t IconBmpPixel(int x, int) {
+  return x < 4 ? 0x00000000u : 0xFF0000FFu;
+}
 
 }  // namespace gdi_fixtures

@@ -34,9 +34,9 @@ Bytes MakeIco(const std::vector<IconEntry>& entries);
 bool WriteFile(const std::string& path, const Bytes& bytes);
 
 // The fixture pictures shared by the embedded resources and the tests.
-std::uint32_t Bmp8Pixel(int x, int y);   // 4 × 3, four colours by column
-std::uint32_t Bmp24Pixel(int x, int y);  // 5 × 2 gradient
-std::uint32_t Bmp32Pixel(int x, int y);  // 3 × 3 with alpha per row
+std::uint32_t Bmp8Pixel(int x, int y);     // 4 × 3, four colours by column
+std::uint32_t Bmp24Pixel(int x, int y);    // 5 × 2 gradient
+std::uint32_t Bmp32Pixel(int x, int y);    // 3 × 3 with alpha per row
 std::uint32_t IconPngPixel(int x, int y);  // 16 × 16 red, transparent right half
 std::uint32_t IconBmpPixel(int x, int y);  // 32 × 32 blue, transparent left column band
 

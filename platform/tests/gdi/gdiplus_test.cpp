@@ -50,9 +50,8 @@ TEST_F(GdiPlus, StartupChecksTheVersion) {
 
 TEST_F(GdiPlus, PngWithAlphaBlendsOverAColouredBackground) {
   // Left half 50 % red, right half opaque green.
-  Gdiplus::Image* image = ImageFromBytes(fx::MakePng(4, 2, [](int x, int) {
-    return x < 2 ? 0x80FF0000u : 0xFF00FF00u;
-  }));
+  Gdiplus::Image* image = ImageFromBytes(
+      fx::MakePng(4, 2, [](int x, int) { return x < 2 ? 0x80FF0000u : 0xFF00FF00u; }));
   ASSERT_EQ(image->GetLastStatus(), Gdiplus::Ok);
   EXPECT_EQ(image->GetWidth(), 4u);
   EXPECT_EQ(image->GetHeight(), 2u);
@@ -71,10 +70,12 @@ TEST_F(GdiPlus, PngWithAlphaBlendsOverAColouredBackground) {
 TEST_F(GdiPlus, SourceRectangleOfAStripPicksOnePicture) {
   // Three 2 × 2 pictures side by side: red, green, blue.
   const std::uint32_t colours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
-  Gdiplus::Image* image = ImageFromBytes(fx::MakePng(6, 2, [&](int x, int) { return colours[x / 2]; }));
+  Gdiplus::Image* image =
+      ImageFromBytes(fx::MakePng(6, 2, [&](int x, int) { return colours[x / 2]; }));
   Canvas canvas(6, 4, RGB(255, 255, 255));
   Gdiplus::Graphics graphics(canvas.dc());
-  EXPECT_EQ(graphics.DrawImage(image, Gdiplus::Rect(1, 1, 2, 2), 2, 0, 2, 2, Gdiplus::UnitPixel), Gdiplus::Ok);
+  EXPECT_EQ(graphics.DrawImage(image, Gdiplus::Rect(1, 1, 2, 2), 2, 0, 2, 2, Gdiplus::UnitPixel),
+            Gdiplus::Ok);
   EXPECT_EQ(canvas.At(1, 1), RGB(0, 255, 0));
   EXPECT_EQ(canvas.At(2, 2), RGB(0, 255, 0));
   EXPECT_EQ(canvas.At(3, 1), RGB(255, 255, 255));
@@ -88,7 +89,8 @@ TEST_F(GdiPlus, SourceRectangleOfAStripPicksOnePicture) {
 
 TEST_F(GdiPlus, EveryPngLayoutDecodesToTheSamePicture) {
   auto pixel = [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; };
-  for (fx::PngKind kind : {fx::PngKind::kRgba8, fx::PngKind::kGrey8, fx::PngKind::kPalette, fx::PngKind::kRgba16}) {
+  for (fx::PngKind kind :
+       {fx::PngKind::kRgba8, fx::PngKind::kGrey8, fx::PngKind::kPalette, fx::PngKind::kRgba16}) {
     for (bool interlaced : {false, true}) {
       Gdiplus::Image* image = ImageFromBytes(fx::MakePng(9, 9, pixel, kind, interlaced));
       ASSERT_EQ(image->GetLastStatus(), Gdiplus::Ok);
@@ -106,7 +108,8 @@ TEST_F(GdiPlus, EveryPngLayoutDecodesToTheSamePicture) {
 TEST_F(GdiPlus, CorruptPngDrawsNothing) {
   fx::Bytes good = fx::MakePng(8, 8, [](int, int) { return 0xFFFF0000u; });
   std::vector<fx::Bytes> damaged;
-  damaged.push_back(fx::Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
+  damaged.push_back(
+      fx::Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
   fx::Bytes flipped = good;
   for (size_t i = 40; i < flipped.size() - 12; i += 3) flipped[i] ^= 0x5A;
   damaged.push_back(flipped);

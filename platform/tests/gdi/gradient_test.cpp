@@ -9,13 +9,17 @@ using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULO
 GradientFillProc LookUpGradientFill() {
   HMODULE module = LoadLibraryW(u"msimg32.dll");
   if (!module) return nullptr;
-  return reinterpret_cast<GradientFillProc>(reinterpret_cast<void*>(GetProcAddress(module, "GradientFill")));
+  return reinterpret_cast<GradientFillProc>(
+      reinterpret_cast<void*>(GetProcAddress(module, "GradientFill")));
 }
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF color) {
-  return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(color) << 8),
+  return TRIVERTEX{x,
+                   y,
+                   static_cast<COLOR16>(GetRValue(color) << 8),
                    static_cast<COLOR16>(GetGValue(color) << 8),
-                   static_cast<COLOR16>(GetBValue(color) << 8), 0};
+                   static_cast<COLOR16>(GetBValue(color) << 8),
+                   0};
 }
 
 TEST(GradientFill, IsExportedByMsimg32) {
@@ -39,7 +43,8 @@ TEST(GradientFill, VerticalRampStartsWithTheFirstColourAndApproachesTheSecond) {
   EXPECT_EQ(canvas.At(3, 10), RGB(100, 50, 125));  // halfway
   EXPECT_EQ(canvas.At(0, 14), RGB(180, 90, 225));  // 9/10 of the way: the far edge is exclusive
   EXPECT_EQ(canvas.At(0, 15), RGB(1, 1, 1));
-  for (int y = 6; y < 15; ++y) EXPECT_GE(GetRValue(canvas.At(2, y)), GetRValue(canvas.At(2, y - 1)));
+  for (int y = 6; y < 15; ++y)
+    EXPECT_GE(GetRValue(canvas.At(2, y)), GetRValue(canvas.At(2, y - 1)));
 }
 
 TEST(GradientFill, HorizontalRampRunsLeftToRightAndRowsAreEqual) {

@@ -9,7 +9,9 @@ using gdi_test::Canvas;
 using gdi_test::TempDir;
 namespace fx = gdi_fixtures;
 
-COLORREF ColorOf(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+COLORREF ColorOf(std::uint32_t argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
 
 struct BitmapCase {
   int id;
@@ -21,9 +23,9 @@ struct BitmapCase {
 
 TEST(LoadBitmapW, KeepsTheFileDepthAndDecodesEveryPixel) {
   const BitmapCase cases[] = {
-      {801, 4, 3, 8, fx::Bmp8Pixel},   // palette, bottom-up
-      {802, 5, 2, 24, fx::Bmp24Pixel}, // bottom-up
-      {803, 3, 3, 32, fx::Bmp32Pixel}, // top-down, with alpha
+      {801, 4, 3, 8, fx::Bmp8Pixel},    // palette, bottom-up
+      {802, 5, 2, 24, fx::Bmp24Pixel},  // bottom-up
+      {803, 3, 3, 32, fx::Bmp32Pixel},  // top-down, with alpha
   };
   for (const BitmapCase& c : cases) {
     HBITMAP bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(c.id));
@@ -65,10 +67,11 @@ TEST(LoadImageW, BitmapFromAFileAndCorruptFilesFail) {
   TempDir temp;
   std::string path = temp.File("picture.bmp");
   ASSERT_TRUE(fx::WriteFile(path, fx::MakeBmpFile(2, 2, 24, true, [](int x, int y) {
-    return 0xFF000000u | static_cast<std::uint32_t>(x * 100 + y);
-  })));
+                              return 0xFF000000u | static_cast<std::uint32_t>(x * 100 + y);
+                            })));
   std::u16string wide = TempDir::Wide(path);
-  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  HBITMAP bitmap =
+      static_cast<HBITMAP>(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   ASSERT_NE(bitmap, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
@@ -93,7 +96,8 @@ TEST(LoadImageW, BitmapFromAFileAndCorruptFilesFail) {
 // entry (blue, left band transparent through the mask and alpha).
 TEST(LoadImageW, IconPicksTheEntryOfTheAskedSize) {
   Canvas canvas(40, 40, RGB(0, 255, 0));
-  HICON small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  HICON small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810),
+                                              IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   ASSERT_NE(small, nullptr);
   ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, small, 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(canvas.At(2, 2), RGB(255, 0, 0));
@@ -103,7 +107,8 @@ TEST(LoadImageW, IconPicksTheEntryOfTheAskedSize) {
   EXPECT_FALSE(DestroyIcon(small));
 
   canvas.Fill(RGB(0, 255, 0));
-  HICON large = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  HICON large = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810),
+                                              IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   ASSERT_NE(large, nullptr);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(large, &info));
@@ -121,10 +126,12 @@ TEST(LoadImageW, IconPicksTheEntryOfTheAskedSize) {
 TEST(LoadImageW, IconFileWithPngAndBmpEntriesAndStretchedDrawing) {
   TempDir temp;
   std::string path = temp.File("mixed.ico");
-  ASSERT_TRUE(fx::WriteFile(path, fx::MakeIco({{16, 16, 32, fx::MakePng(16, 16, fx::IconPngPixel)},
-                                               {32, 32, 32, fx::MakeIconDib(32, 32, fx::IconBmpPixel)}})));
+  ASSERT_TRUE(
+      fx::WriteFile(path, fx::MakeIco({{16, 16, 32, fx::MakePng(16, 16, fx::IconPngPixel)},
+                                       {32, 32, 32, fx::MakeIconDib(32, 32, fx::IconBmpPixel)}})));
   std::u16string wide = TempDir::Wide(path);
-  HICON icon = static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+  HICON icon =
+      static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
   ASSERT_NE(icon, nullptr);
   Canvas canvas(40, 40, RGB(0, 255, 0));
   DrawIconEx(canvas.dc(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);  // stretched to 32
@@ -132,7 +139,8 @@ TEST(LoadImageW, IconFileWithPngAndBmpEntriesAndStretchedDrawing) {
   EXPECT_EQ(canvas.At(18, 20), RGB(0, 255, 0));
   EXPECT_EQ(canvas.At(33, 20), RGB(0, 255, 0));
   // A background brush fills the icon's rectangle first.
-  DrawIconEx(canvas.dc(), 0, 0, icon, 32, 32, 0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), DI_NORMAL);
+  DrawIconEx(canvas.dc(), 0, 0, icon, 32, 32, 0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+             DI_NORMAL);
   EXPECT_EQ(canvas.At(18, 20), RGB(255, 255, 255));
   DestroyIcon(icon);
 
@@ -162,11 +170,13 @@ TEST(LoadIconW, SystemIconsAreSharedAndDrawable) {
 
 TEST(DrawFrameControl, CheckedAndUncheckedGlyphsDiffer) {
   for (UINT kind : {static_cast<UINT>(DFCS_BUTTONCHECK), static_cast<UINT>(DFCS_BUTTONRADIO)}) {
-    Canvas off(13, 13, RGB(0, 255, 0)), on(13, 13, RGB(0, 255, 0)), inactive(13, 13, RGB(0, 255, 0));
+    Canvas off(13, 13, RGB(0, 255, 0)), on(13, 13, RGB(0, 255, 0)),
+        inactive(13, 13, RGB(0, 255, 0));
     RECT r{0, 0, 13, 13};
     ASSERT_TRUE(DrawFrameControl(off.dc(), &r, DFC_BUTTON, kind | DFCS_TRANSPARENT));
     ASSERT_TRUE(DrawFrameControl(on.dc(), &r, DFC_BUTTON, kind | DFCS_CHECKED | DFCS_TRANSPARENT));
-    ASSERT_TRUE(DrawFrameControl(inactive.dc(), &r, DFC_BUTTON, kind | DFCS_CHECKED | DFCS_INACTIVE));
+    ASSERT_TRUE(
+        DrawFrameControl(inactive.dc(), &r, DFC_BUTTON, kind | DFCS_CHECKED | DFCS_INACTIVE));
     EXPECT_EQ(off.At(6, 6), GetSysColor(COLOR_WINDOW)) << kind;
     EXPECT_EQ(on.At(6, 6), GetSysColor(COLOR_WINDOWTEXT)) << kind;
     EXPECT_NE(inactive.At(6, 6), GetSysColor(COLOR_WINDOWTEXT)) << kind;

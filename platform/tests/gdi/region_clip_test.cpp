@@ -30,8 +30,10 @@ TEST(CombineRgn, EachModeGivesItsAreaAndComplexity) {
     HRGN b = CreateRectRgn(5, 0, 15, 10);
     HRGN out = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(CombineRgn(out, a, b, c.mode), c.complexity) << c.name;
-    for (POINT p : c.inside) EXPECT_TRUE(PtInRegion(out, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
-    for (POINT p : c.outside) EXPECT_FALSE(PtInRegion(out, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
+    for (POINT p : c.inside)
+      EXPECT_TRUE(PtInRegion(out, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
+    for (POINT p : c.outside)
+      EXPECT_FALSE(PtInRegion(out, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
     DeleteObject(a);
     DeleteObject(b);
     DeleteObject(out);

@@ -95,7 +95,7 @@ TEST(Rectangle, OutlinesWithThePenAndFillsWithTheBrush) {
   HGDIOBJ old_brush = SelectObject(canvas.dc(), brush);
   Rectangle(canvas.dc(), 1, 1, 6, 5);
   EXPECT_EQ(canvas.At(1, 1), kInk);
-  EXPECT_EQ(canvas.At(5, 4), kInk);   // right and bottom edges are right - 1, bottom - 1
+  EXPECT_EQ(canvas.At(5, 4), kInk);  // right and bottom edges are right - 1, bottom - 1
   EXPECT_EQ(canvas.At(6, 4), kWhite);
   EXPECT_EQ(canvas.At(3, 2), RGB(0, 255, 0));
   // A hollow brush leaves the inside alone.
@@ -124,11 +124,11 @@ TEST(RoundRect, CutsTheCornersAndKeepsTheEdgeMiddles) {
   HGDIOBJ old_pen = SelectObject(canvas.dc(), pen);
   HGDIOBJ old_brush = SelectObject(canvas.dc(), brush);
   RoundRect(canvas.dc(), 2, 2, 22, 22, 12, 12);
-  EXPECT_EQ(canvas.At(2, 2), kWhite);   // corner cut away
+  EXPECT_EQ(canvas.At(2, 2), kWhite);  // corner cut away
   EXPECT_EQ(canvas.At(21, 21), kWhite);
-  EXPECT_EQ(canvas.At(12, 2), kInk);    // top edge middle
-  EXPECT_EQ(canvas.At(2, 12), kInk);    // left edge middle
-  EXPECT_EQ(canvas.At(21, 12), kInk);   // right edge inside the rectangle
+  EXPECT_EQ(canvas.At(12, 2), kInk);   // top edge middle
+  EXPECT_EQ(canvas.At(2, 12), kInk);   // left edge middle
+  EXPECT_EQ(canvas.At(21, 12), kInk);  // right edge inside the rectangle
   EXPECT_EQ(canvas.At(12, 12), RGB(0, 255, 0));
   EXPECT_EQ(canvas.InkBox(kWhite).left, 2);
   EXPECT_EQ(canvas.InkBox(kWhite).right, 22);
@@ -141,7 +141,8 @@ TEST(RoundRect, CutsTheCornersAndKeepsTheEdgeMiddles) {
 TEST(FillRect, AcceptsSystemColourIndexPlusOneAndExcludesRightAndBottom) {
   Canvas canvas(6, 6, RGB(0, 0, 0));
   RECT r{1, 1, 4, 3};
-  EXPECT_TRUE(FillRect(canvas.dc(), &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_HIGHLIGHT + 1))));
+  EXPECT_TRUE(FillRect(canvas.dc(), &r,
+                       reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_HIGHLIGHT + 1))));
   EXPECT_EQ(canvas.At(1, 1), RGB(0x33, 0x99, 0xFF));
   EXPECT_EQ(canvas.At(3, 2), RGB(0x33, 0x99, 0xFF));
   EXPECT_EQ(canvas.At(4, 2), RGB(0, 0, 0));

@@ -14,8 +14,8 @@ const COLORREF kPaper = RGB(255, 255, 255);
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
-    font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
-                        u"Tahoma");
+    font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                        ANTIALIASED_QUALITY, 0, u"Tahoma");
     ASSERT_NE(font_, nullptr);
   }
   void TearDown() override { DeleteObject(font_); }
@@ -156,7 +156,8 @@ TEST_F(Text, VerticalAlignmentAppliesToSingleLinesOnly) {
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   RECT r{0, 0, 100, 40};
-  EXPECT_EQ(DrawTextW(dc, u"x", -1, &r, DT_SINGLELINE | DT_VCENTER), (40 - tm.tmHeight) / 2 + tm.tmHeight);
+  EXPECT_EQ(DrawTextW(dc, u"x", -1, &r, DT_SINGLELINE | DT_VCENTER),
+            (40 - tm.tmHeight) / 2 + tm.tmHeight);
   EXPECT_EQ(DrawTextW(dc, u"x", -1, &r, DT_SINGLELINE | DT_BOTTOM), 40);
   EXPECT_EQ(DrawTextW(dc, u"x", -1, &r, DT_VCENTER), tm.tmHeight);
   canvas->Fill(kPaper);

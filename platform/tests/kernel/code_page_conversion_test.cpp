@@ -265,9 +265,9 @@ std::string Utf16Bytes(const std::u16string& text) {
 TEST(CodePageConversion, AsciiTextConvertsAsIconvDoesInEverySet) {
   std::string all_ascii;
   for (int c = 0; c < 0x80; ++c) all_ascii += static_cast<char>(c);
-  const std::vector<std::string> texts = {
-      "{\n\"md5\":\"5f4dcc3b5aa765d61d8327deb882cf99\"\n}", "a+b-c~{d}~~", "yen \\ tilde ~",
-      "\x1B$B shift \x0E\x0F", all_ascii};
+  const std::vector<std::string> texts = {"{\n\"md5\":\"5f4dcc3b5aa765d61d8327deb882cf99\"\n}",
+                                          "a+b-c~{d}~~", "yen \\ tilde ~", "\x1B$B shift \x0E\x0F",
+                                          all_ascii};
   for (const char* set : {"UTF-8", "GBK", "BIG5", "SHIFT_JIS", "CP932", "EUC-JP", "CP1252",
                           "KOI8-R", "ANSI_X3.4-1968", "UTF-7", "ISO-2022-JP"}) {
     AnsiCharsetScope scope(set);

@@ -172,8 +172,8 @@ TEST_F(WindowPos, ShowingATopLevelWindowActivatesAndFocusesItBeforeWmWindowPosCh
   HWND w = MakeTopLevel(0, 0, 50, 50, WS_POPUP);
   recorder().Clear();
   ShowWindow(w, SW_SHOW);
-  const std::vector<UINT> wanted{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE,
-                                 WM_SETFOCUS,   WM_WINDOWPOSCHANGED};
+  const std::vector<UINT> wanted{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE,
+                                 WM_ACTIVATE,   WM_SETFOCUS,          WM_WINDOWPOSCHANGED};
   EXPECT_EQ(recorder().MessagesOf(w, wanted), wanted);
   EXPECT_EQ(GetActiveWindow(), w);
   EXPECT_EQ(GetFocus(), w);

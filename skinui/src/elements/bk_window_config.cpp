@@ -83,8 +83,7 @@ void CBkWindow::SubstituteStrings() {
   static constexpr std::u16string_view kMarker = u"%str";
   static constexpr int kMaxStringSubstitutions = 1024;
   std::size_t search = 0;
-  for (int replaced = 0; search <= text_.size() && replaced < kMaxStringSubstitutions;
-       ++replaced) {
+  for (int replaced = 0; search <= text_.size() && replaced < kMaxStringSubstitutions; ++replaced) {
     std::size_t start = text_.find(kMarker, search);
     if (start == std::u16string::npos) return;
     std::size_t number = start + kMarker.size();

@@ -2,6 +2,7 @@
 #include <skinui/bk_tab_ctrl.h>
 
 #include <string_view>
+#include <utility>
 
 #include <tinyxml.h>
 
@@ -23,7 +24,9 @@ HRESULT CBkTab::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
   return S_OK;
 }
 
-CBkTabCtrl::~CBkTabCtrl() = default;
+CBkTabCtrl::~CBkTabCtrl() {
+  std::vector<std::unique_ptr<CBkTab>> leaving = std::exchange(pages_, {});
+}
 
 BOOL CBkTabCtrl::LoadFromXml(const TiXmlElement* element) {
   if (!CBkWindow::LoadFromXml(element)) return FALSE;
@@ -200,10 +203,14 @@ BOOL CBkTabCtrl::SelectTab(int index) {
   return TRUE;
 }
 
+// As a panel's children, the pages leave the list before they hear of their end.
 void CBkTabCtrl::DestroyPages() {
-  for (auto& page : pages_) page->SendElementMessage(WM_DESTROY);
-  pages_.clear();
+  std::vector<std::unique_ptr<CBkTab>> leaving = std::exchange(pages_, {});
   hover_ = -1;
+  for (auto& page : leaving) {
+    page->SendElementMessage(WM_DESTROY);
+    page.reset();
+  }
 }
 
 void CBkTabCtrl::PlacePages(const WINDOWPOS& position) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <skinui/bk_font_pool.h>
+#include <skinui/bk_real_wnd.h>
 #include <skinui/bk_rich_text.h>
 #include <tinyxml.h>
 #include <skinui/bk_style.h>
@@ -423,6 +424,50 @@ TEST_F(DialogView, ControlMessagesAreReflectedBackToTheControl) {
             0x5A5A);
   ReleaseDC(child, dc);
   DestroyWindow(child);
+}
+
+}  // namespace
+
+namespace {
+
+// The rectangle of a child window in its parent's client coordinates.
+RECT ChildRect(HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST_F(DialogView, HostedControlsOfALayoutReadIntoARunningViewTakeTheirAttributes) {
+  Open(kLayout);
+  ASSERT_TRUE(view_.LoadLayoutXml(
+      "<layer><header height=\"20\"/><body>"
+      "<dlg pos=\"10,10,-10,-10\"><wtledit id=\"1005\" ctrlid=\"1005\" pos=\"5,5,105,25\" "
+      "max=\"4\" password=\"1\" multiline=\"1\"/></dlg>"
+      "<wtllistctrl id=\"1009\" ctrlid=\"1009\" pos=\"10,80,110,120\"/>"
+      "</body></layer>"));
+  struct Case {
+    int ctrlid;
+    RECT rect;  // the element's, in the view's client area
+  };
+  const Case cases[] = {{1005, {15, 35, 115, 55}}, {1009, {10, 100, 110, 140}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ctrlid);
+    HWND control = GetDlgItem(view_.m_hWnd, c.ctrlid);
+    ASSERT_NE(control, nullptr) << "created with its control id";
+    auto* element = dynamic_cast<CBkRealWnd*>(view_.FindElement(c.ctrlid));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetHostedHwnd(), control);
+    const RECT& rect = element->GetRect();
+    EXPECT_TRUE(EqualRect(&rect, &c.rect)) << rect.left << "," << rect.top;
+    const RECT placed = ChildRect(control);
+    EXPECT_TRUE(EqualRect(&placed, &c.rect)) << placed.left << "," << placed.top;
+    EXPECT_TRUE(IsWindowVisible(control));
+  }
+  HWND edit = GetDlgItem(view_.m_hWnd, 1005);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE));
+  EXPECT_EQ(style & (ES_PASSWORD | ES_MULTILINE), static_cast<DWORD>(ES_PASSWORD | ES_MULTILINE));
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 4);
 }
 
 }  // namespace

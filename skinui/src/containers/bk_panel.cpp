@@ -32,8 +32,10 @@ BOOL CBkPanel::LoadChildren(const TiXmlElement* first) {
     std::unique_ptr<CBkWindow> child(CreateElement(item->Value()));
     if (!child) continue;
     child->SetParentHandle(GetHandle());
-    child->SetHostWindow(GetHostWindow());
+    // The host comes after the attributes: an element that makes a control when it gets a
+    // host (an edit box) makes it with its own id, style and limit, not the defaults.
     child->LoadFromXml(item);
+    child->SetHostWindow(GetHostWindow());
     AppendChild(std::move(child));
   }
   return TRUE;

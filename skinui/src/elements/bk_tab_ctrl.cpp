@@ -37,8 +37,8 @@ BOOL CBkTabCtrl::LoadFromXml(const TiXmlElement* element) {
     if (std::string_view(item->Value()) != CBkTab::kTagName) continue;
     auto page = std::make_unique<CBkTab>();
     page->SetParentHandle(GetHandle());
+    page->LoadFromXml(item);  // before the host, as a panel's children
     page->SetHostWindow(GetHostWindow());
-    page->LoadFromXml(item);
     page->ApplyAttribute("pos", "0,0,-0,-0", TRUE);
     // Only the current page shows ("cursel" was read with the other attributes).
     page->SendElementMessage(WM_SHOWWINDOW, IsCurrent(static_cast<int>(pages_.size())) ? 1 : 0);

@@ -74,6 +74,12 @@ BOOL CBkViewImpl::LoadLayoutXml(LPCSTR xml) {
     InvalidateAll();
     hover_ = 0;
     pushed_ = 0;
+    // A layout read into a running view is placed and its hosted windows shown, as the
+    // first one was when the window was made and sized.
+    PlaceSections();
+    header_.ShowHostedChildren(TRUE);
+    footer_.ShowHostedChildren(TRUE);
+    body_.ShowHostedChildren(TRUE);
   }
   return TRUE;
 }

@@ -80,6 +80,7 @@ class CBkViewImpl {
 
  private:
   void ResetLayout();
+  void ResetInputState();
   void LoadSection(CBkDialog& section, const TiXmlElement* element, const char* pos_format,
                    BOOL& loaded);
   void PlaceSections();

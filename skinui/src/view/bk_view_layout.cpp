@@ -122,6 +122,7 @@ BOOL CBkViewImpl::IsItemChecked(int id) {
 }
 
 void CBkViewImpl::AttachViewWindow(HWND view) {
+  ResetInputState();
   view_ = view;
   header_.SetHostWindow(view);
   body_.SetHostWindow(view);

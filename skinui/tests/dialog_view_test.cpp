@@ -148,6 +148,48 @@ TEST(DialogViewLayout, FindsElementsHeaderFirstThenBodyThenFooter) {
   EXPECT_FALSE(view.IsItemChecked(99));
 }
 
+TEST(DialogViewRendering, PaintsIntoAGivenDcAndAreaWithoutAWindow) {
+  BkFontPool::ResetDefaultFont();
+  CBkDialogView view;
+  ASSERT_TRUE(view.LoadLayoutXml(kLayout));
+  TestCanvas canvas(400, 300, RGB(1, 2, 3));
+  HDC dc = canvas.dc();
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, RGB(9, 9, 9));
+  HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  const RECT area{40, 50, 360, 250};
+  view.RenderInto(dc, area);
+  EXPECT_EQ(view.Header().GetRect().top, 50);
+  EXPECT_EQ(view.Footer().GetRect().bottom, 250);
+  EXPECT_EQ(view.Body().GetRect().left, 40);
+  EXPECT_EQ(canvas.Rgb(40 + 150, 50 + 20), 0xFF0000u) << "header";
+  EXPECT_EQ(canvas.Rgb(40 + 300, 50 + 100), 0x00FF00u) << "body";
+  EXPECT_EQ(canvas.Rgb(40 + 300, 50 + 190), 0x0000FFu) << "footer";
+  const auto outside = [](std::uint32_t rgb) { return rgb != 0x010203u; };
+  EXPECT_EQ(canvas.CountPixels(RECT{0, 0, 400, 50}, outside), 0);
+  EXPECT_EQ(canvas.CountPixels(RECT{0, 250, 400, 300}, outside), 0);
+  EXPECT_EQ(canvas.CountPixels(RECT{0, 0, 40, 300}, outside), 0);
+  EXPECT_EQ(canvas.CountPixels(RECT{360, 0, 400, 300}, outside), 0);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE) << "the DC's state is left as it was";
+  EXPECT_EQ(GetTextColor(dc), RGB(9, 9, 9));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+
+  // With an update region only that part is painted again, and nothing is placed anew.
+  view.Body().ApplyAttribute("crbg", "FFFF00", FALSE);
+  HRGN update = CreateRectRgn(300, 120, 320, 140);
+  view.RenderInto(dc, area, update);
+  DeleteObject(update);
+  EXPECT_EQ(canvas.Rgb(310, 130), 0xFFFF00u);
+  EXPECT_EQ(canvas.Rgb(299, 130), 0x00FF00u);
+  EXPECT_EQ(canvas.Rgb(310, 140), 0x00FF00u);
+
+  // A layout read again is placed again.
+  ASSERT_TRUE(view.LoadLayoutXml("<layer><body crbg=\"0000FF\"/></layer>"));
+  view.RenderInto(dc, area);
+  EXPECT_EQ(view.Body().GetRect().top, 50);
+  EXPECT_EQ(canvas.Rgb(40 + 150, 50 + 20), 0x0000FFu);
+}
+
 TEST_F(DialogView, PlacesHeaderFooterAndBodyInTheClientArea) {
   Open(kLayout);
   EXPECT_EQ(view_.Header().GetRect().top, 0);

@@ -27,6 +27,7 @@ void CBkViewImpl::ResetLayout() {
   body_.SendElementMessage(WM_DESTROY);
   footer_.SendElementMessage(WM_DESTROY);
   has_header_ = has_body_ = has_footer_ = FALSE;
+  placed_area_ = RECT{0, 0, 0, 0};
 }
 
 void CBkViewImpl::LoadSection(CBkDialog& section, const TiXmlElement* element,

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_real_wnd.h>
@@ -188,6 +189,43 @@ TEST(DialogViewRendering, PaintsIntoAGivenDcAndAreaWithoutAWindow) {
   view.RenderInto(dc, area);
   EXPECT_EQ(view.Body().GetRect().top, 50);
   EXPECT_EQ(canvas.Rgb(40 + 150, 50 + 20), 0x0000FFu);
+}
+
+TEST(DialogViewRendering, RepaintingALinkLeavesTheTextAroundItAsItWas) {
+  BkFontPool::ResetDefaultFont();
+  CBkDialogView view;
+  // A large font, so that the text is antialiased: text drawn again over itself darkens.
+  ASSERT_TRUE(view.LoadLayoutXml(
+      "<layer><body crbg=\"FFFFFF\"><richtext id=\"9\" pos=\"0,0,-0,-0\" defaultfont=\"0800\">"
+      "Some words before <a id=\"7\">the link</a> and more words after it, on two lines"
+      "</richtext></body></layer>"));
+  TestCanvas canvas(320, 200, RGB(1, 2, 3));
+  const RECT area{0, 0, 320, 200};
+  view.RenderInto(canvas.dc(), area);
+  auto* rich = dynamic_cast<CBkRichText*>(view.FindElement(9));
+  ASSERT_NE(rich, nullptr);
+  ASSERT_EQ(rich->GetLinks().size(), 1u);
+  const RECT link = rich->GetLinks()[0].rect;
+  std::vector<std::uint32_t> before;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) before.push_back(canvas.Rgb(x, y));
+  }
+  const POINT on{(link.left + link.right) / 2, (link.top + link.bottom) / 2};
+  // Hovering the link and leaving it, as the view repaints the link's rectangle each time.
+  for (int i = 0; i < 6; ++i) {
+    rich->SendElementMessage(i % 2 ? WM_MOUSELEAVE : WM_MOUSEMOVE, 0, MAKELPARAM(on.x, on.y));
+    HRGN update = CreateRectRgn(link.left, link.top, link.right, link.bottom);
+    view.RenderInto(canvas.dc(), area, update);
+    DeleteObject(update);
+  }
+  int changed_outside = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (PtInRect(&link, POINT{x, y})) continue;
+      if (canvas.Rgb(x, y) != before[static_cast<std::size_t>(y) * 320 + x]) ++changed_outside;
+    }
+  }
+  EXPECT_EQ(changed_outside, 0) << "text outside the repainted link was drawn again";
 }
 
 TEST_F(DialogView, PlacesHeaderFooterAndBodyInTheClientArea) {

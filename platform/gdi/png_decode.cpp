@@ -40,8 +40,8 @@ constexpr std::uint64_t kMaxInflation = 1032;
 bool DataCanHoldPicture(png_structp png, png_infop info, size_t compressed) {
   const std::uint64_t width = png_get_image_width(png, info);
   const std::uint64_t height = png_get_image_height(png, info);
-  const std::uint64_t bits = static_cast<std::uint64_t>(png_get_bit_depth(png, info)) *
-                             png_get_channels(png, info);
+  const std::uint64_t bits =
+      static_cast<std::uint64_t>(png_get_bit_depth(png, info)) * png_get_channels(png, info);
   const std::uint64_t least_inflated = width * bits / 8 * height;
   return least_inflated <= static_cast<std::uint64_t>(compressed) * kMaxInflation;
 }

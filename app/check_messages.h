@@ -1,6 +1,8 @@
 // The texts the check shows in the message area, in rich-text markup.
 #pragma once
 
+#include <win32/types.h>
+
 // Each text stands on one line, exactly as shown to the user.
 // clang-format off
 inline constexpr const char16_t* kMessageNotLeaked =
@@ -14,3 +16,7 @@ inline constexpr const char16_t* kMessageDigestMissing = u"未填写MD5。";
 inline constexpr const char16_t* kMessageAbout =
     u"亲，这是一款在线查询您的口令是否已经在被泄漏的数据当中的小工具，它不会直接发送您的口令，而是用口令生成的HASH数据来查询。大家可以抓包验证。";
 // clang-format on
+
+// The string-table id of the message shown while a query runs ("正在查询…" in
+// resources/strings.xml); the string table makes it translatable.
+inline constexpr UINT kStringQueryRunning = 2001;

@@ -33,6 +33,10 @@ class ICheckView {
   virtual void SetEditPasswordChar(UINT id, WCHAR mask) = 0;
   // True while the notification being handled was sent for Enter in that edit box.
   virtual bool WasEnterPressed(UINT id) = 0;
+  // Enables or disables the element (a disabled button takes no clicks).
+  virtual void SetElementEnabled(UINT id, bool enabled) = 0;
+  // The text of that id in the program's string table; empty when there is none.
+  virtual std::u16string GetTableString(UINT id) = 0;
 
  protected:
   ~ICheckView() = default;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <skinui/bk_string.h>
+
 #include "client_identity.h"
 #include "check_messages.h"
 #include "server_address.h"
@@ -22,7 +24,7 @@ constexpr int kResultClosed = 2;
 CMainDlg::CMainDlg()
     : CBkDialogImpl<CMainDlg>(kMainLayoutId),
       serverAddress_(QueryServerAddress()),
-      controller_(*this, binding_.QueryObject(), clientIdentity_, serverAddress_) {}
+      controller_(*this, *this, binding_.QueryObject(), clientIdentity_, serverAddress_) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -87,6 +89,32 @@ bool CMainDlg::WasEnterPressed(UINT id) {
   return box && box->enterPressed;
 }
 
+void CMainDlg::SetElementEnabled(UINT id, bool enabled) {
+  CBkWindow* element = Element(id);
+  if (!element) return;
+  if (enabled) {
+    // The view leaves the hover state of a disabled element alone: it is set anew from
+    // where the pointer is.
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    ::ScreenToClient(View().m_hWnd, &pointer);
+    const DWORD hover = ::PtInRect(&element->GetRect(), pointer) ? ELEM_HOVER : 0;
+    element->ChangeState(hover, ELEM_DISABLED | (ELEM_HOVER & ~hover));
+  } else {
+    element->ChangeState(ELEM_DISABLED, ELEM_HOVER | ELEM_PUSHED);
+  }
+  View().RedrawElement(element);
+}
+
+std::u16string CMainDlg::GetTableString(UINT id) {
+  LPCWSTR text = BkString::Get(id);
+  return text ? std::u16string(text) : std::u16string();
+}
+
+bool CMainDlg::StartQuery(QueryCall call) {
+  return queryWorker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd, kQueryFinishedMessage);
+}
+
 void CMainDlg::SetElementSkin(UINT id, LPCSTR skin) {
   CBkWindow* element = Element(id);
   if (!element) return;
@@ -112,6 +140,8 @@ bool CMainDlg::DispatchCommand(UINT id) {
 }
 
 void CMainDlg::OnCloseButton() {
+  // A query thread still inside the library holds a reference of its own on it, so this
+  // unload never takes the library from under it.
   binding_.UnloadAndDelete();
   EndDialog(kResultClosed);
 }
@@ -172,5 +202,11 @@ LRESULT CMainDlg::OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
 
 LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
   if (lparam == static_cast<LPARAM>(kElementPasswordBox)) controller_.OnPasswordFocused();
+  return 0;
+}
+
+LRESULT CMainDlg::OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&) {
+  if (std::optional<INT32> verdict = queryWorker_.VerdictOf(wparam, lparam))
+    controller_.OnQueryFinished(*verdict);
   return 0;
 }

@@ -6,11 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include <skinui/bk_font_pool.h>
-#include <skinui/bk_skins.h>
-#include <skinui/bk_string.h>
-#include <skinui/bk_style.h>
-
 #include "check_messages.h"
 #include "scenario_dialog.h"
 #include "tests/support/loopback_http_server.h"
@@ -30,12 +25,7 @@ constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
 
 class MainWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    BkFontPool::ResetDefaultFont();
-    BkSkinPool::Load();
-    BkStylePool::Load();
-    BkString::Load();
-  }
+  static void SetUpTestSuite() { scenario::LoadProgramResources(); }
   void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
 
   // Frees what the program leaves to the process's end: the query object, once no query

@@ -10,7 +10,11 @@
 #include <thread>
 
 #include <platform/headless.h>
+#include <skinui/bk_font_pool.h>
 #include <skinui/bk_rich_text.h>
+#include <skinui/bk_skins.h>
+#include <skinui/bk_string.h>
+#include <skinui/bk_style.h>
 #include <tinyxml.h>
 
 #include "main_dlg.h"
@@ -18,6 +22,14 @@
 namespace scenario {
 
 namespace headless = platform::headless;
+
+// The framework's resources, loaded as the program loads them before its window.
+inline void LoadProgramResources() {
+  BkFontPool::ResetDefaultFont();
+  BkSkinPool::Load();
+  BkStylePool::Load();
+  BkString::Load();
+}
 
 inline std::string Utf8(const char16_t* text) {
   std::u16string wide(text);

@@ -161,50 +161,45 @@ TEST_F(MessageQueue, GetMessageSleepsUntilAnotherThreadPosts) {
   EXPECT_GE(waited, std::chrono::milliseconds(90));
 }
 
-// A worker posts to windows that their own thread destroys while the posts go on: every
-// post either reaches the queue or fails with a stale handle, never reading a window that is
-// gone (the sanitizer build sees any such read).
+// A worker posts to windows while their own thread destroys them: every post either
+// reaches the queue or fails with a stale handle, never reading a window that is gone (the
+// sanitizer build sees any such read).
 TEST_F(MessageQueue, PostsFromAnotherThreadRaceDestructionSafely) {
-  constexpr int kWindows = 100;
-  constexpr int kPostsPerWindow = 2000;
+  constexpr int kWindows = 4000;
   std::atomic<HWND> target{nullptr};
-  std::atomic<int> posts_to_target{0}, windows_done{0};
-  std::atomic<int> delivered{0}, refused{0};
+  std::atomic<bool> destroying{false}, stop{false};
+  std::atomic<int> posts{0}, delivered{0}, refused{0};
   std::thread poster([&] {
-    HWND last = nullptr;
-    while (windows_done.load() < kWindows) {
-      HWND w = target.load();
-      if (w == last) {
-        std::this_thread::yield();
-        continue;
-      }
-      last = w;
-      for (int i = 0; i < kPostsPerWindow; ++i) {
-        if (PostMessageW(w, kFirst, 0, 0))
-          ++delivered;
-        else
-          ++refused;
-        ++posts_to_target;
-      }
-      ++windows_done;
+    while (!stop.load()) {
+      if (!destroying.load()) continue;
+      if (PostMessageW(target.load(), kFirst, 0, 0))
+        ++delivered;
+      else
+        ++refused;
+      ++posts;
     }
   });
-  for (int i = 0; i < kWindows; ++i) {
-    HWND w = MakeTopLevel(0, 0, 20, 20);
-    posts_to_target.store(0);
-    target.store(w);
-    // Destroyed while the worker is part-way through its posts.
-    while (posts_to_target.load() < 16) std::this_thread::yield();
-    DestroyWindow(w);
-    while (windows_done.load() <= i) std::this_thread::yield();
-  }
-  poster.join();
   int received = 0;
   MSG msg;
+  for (int i = 0; i < kWindows; ++i) {
+    HWND w = MakeTopLevel(0, 0, 20, 20);
+    target.store(w);
+    const int before = posts.load();
+    destroying.store(true);
+    while (posts.load() == before) std::this_thread::yield();
+    DestroyWindow(w);
+    const int after = posts.load();
+    while (posts.load() == after) std::this_thread::yield();
+    destroying.store(false);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == kFirst) ++received;
+  }
+  stop.store(true);
+  poster.join();
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     if (msg.message == kFirst) ++received;
-  EXPECT_EQ(delivered.load() + refused.load(), kWindows * kPostsPerWindow);
-  EXPECT_GT(refused.load(), 0);
+  EXPECT_EQ(delivered.load() + refused.load(), posts.load());
+  EXPECT_GE(refused.load(), kWindows);
   EXPECT_EQ(received, delivered.load());
 }
 

@@ -13,14 +13,14 @@
 namespace {
 
 using scenario::FilePath;
+using scenario::kTrustNo;
+using scenario::kTrustYes;
 using scenario::ScenarioDlg;
 using scenario::WordsOf;
 using testsupport::LoopbackHttpServer;
 using testsupport::Respond;
 namespace headless = platform::headless;
 
-constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
-constexpr const char* kTrustYes = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
 constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
 
 class MainWindow : public ::testing::Test {

@@ -21,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using scenario::FilePath;
+using scenario::kTrustNo;
+using scenario::kTrustYes;
 using scenario::ScenarioDlg;
 using scenario::WordsOf;
 using testsupport::LoopbackHttpServer;
@@ -28,8 +30,6 @@ using testsupport::Respond;
 using testsupport::ScriptedResponse;
 namespace headless = platform::headless;
 
-constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
-constexpr const char* kTrustYes = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
 constexpr const char16_t* kQueryRunning = u"正在查询…";
 
 ScriptedResponse Held(const char* body) {

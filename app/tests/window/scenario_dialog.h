@@ -23,6 +23,10 @@ namespace scenario {
 
 namespace headless = platform::headless;
 
+// The service's answers for a password that is not leaked and for one that is.
+inline constexpr const char* kTrustYes = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
+inline constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+
 // The framework's resources, loaded as the program loads them before its window.
 inline void LoadProgramResources() {
   BkFontPool::ResetDefaultFont();

@@ -3,8 +3,6 @@
 // query waits on a service that never answers ends it at once.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,19 +44,6 @@ void MovePointer(int x, int y) {
 }
 void Click() {
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
-}
-
-// What a window manager's close button sends.
-void SendDeleteWindow(x11test::Peer& peer, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = peer.Intern("WM_PROTOCOLS");
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(peer.Intern("WM_DELETE_WINDOW"));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(peer.display(), window, False, NoEventMask, &event);
-  XFlush(peer.display());
 }
 
 // The window's pixels inside a rectangle of it.
@@ -162,7 +147,7 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
     if (c.close_button)
       Click();
     else
-      SendDeleteWindow(peer, window);
+      peer.RequestClose(window);
     int code = -1;
     ASSERT_TRUE(WaitFor([&] { return program.Finished(&code); })) << c.how << " did nothing";
     const auto took = std::chrono::steady_clock::now() - asked;

@@ -1,5 +1,6 @@
-// The program itself on a private X server: one copy runs at a time, and the close button
-// ends it with exit code 0 and takes the written-out query library away.
+// The program itself on a private X server: one copy runs at a time, also when the copies
+// run in different languages, and the close button ends it with exit code 0 and takes the
+// written-out query library away.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,6 +41,9 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
 
+  // The first copy runs in Chinese, the second in English: its window's title differs
+  // from the one the second copy would give its own.
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
   x11test::Child first({CHECKPASS_PROGRAM});
   x11test::Peer peer;
   Window window = 0;
@@ -54,6 +58,7 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   EXPECT_TRUE(std::filesystem::exists(library));
 
   int code = -1;
+  setenv("LC_ALL", "en_US.UTF-8", 1);
   x11test::Child second({CHECKPASS_PROGRAM});
   ASSERT_TRUE(WaitFor([&] { return second.Finished(&code); })) << "the second copy runs on";
   EXPECT_EQ(code, 0);

@@ -150,16 +150,6 @@ TEST_F(Installed, BothProgramsPrintTheProjectsVersion) {
   }
 }
 
-// Waits until `done` holds, at most five seconds.
-template <class Condition>
-bool WaitFor(Condition done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
-
 // Pixels of the window close to a colour (0xRRGGBB) inside the message area.
 int MessagePixelsNear(x11test::Peer& peer, Window window, std::uint32_t colour) {
   int width = 0, height = 0;
@@ -205,7 +195,7 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
   x11test::Child service(
       {prefix_ / "bin/checkpass-server", "--listen", "127.0.0.1:0", "--leaks", list});
   std::string address;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(x11test::WaitFor([&] {
     const std::string& said = service.output();
     const std::size_t at = said.find("listening on ");
     if (at == std::string::npos || said.find(" with", at) == std::string::npos) return false;
@@ -217,7 +207,7 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
   x11test::Child program({prefix_ / "bin/checkpass"});
   x11test::Peer peer;
   Window window = 0;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(x11test::WaitFor([&] {
     return (window = peer.FindByTitle("Qelmor Online Password Check")) != 0 &&
            peer.Viewable(window);
   })) << "the installed program shows no window";
@@ -235,12 +225,12 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
             0);
   Type("123456");
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return MessagePixelsNear(peer, window, 0xFF0000) > 20; }))
+  EXPECT_TRUE(x11test::WaitFor([&] { return MessagePixelsNear(peer, window, 0xFF0000) > 20; }))
       << "no red verdict for a leaked password";
 
   Type("7");
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return MessagePixelsNear(peer, window, 0x008000) > 20; }))
+  EXPECT_TRUE(x11test::WaitFor([&] { return MessagePixelsNear(peer, window, 0x008000) > 20; }))
       << "no green verdict for a password that is not in the list";
 
   // The close button sits 33 pixels from the right edge, two below the top, 28 wide.
@@ -250,7 +240,8 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
   int code = -1;
-  ASSERT_TRUE(WaitFor([&] { return program.Finished(&code); })) << "the close button did nothing";
+  ASSERT_TRUE(x11test::WaitFor([&] { return program.Finished(&code); }))
+      << "the close button did nothing";
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(fs::exists(module / "cloudsdk.dll"));
 }

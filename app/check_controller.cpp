@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "check_messages.h"
 #include "password_digest.h"
 #include "wide_text.h"
 
@@ -12,33 +11,17 @@ constexpr int kPasswordSelectionEnd = 100;
 constexpr WCHAR kPasswordMask = u'*';
 
 // The message of a verdict code; null for codes that show nothing.
-const char16_t* VerdictMessage(INT32 verdict) {
+const std::u16string* VerdictMessage(const CheckMessages& messages, INT32 verdict) {
   switch (verdict) {
     case kVerdictNotLeaked:
-      return kMessageNotLeaked;
+      return &messages.notLeaked;
     case kVerdictLeaked:
-      return kMessageLeaked;
+      return &messages.leaked;
     case kVerdictNoAnswer:
-      return kMessageNetworkError;
+      return &messages.networkError;
     default:
       return nullptr;
   }
-}
-
-// Plain text as rich-text markup: a translated string may hold any character.
-std::u16string MarkupOfText(const std::u16string& text) {
-  std::u16string markup;
-  for (char16_t c : text) {
-    if (c == u'&')
-      markup += u"&amp;";
-    else if (c == u'<')
-      markup += u"&lt;";
-    else if (c == u'>')
-      markup += u"&gt;";
-    else
-      markup += c;
-  }
-  return markup;
 }
 
 }  // namespace
@@ -46,13 +29,15 @@ std::u16string MarkupOfText(const std::u16string& text) {
 CCheckController::CCheckController(ICheckView& view, IQueryRunner& runner,
                                    ICloudScan* const& queryObject,
                                    const std::u16string& clientIdentity,
-                                   const std::u16string& serverAddress)
+                                   const std::u16string& serverAddress,
+                                   const CheckMessages& messages)
     : view_(view),
       runner_(runner),
       queryObject_(queryObject),
       clientIdentity_(clientIdentity),
       serverAddress_(serverAddress),
-      shownMessage_(kMessageAbout) {}
+      messages_(messages),
+      shownMessage_(messages.about) {}
 
 bool CCheckController::OnCommand(UINT elementId) {
   switch (elementId) {
@@ -97,14 +82,14 @@ void CCheckController::RunQuery() {
 
   std::u16string digest = TrimWide(view_.GetElementText(kElementDigestBox));
   if (digest.empty()) {
-    ShowMessage(kMessageDigestMissing);
+    ShowMessage(messages_.digestMissing);
     return;
   }
   digest = ToLowerWide(digest);
 
   // Without a query object there is no exchange; the user hears that the network failed.
   if (queryObject_ == nullptr) {
-    ShowMessage(kMessageNetworkError);
+    ShowMessage(messages_.networkError);
     SelectPassword();
     return;
   }
@@ -124,11 +109,11 @@ void CCheckController::OnQueryFinished(INT32 verdict) {
   if (!sameText) {
     // The verdict is about a password the box no longer holds. Typing has put the about
     // message up already; a change without a command left the running message up.
-    if (showingQueryRunning_) ShowMessage(kMessageAbout);
+    if (showingQueryRunning_) ShowMessage(messages_.about);
     return;
   }
-  const char16_t* message = VerdictMessage(verdict);
-  ShowMessage(message != nullptr ? std::u16string(message) : messageBeforeQuery_);
+  const std::u16string* message = VerdictMessage(messages_, verdict);
+  ShowMessage(message != nullptr ? *message : messageBeforeQuery_);
   SelectPassword();
 }
 
@@ -138,7 +123,7 @@ void CCheckController::OnPasswordCommand() {
     return;
   }
   ComputeDigest();
-  ShowMessage(kMessageAbout);
+  ShowMessage(messages_.about);
   if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty())
     view_.SetElementText(kElementDigestBox, std::u16string());
 }
@@ -172,13 +157,13 @@ void CCheckController::ShowQueryRunning(bool running) {
   view_.SetElementEnabled(kElementQueryButton, !running);
   if (!running) return;
   messageBeforeQuery_ = shownMessage_;
-  ShowMessage(MarkupOfText(view_.GetTableString(kStringQueryRunning)));
+  ShowMessage(messages_.queryRunning);
   showingQueryRunning_ = true;
 }
 
 void CCheckController::ReportPasswordMissing() {
   view_.FocusEditBox(kElementPasswordBox);
-  ShowMessage(kMessagePasswordMissing);
+  ShowMessage(messages_.passwordMissing);
 }
 
 void CCheckController::SelectPassword() {

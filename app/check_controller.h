@@ -9,6 +9,7 @@
 
 #include <querylib/cloud_scan.h>
 
+#include "check_messages.h"
 #include "check_view.h"
 #include "query_call.h"
 
@@ -16,7 +17,8 @@ class CCheckController {
  public:
   // The references stay the owner's; the controller reads them when it acts.
   CCheckController(ICheckView& view, IQueryRunner& runner, ICloudScan* const& queryObject,
-                   const std::u16string& clientIdentity, const std::u16string& serverAddress);
+                   const std::u16string& clientIdentity, const std::u16string& serverAddress,
+                   const CheckMessages& messages);
 
   // Routes a command of an element of the form to its operation: 1 ComputeDigest, 2
   // RunQuery, 1005 OnPasswordCommand, 1006 OnDigestCommand, 3 OnShowPasswordCommand.
@@ -53,6 +55,7 @@ class CCheckController {
   ICloudScan* const& queryObject_;
   const std::u16string& clientIdentity_;
   const std::u16string& serverAddress_;
+  const CheckMessages& messages_;
 
   bool queryRunning_ = false;
   std::u16string queriedPassword_;

@@ -35,8 +35,6 @@ class ICheckView {
   virtual bool WasEnterPressed(UINT id) = 0;
   // Enables or disables the element (a disabled button takes no clicks).
   virtual void SetElementEnabled(UINT id, bool enabled) = 0;
-  // The text of that id in the program's string table; empty when there is none.
-  virtual std::u16string GetTableString(UINT id) = 0;
 
  protected:
   ~ICheckView() = default;

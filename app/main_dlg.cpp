@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include <skinui/bk_string.h>
-
 #include "client_identity.h"
-#include "check_messages.h"
+#include "program_strings.h"
 #include "server_address.h"
 #include "utf8_text.h"
 
@@ -24,7 +22,9 @@ constexpr int kResultClosed = 2;
 CMainDlg::CMainDlg()
     : CBkDialogImpl<CMainDlg>(kMainLayoutId),
       serverAddress_(QueryServerAddress()),
-      controller_(*this, *this, binding_.QueryObject(), clientIdentity_, serverAddress_) {}
+      messages_(CheckMessagesFromStringTable()),
+      controller_(*this, *this, binding_.QueryObject(), clientIdentity_, serverAddress_,
+                  messages_) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -106,11 +106,6 @@ void CMainDlg::SetElementEnabled(UINT id, bool enabled) {
   View().RedrawElement(element);
 }
 
-std::u16string CMainDlg::GetTableString(UINT id) {
-  LPCWSTR text = BkString::Get(id);
-  return text ? std::u16string(text) : std::u16string();
-}
-
 bool CMainDlg::StartQuery(QueryCall call) {
   return queryWorker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd, kQueryFinishedMessage);
 }
@@ -171,7 +166,7 @@ LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   binding_.Bind();
-  ShowRichMessage(kMessageAbout);
+  ShowRichMessage(messages_.about);
   clientIdentity_ = GetClientIdentity();
   return TRUE;
 }

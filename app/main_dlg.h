@@ -51,7 +51,6 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   void SetEditPasswordChar(UINT id, WCHAR mask) override;
   bool WasEnterPressed(UINT id) override;
   void SetElementEnabled(UINT id, bool enabled) override;
-  std::u16string GetTableString(UINT id) override;
 
   // IQueryRunner: the query's calls on a thread of their own (the window's thread only
   // posts there and hears back by a posted message; windows are served on their own thread).
@@ -91,6 +90,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   QueryLibraryBinding binding_;
   std::u16string clientIdentity_;
   std::u16string serverAddress_;
+  CheckMessages messages_;
   QueryWorker queryWorker_;
   CCheckController controller_;
 };

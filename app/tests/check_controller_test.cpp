@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "check_controller.h"
-#include "check_messages.h"
 #include "password_digest.h"
+#include "test_messages.h"
 
 namespace {
 
@@ -51,17 +51,12 @@ class FakeForm final : public ICheckView {
       disabled.insert(id);
     log.push_back((enabled ? "enable " : "disable ") + std::to_string(id));
   }
-  std::u16string GetTableString(UINT id) override {
-    auto it = strings.find(id);
-    return it == strings.end() ? std::u16string() : it->second;
-  }
 
   std::map<UINT, std::u16string> texts;
   std::u16string message;
   bool checked = false;
   std::set<UINT> enterIn;
   std::set<UINT> disabled;
-  std::map<UINT, std::u16string> strings{{kStringQueryRunning, u"正在查询…"}};
   WCHAR passwordChar = u'*';
   std::vector<std::string> log;
 };
@@ -145,7 +140,7 @@ class CheckControllerTest : public ::testing::Test {
   ICloudScan* queryObject = &scan;
   std::u16string identity = u"1f2e3d4c-5b6a-4798";
   std::u16string server = u"127.0.0.1:8391";
-  CCheckController controller{form, runner, queryObject, identity, server};
+  CCheckController controller{form, runner, queryObject, identity, server, kTestMessages};
 
   void SetUp() override { runner.controller = &controller; }
 };
@@ -157,12 +152,12 @@ TEST_F(CheckControllerTest, EveryTypedCharacterShowsItsDigestAndTheAboutMessage)
   };
   Type(u"s");
   EXPECT_EQ(form.texts[kElementDigestBox], expected[0]);
-  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_EQ(form.message, kTestMessages.about);
   Type(u"e");
   EXPECT_EQ(form.texts[kElementDigestBox], expected[1]);
   Type(u"cret");
   EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
-  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_EQ(form.message, kTestMessages.about);
   EXPECT_TRUE(scan.calls.empty());
 }
 
@@ -171,18 +166,18 @@ TEST_F(CheckControllerTest, EnterInThePasswordBoxSendsTheDigestInLowerCase) {
   PressEnterIn(kElementPasswordBox);
   EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
   EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);  // the box keeps upper case
-  EXPECT_EQ(form.message, kMessageNotLeaked);
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
 }
 
 TEST_F(CheckControllerTest, EachVerdictShowsItsMessageAndAlwaysSelectsThePassword) {
   struct Case {
     INT32 verdict;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {kVerdictNotLeaked, kMessageNotLeaked},   {kVerdictLeaked, kMessageLeaked},
-      {kVerdictNoAnswer, kMessageNetworkError}, {3, kMessageAbout},
-      {kVerdictBadArgument, kMessageAbout},     {-7, kMessageAbout},
+      {kVerdictNotLeaked, kTestMessages.notLeaked},   {kVerdictLeaked, kTestMessages.leaked},
+      {kVerdictNoAnswer, kTestMessages.networkError}, {3, kTestMessages.about},
+      {kVerdictBadArgument, kTestMessages.about},     {-7, kTestMessages.about},
   };
   for (const Case& c : cases) {
     form.texts.clear();
@@ -207,12 +202,12 @@ TEST_F(CheckControllerTest, WhiteSpaceOnlyPasswordsAskForThePasswordAndSendNothi
     form.log.clear();
     controller.RunQuery();
     EXPECT_TRUE(scan.calls.empty());
-    EXPECT_EQ(form.message, kMessagePasswordMissing);
+    EXPECT_EQ(form.message, kTestMessages.passwordMissing);
     EXPECT_EQ(form.log, (std::vector<std::string>{"focus 1005", "message"}));
 
     form.log.clear();
     controller.ComputeDigest();
-    EXPECT_EQ(form.message, kMessagePasswordMissing);
+    EXPECT_EQ(form.message, kTestMessages.passwordMissing);
     EXPECT_EQ(form.texts[kElementDigestBox], u"EARLIER");  // the digest box is kept
   }
 }
@@ -223,7 +218,7 @@ TEST_F(CheckControllerTest, IdeographicSpaceAloneIsHashedButNotQueried) {
   controller.ComputeDigest();
   EXPECT_EQ(form.texts[kElementDigestBox].size(), 32u);
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessagePasswordMissing);
+  EXPECT_EQ(form.message, kTestMessages.passwordMissing);
   EXPECT_TRUE(scan.calls.empty());
 }
 
@@ -240,7 +235,7 @@ TEST_F(CheckControllerTest, BackspaceToEmptyEmptiesTheDigestBoxAndShowsTheAboutM
   EXPECT_EQ(form.texts[kElementDigestBox], u"0CC175B9C0F1B6A831C399E269772661");
   Backspace();
   EXPECT_EQ(form.texts[kElementDigestBox], u"");
-  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_EQ(form.message, kTestMessages.about);
 }
 
 TEST_F(CheckControllerTest, EnterInAnEmptiedDigestBoxRecomputesAndQueries) {
@@ -275,7 +270,7 @@ TEST_F(CheckControllerTest, APasswordWithNothingToHashSendsWhatTheDigestBoxHeld)
   form.texts[kElementPasswordBox] = password;
   form.texts[kElementDigestBox] = u"";
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageDigestMissing);
+  EXPECT_EQ(form.message, kTestMessages.digestMissing);
   EXPECT_TRUE(scan.calls.empty());
 
   form.texts[kElementDigestBox] = u" 0CC175B9C0F1B6A831C399E269772661 ";
@@ -302,7 +297,7 @@ TEST_F(CheckControllerTest, WithoutAQueryObjectTheNetworkErrorIsShownAndNothingI
   form.log.clear();
   controller.RunQuery();
   EXPECT_TRUE(scan.calls.empty());
-  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.message, kTestMessages.networkError);
   EXPECT_EQ(form.log,
             (std::vector<std::string>{"set 1006", "message", "select 1005 0 100", "scroll 1005"}));
 }
@@ -376,7 +371,7 @@ TEST_F(CheckControllerTest, ARunningQueryDisablesTheButtonShowsItselfAndStartsNo
   PressEnterIn(kElementPasswordBox);
   EXPECT_TRUE(controller.QueryRunning());
   EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "disable 2", "message"}));
-  EXPECT_EQ(form.message, u"正在查询…");
+  EXPECT_EQ(form.message, kTestMessages.queryRunning);
   EXPECT_TRUE(form.disabled.count(kElementQueryButton));
 
   // Enter in either box, the button's command and the dialog's close all go to RunQuery.
@@ -390,7 +385,7 @@ TEST_F(CheckControllerTest, ARunningQueryDisablesTheButtonShowsItselfAndStartsNo
   runner.Finish();
   EXPECT_FALSE(controller.QueryRunning());
   EXPECT_FALSE(form.disabled.count(kElementQueryButton));
-  EXPECT_EQ(form.message, kMessageNotLeaked);
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
   EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
   // The next query may start.
   controller.RunQuery();
@@ -430,7 +425,7 @@ TEST_F(CheckControllerTest, TheVerdictIsShownOnlyWhileThePasswordIsTheQueriedOne
     runner.Finish();
     EXPECT_EQ(form.texts[kElementPasswordBox], before) << c.change;
     EXPECT_FALSE(form.disabled.count(kElementQueryButton)) << c.change;
-    EXPECT_EQ(form.message, c.shown ? kMessageLeaked : kMessageAbout) << c.change;
+    EXPECT_EQ(form.message, c.shown ? kTestMessages.leaked : kTestMessages.about) << c.change;
     const bool selected =
         std::find(form.log.begin(), form.log.end(), "select 1005 0 100") != form.log.end();
     EXPECT_EQ(selected, c.shown) << c.change;
@@ -442,10 +437,10 @@ TEST_F(CheckControllerTest, TheVerdictIsShownOnlyWhileThePasswordIsTheQueriedOne
 TEST_F(CheckControllerTest, AVerdictWithoutMessageBringsBackWhatWasShownBeforeTheQuery) {
   Type(u"secret");
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageNotLeaked);
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
   scan.verdict = 3;
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageNotLeaked);
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
 }
 
 TEST_F(CheckControllerTest, AQueryThatCannotStartReportsTheNetworkAndFreesTheButton) {
@@ -454,28 +449,8 @@ TEST_F(CheckControllerTest, AQueryThatCannotStartReportsTheNetworkAndFreesTheBut
   controller.RunQuery();
   EXPECT_FALSE(controller.QueryRunning());
   EXPECT_FALSE(form.disabled.count(kElementQueryButton));
-  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.message, kTestMessages.networkError);
   EXPECT_TRUE(scan.calls.empty());
-}
-
-TEST_F(CheckControllerTest, TheRunningMessageComesFromTheStringTableAsPlainText) {
-  struct Case {
-    std::u16string text;
-    std::u16string markup;
-  };
-  const Case cases[] = {
-      {u"Querying…", u"Querying…"},
-      {u"<b>&\"", u"&lt;b&gt;&amp;\""},
-      {u"", u""},
-  };
-  runner.hold = true;
-  for (const Case& c : cases) {
-    form.strings[kStringQueryRunning] = c.text;
-    Type(u"s");
-    controller.RunQuery();
-    EXPECT_EQ(form.message, c.markup);
-    runner.Finish();
-  }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "check_controller.h"
-#include "check_messages.h"
 #include "client_identity.h"
 #include "query_library_binding.h"
+#include "test_messages.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/wide_text.h"
@@ -34,7 +34,6 @@ class PlainForm final : public ICheckView {
   void SetEditPasswordChar(UINT, WCHAR) override {}
   bool WasEnterPressed(UINT) override { return false; }
   void SetElementEnabled(UINT, bool) override {}
-  std::u16string GetTableString(UINT) override { return {}; }
 
   std::u16string password, digest, message;
 };
@@ -66,12 +65,12 @@ void Close(QueryLibraryBinding& binding) {
 TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
   struct Case {
     std::string body;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kMessageLeaked},
-      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kMessageNotLeaked},
-      {"", kMessageNetworkError},
+      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kTestMessages.leaked},
+      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kTestMessages.notLeaked},
+      {"", kTestMessages.networkError},
   };
   QueryLibraryBinding binding;
   binding.Bind();
@@ -82,7 +81,8 @@ TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
     const std::u16string address = Wide(server.address());
     PlainForm form;
     CallingRunner runner;
-    CCheckController controller(form, runner, binding.QueryObject(), identity, address);
+    CCheckController controller(form, runner, binding.QueryObject(), identity, address,
+                                kTestMessages);
     runner.controller = &controller;
     form.password = u"secret";
     controller.RunQuery();
@@ -111,11 +111,12 @@ TEST_F(RealLibraryTest, AServiceThatIsNotThereGivesTheNetworkError) {
       Wide("127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()));
   PlainForm form;
   CallingRunner runner;
-  CCheckController controller(form, runner, binding.QueryObject(), identity, address);
+  CCheckController controller(form, runner, binding.QueryObject(), identity, address,
+                              kTestMessages);
   runner.controller = &controller;
   form.password = u"secret";
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.message, kTestMessages.networkError);
   Close(binding);
 }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "check_messages.h"
 #include "scenario_dialog.h"
 #include "tests/support/loopback_http_server.h"
 
@@ -26,6 +25,7 @@ constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
 class MainWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { scenario::LoadProgramResources(); }
+  static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
   void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
 
   // Frees what the program leaves to the process's end: the query object, once no query
@@ -60,7 +60,7 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_EQ(frame.right - frame.left, 320);
   EXPECT_EQ(frame.bottom - frame.top, 200);
-  EXPECT_NE(message.find(WordsOf(kMessageAbout)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().about)), std::string::npos) << message;
   EXPECT_TRUE(library_written);
   EXPECT_TRUE(dialog.shaped_after_first_size);
   Release(dialog, true);
@@ -69,12 +69,12 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
 TEST_F(MainWindow, TypingShowsTheDigestAndTheQueryButtonShowsTheVerdict) {
   struct Case {
     const char* body;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {kTrustYes, kMessageNotLeaked},
-      {kTrustNo, kMessageLeaked},
-      {"", kMessageNetworkError},
+      {kTrustYes, Messages().notLeaked},
+      {kTrustNo, Messages().leaked},
+      {"", Messages().networkError},
   };
   for (const Case& c : cases) {
     server_.SetResponse(Respond(200, c.body));
@@ -116,8 +116,9 @@ TEST_F(MainWindow, EnterInThePasswordBoxQueriesAndBlankPasswordIsMissing) {
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   EXPECT_EQ(dialog.DoModal(), 2);
-  EXPECT_NE(after_enter.find(WordsOf(kMessageLeaked)), std::string::npos) << after_enter;
-  EXPECT_NE(after_spaces.find(WordsOf(kMessagePasswordMissing)), std::string::npos) << after_spaces;
+  EXPECT_NE(after_enter.find(WordsOf(Messages().leaked)), std::string::npos) << after_enter;
+  EXPECT_NE(after_spaces.find(WordsOf(Messages().passwordMissing)), std::string::npos)
+      << after_spaces;
   EXPECT_EQ(server_.requests().size(), 1u);
   Release(dialog, true);
 }
@@ -187,7 +188,7 @@ TEST_F(MainWindow, WindowCloseQueriesAndKeepsTheWindowOpen) {
   };
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(still_open);
-  EXPECT_NE(message.find(WordsOf(kMessageLeaked)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().leaked)), std::string::npos) << message;
   EXPECT_EQ(server_.requests().size(), 1u);
   Release(dialog, true);
 }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "check_messages.h"
 #include "password_digest.h"
 #include "query_worker.h"
 #include "scenario_dialog.h"
@@ -30,6 +29,7 @@ using testsupport::Respond;
 using testsupport::ScriptedResponse;
 namespace headless = platform::headless;
 
+// The running query's message, as the Chinese string table has it.
 constexpr const char16_t* kQueryRunning = u"正在查询…";
 
 ScriptedResponse Held(const char* body) {
@@ -66,6 +66,7 @@ std::pair<DWORD, DWORD> SelectionOf(HWND edit) {
 class QueryWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { scenario::LoadProgramResources(); }
+  static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
 
   void Serve(ScriptedResponse response) {
     server_ = std::make_unique<LoopbackHttpServer>(std::move(response));
@@ -143,7 +144,7 @@ TEST_F(QueryWindow, ARunningQueryShowsItselfAndTheWindowKeepsPainting) {
   EXPECT_FALSE(SameRegion(before, during, message_area));
   EXPECT_TRUE(SameRegion(before, after, button));
   EXPECT_TRUE(enabled_after);
-  EXPECT_NE(message_after.find(WordsOf(kMessageLeaked)), std::string::npos) << message_after;
+  EXPECT_NE(message_after.find(WordsOf(Messages().leaked)), std::string::npos) << message_after;
   Finish(dialog);
 }
 
@@ -187,10 +188,10 @@ TEST_F(QueryWindow, KeysTypedDuringAQueryStayAndALateVerdictIsDroppedForNewText)
     EXPECT_EQ(digest_after, DigestText(PasswordDigestBytes(c.password))) << typed;
     const DWORD length = static_cast<DWORD>(c.password.size());
     if (c.verdict_shown) {
-      EXPECT_NE(message.find(WordsOf(kMessageLeaked)), std::string::npos) << typed << message;
+      EXPECT_NE(message.find(WordsOf(Messages().leaked)), std::string::npos) << typed << message;
       EXPECT_EQ(selection, std::make_pair(DWORD{0}, length)) << typed;
     } else {
-      EXPECT_NE(message.find(WordsOf(kMessageAbout)), std::string::npos) << typed << message;
+      EXPECT_NE(message.find(WordsOf(Messages().about)), std::string::npos) << typed << message;
       EXPECT_EQ(selection, std::make_pair(length, length)) << typed;
     }
     Finish(dialog);
@@ -225,7 +226,7 @@ TEST_F(QueryWindow, NoSecondQueryStartsWhileOneRuns) {
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   EXPECT_EQ(dialog.DoModal(), 2);
-  EXPECT_NE(message.find(WordsOf(kMessageLeaked)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().leaked)), std::string::npos) << message;
   EXPECT_EQ(server_->connection_count(), 2u);
   EXPECT_EQ(server_->requests().size(), 2u);
   Finish(dialog);

@@ -13,11 +13,11 @@
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_rich_text.h>
 #include <skinui/bk_skins.h>
-#include <skinui/bk_string.h>
 #include <skinui/bk_style.h>
 #include <tinyxml.h>
 
 #include "main_dlg.h"
+#include "program_strings.h"
 
 namespace scenario {
 
@@ -32,11 +32,16 @@ inline void LoadProgramResources() {
   BkFontPool::ResetDefaultFont();
   BkSkinPool::Load();
   BkStylePool::Load();
-  BkString::Load();
+  LoadProgramStrings(MessagesLanguage::kChinese);
 }
 
-inline std::string Utf8(const char16_t* text) {
-  std::u16string wide(text);
+// The check's texts of the loaded string table.
+inline const CheckMessages& ProgramMessages() {
+  static const CheckMessages messages = CheckMessagesFromStringTable();
+  return messages;
+}
+
+inline std::string Utf8(const std::u16string& wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -46,7 +51,7 @@ inline std::string Utf8(const char16_t* text) {
 }
 
 // The words of a message without its markup.
-inline std::string WordsOf(const char16_t* markup) {
+inline std::string WordsOf(const std::u16string& markup) {
   std::string words, bytes = Utf8(markup);
   bool inside_tag = false;
   for (char c : bytes) {
@@ -59,7 +64,7 @@ inline std::string WordsOf(const char16_t* markup) {
 
 // The file system path of a path the program built (its separators may be '\\').
 inline std::filesystem::path FilePath(const std::u16string& path) {
-  std::string bytes = Utf8(path.c_str());
+  std::string bytes = Utf8(path);
   for (char& c : bytes)
     if (c == '\\') c = '/';
   return bytes;

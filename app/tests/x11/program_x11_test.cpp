@@ -1,6 +1,7 @@
-// The program itself on a private X server: one copy runs at a time, the close button ends
-// it with exit code 0 and takes the written-out query library away, and closing it while a
-// query waits on a service that never answers ends it at once.
+// The program itself on a private X server: one copy runs at a time, also when the copies
+// run in different languages, the close button ends it with exit code 0 and takes the
+// written-out query library away, and closing it while a query waits on a service that
+// never answers ends it at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,16 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "Qelmor口令安全在线验证工具";
-
-// Waits until `done` holds, at most five seconds.
-template <class Condition>
-bool WaitFor(Condition done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
 
 // The program leaves its query object to the end of the process, as it leaves the library
 // loaded after a system close; a leak checker in the children would turn that into a
@@ -66,22 +57,28 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
   TurnOffLeakCheckerOfChildren();
 
+  // The first copy runs in Chinese, the second in English: its window's title differs
+  // from the one the second copy would give its own.
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
   x11test::Child first({CHECKPASS_PROGRAM});
   x11test::Peer peer;
   Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
+  ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
       << "the first copy makes no window";
   // The X window carries its title from creation on, before the dialog has set itself up
   // and is shown: wait until it is on the screen.
-  ASSERT_TRUE(WaitFor([&] { return peer.Viewable(window); })) << "the first copy shows no window";
+  ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); }))
+      << "the first copy shows no window";
   // Without an XDG templates folder the library goes to the program's own one.
   const std::filesystem::path library =
       std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
   EXPECT_TRUE(std::filesystem::exists(library));
 
   int code = -1;
+  setenv("LC_ALL", "en_US.UTF-8", 1);
   x11test::Child second({CHECKPASS_PROGRAM});
-  ASSERT_TRUE(WaitFor([&] { return second.Finished(&code); })) << "the second copy runs on";
+  ASSERT_TRUE(x11test::WaitFor([&] { return second.Finished(&code); }))
+      << "the second copy runs on";
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(first.Finished(&code));
 
@@ -92,7 +89,8 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   // The close button sits 33 pixels from the right edge, two below the top, 28 wide.
   MovePointer(x + width - 33 + 14, y + 12);
   Click();
-  ASSERT_TRUE(WaitFor([&] { return first.Finished(&code); })) << "the close button did nothing";
+  ASSERT_TRUE(x11test::WaitFor([&] { return first.Finished(&code); }))
+      << "the close button did nothing";
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(std::filesystem::exists(library));
 }
@@ -117,12 +115,14 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
     stall.never_answer = true;
     testsupport::LoopbackHttpServer service(stall);
     setenv("CHECKPASS_SERVER", service.address().c_str(), 1);
+    setenv("LC_ALL", "zh_CN.UTF-8", 1);
 
     x11test::Child program({CHECKPASS_PROGRAM});
     x11test::Peer peer;
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; })) << c.how;
-    ASSERT_TRUE(WaitFor([&] { return peer.Viewable(window); })) << c.how;
+    ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
+        << c.how;
+    ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); })) << c.how;
     int x = 0, y = 0, width = 0, height = 0;
     ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
 
@@ -136,8 +136,8 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
     Click();
     EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", "abc"}), 0);
     EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return service.connection_count() >= 1; })) << c.how;
-    EXPECT_TRUE(WaitFor([&] { return button() != button_before; }))
+    ASSERT_TRUE(x11test::WaitFor([&] { return service.connection_count() >= 1; })) << c.how;
+    EXPECT_TRUE(x11test::WaitFor([&] { return button() != button_before; }))
         << c.how << ": the window does not show the query under way";
 
     const std::filesystem::path library =
@@ -149,7 +149,8 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
     else
       peer.RequestClose(window);
     int code = -1;
-    ASSERT_TRUE(WaitFor([&] { return program.Finished(&code); })) << c.how << " did nothing";
+    ASSERT_TRUE(x11test::WaitFor([&] { return program.Finished(&code); }))
+        << c.how << " did nothing";
     const auto took = std::chrono::steady_clock::now() - asked;
     std::printf("[  close   ] %s during a stalled query: the program ended after %.0f ms\n", c.how,
                 std::chrono::duration<double, std::milli>(took).count());

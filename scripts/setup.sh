@@ -11,7 +11,7 @@ packages=(
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind
   xvfb xdotool xclip x11-utils openbox wrk nginx-light
   # install rules and their checks (desktop file, AppStream data, manual pages, service
   # unit), and the Debian package with its checks

@@ -1,4 +1,5 @@
-// LoadBitmapW, LoadIconW and LoadImageW: from the module's resources or from files.
+// LoadBitmapW, LoadIconW and LoadImageW: from the module's resources or from files; and
+// CreateIconFromResourceEx: an icon from one image's bytes in memory.
 #include <cstring>
 #include <string>
 
@@ -34,12 +35,25 @@ std::uint32_t Read32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-HICON IconFromImage(DecodedImage image, int cx, int cy, bool shared) {
+// Icons larger than this on a side are refused rather than scaled.
+constexpr int kMaxIconSide = 1024;
+
+// The picture at cx × cy (its own size for 0). An icon's hot spot is its centre; a
+// cursor's is given at the picture's own size and scales with it.
+HICON IconFromImage(const DecodedImage& image, int cx, int cy, bool shared,
+                    std::optional<POINT> cursor_hotspot = std::nullopt) {
   if (cx <= 0) cx = image.width;
   if (cy <= 0) cy = image.height;
+  if (cx > kMaxIconSide || cy > kMaxIconSide) return nullptr;
   DecodedImage scaled = ScaleImage(image, cx, cy);
-  return CreateIconFromPixels(scaled.width, scaled.height, scaled.pixels.data(), true,
-                              POINT{cx / 2, cy / 2}, shared);
+  POINT hotspot{cx / 2, cy / 2};
+  if (cursor_hotspot) {
+    hotspot =
+        POINT{static_cast<LONG>(static_cast<long long>(cursor_hotspot->x) * cx / image.width),
+              static_cast<LONG>(static_cast<long long>(cursor_hotspot->y) * cy / image.height)};
+  }
+  return CreateIconFromPixels(scaled.width, scaled.height, scaled.pixels.data(), !cursor_hotspot,
+                              hotspot, shared);
 }
 
 // A whole .ico file: ICONDIR, 16-byte entries with file offsets.
@@ -96,9 +110,6 @@ std::string SharedKey(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int c
   return key;
 }
 
-// Icons larger than this on a side are refused rather than scaled.
-constexpr int kMaxIconSide = 1024;
-
 HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy, UINT flags) {
   if (cx > kMaxIconSide || cy > kMaxIconSide) return nullptr;
   bool shared = (flags & LR_SHARED) != 0;
@@ -122,7 +133,7 @@ HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy, UINT flag
     image = IconFromResource(instance, name, cx ? cx : 32, cy ? cy : 32);
   }
   if (!image) return nullptr;
-  HICON icon = IconFromImage(std::move(*image), cx, cy, shared);
+  HICON icon = IconFromImage(*image, cx, cy, shared);
   if (shared) GdiTables::Get().SharedImages()[key] = icon;
   return icon;
 }
@@ -146,6 +157,28 @@ HANDLE LoadBitmapImage(HINSTANCE instance, LPCWSTR name, UINT flags) {
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
+
+HICON WINAPI CreateIconFromResourceEx(PBYTE bits, DWORD size, BOOL icon, DWORD version, int cx,
+                                      int cy, UINT flags) {
+  if (!bits || version < 0x00020000 || version > 0x00030000 || cx < 0 || cy < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::optional<POINT> hotspot;
+  const unsigned char* image_bits = bits;
+  size_t image_size = size;
+  if (!icon) {
+    if (size < 4) return nullptr;
+    hotspot = POINT{Read16(bits), Read16(bits + 2)};
+    image_bits += 4;
+    image_size -= 4;
+  }
+  std::optional<DecodedImage> image = DecodeIconImage(image_bits, image_size);
+  if (!image) return nullptr;
+  if ((flags & LR_DEFAULTSIZE) && cx == 0) cx = 32;
+  if ((flags & LR_DEFAULTSIZE) && cy == 0) cy = 32;
+  return IconFromImage(*image, cx, cy, false, hotspot);
+}
 
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   if (!name) return nullptr;

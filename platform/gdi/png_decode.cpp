@@ -32,6 +32,19 @@ void OnWarning(png_structp, png_const_charp) {}
 
 constexpr png_uint_32 kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+// Deflate turns no byte into more than 1032 (a 258-byte match costs at least two bits).
+constexpr std::uint64_t kMaxInflation = 1032;
+
+// Whether `compressed` bytes can hold the declared picture's pixel data at all: its rows
+// at the file's own depth, before any transform, come from inflating at most that many.
+bool DataCanHoldPicture(png_structp png, png_infop info, size_t compressed) {
+  const std::uint64_t width = png_get_image_width(png, info);
+  const std::uint64_t height = png_get_image_height(png, info);
+  const std::uint64_t bits =
+      static_cast<std::uint64_t>(png_get_bit_depth(png, info)) * png_get_channels(png, info);
+  const std::uint64_t least_inflated = width * bits / 8 * height;
+  return least_inflated <= static_cast<std::uint64_t>(compressed) * kMaxInflation;
+}
 
 // Fills `image` (pixels sized here); false on any libpng error.
 bool Decode(MemoryReader* reader, DecodedImage* image, std::vector<png_bytep>* rows) {
@@ -52,6 +65,8 @@ bool Decode(MemoryReader* reader, DecodedImage* image, std::vector<png_bytep>* r
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (width == 0 || height == 0 || static_cast<std::uint64_t>(width) * height > kMaxPixels)
     png_error(png, "size");
+  // A tiny file that declares a huge picture is refused before its pixels are allocated.
+  if (!DataCanHoldPicture(png, info, reader->size - reader->offset)) png_error(png, "no data");
   int color_type = png_get_color_type(png, info);
   bool alpha = (color_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);

@@ -1,8 +1,10 @@
 // Lines, rectangles, rounded rectangles, ellipses and filled rectangles and regions.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "gdi/canvas.h"
+#include "gdi/line_steps.h"
 #include "gdi/objects.h"
 
 namespace platform::gdi {
@@ -52,6 +54,9 @@ bool BrushColor(DeviceContext& dc, HBRUSH handle, COLORREF& color) {
 }
 
 // Draws a pen stroke from (x0, y0) to (x1, y1), surface coordinates, last point excluded.
+// Only the stretch whose pixels can land inside the clip's bounds is walked, so that a
+// stroke costs what it shows however far the line runs; dashes keep the phase they have
+// when walked from the start.
 void StrokeLine(Canvas& canvas, const LOGPEN& pen, int x0, int y0, int x1, int y1) {
   DeviceContext& dc = canvas.dc();
   std::uint32_t ink = canvas.Pixel(pen.lopnColor);
@@ -60,13 +65,24 @@ void StrokeLine(Canvas& canvas, const LOGPEN& pen, int x0, int y0, int x1, int y
   int width = std::clamp<int>(pen.lopnWidth.x, 1, 4096);
   // Wide pens draw solid whatever their style (Win32's cosmetic pens only dash at width 1).
   const DashPattern* pattern = width == 1 ? PatternFor(pen.lopnStyle) : nullptr;
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx - dy;
-  int run = 0, run_left = pattern ? pattern->runs[0] : 0;
-  int x = x0, y = y0;
   int half = (width - 1) / 2;
-  while (x != x1 || y != y1) {
+  if (canvas.clip().empty()) return;
+  // A point draws the square from (x - half, y - half), `width` on a side.
+  const RECT bounds = canvas.clip().Bounds();
+  const RECT reach{bounds.left + half - width + 1, bounds.top + half - width + 1,
+                   bounds.right + half, bounds.bottom + half};
+  const LineSteps line(POINT{x0, y0}, POINT{x1, y1});
+  const std::optional<LineSteps::Range> visible = line.StepsWithin(reach);
+  if (!visible) return;
+  int run = 0, run_left = 0;
+  if (pattern) {
+    int period = 0;
+    for (int i = 0; i < pattern->count; ++i) period += pattern->runs[i];
+    int into = static_cast<int>(visible->first % period);
+    while (into >= pattern->runs[run]) into -= pattern->runs[run++];
+    run_left = pattern->runs[run] - into;
+  }
+  line.Walk(visible->first, visible->last, [&](int x, int y) {
     bool on = !pattern || (run % 2) == 0;
     if (width == 1) {
       if (on)
@@ -80,16 +96,7 @@ void StrokeLine(Canvas& canvas, const LOGPEN& pen, int x0, int y0, int x1, int y
       run = (run + 1) % pattern->count;
       run_left = pattern->runs[run];
     }
-    int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  });
 }
 
 PenObject* CurrentPen(DeviceContext& dc) {

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <skinui/bk_font_pool.h>
+#include <skinui/bk_real_wnd.h>
 #include <skinui/bk_rich_text.h>
 #include <skinui/bk_string.h>
 #include <tinyxml.h>
@@ -150,6 +152,85 @@ TEST(DialogViewLayout, FindsElementsHeaderFirstThenBodyThenFooter) {
   view.SetItemText(99, u"nothing");
   view.SetItemAttribute(99, "show", "0");
   EXPECT_FALSE(view.IsItemChecked(99));
+}
+
+TEST(DialogViewRendering, PaintsIntoAGivenDcAndAreaWithoutAWindow) {
+  BkFontPool::ResetDefaultFont();
+  CBkDialogView view;
+  ASSERT_TRUE(view.LoadLayoutXml(kLayout));
+  TestCanvas canvas(400, 300, RGB(1, 2, 3));
+  HDC dc = canvas.dc();
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, RGB(9, 9, 9));
+  HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  const RECT area{40, 50, 360, 250};
+  view.RenderInto(dc, area);
+  EXPECT_EQ(view.Header().GetRect().top, 50);
+  EXPECT_EQ(view.Footer().GetRect().bottom, 250);
+  EXPECT_EQ(view.Body().GetRect().left, 40);
+  EXPECT_EQ(canvas.Rgb(40 + 150, 50 + 20), 0xFF0000u) << "header";
+  EXPECT_EQ(canvas.Rgb(40 + 300, 50 + 100), 0x00FF00u) << "body";
+  EXPECT_EQ(canvas.Rgb(40 + 300, 50 + 190), 0x0000FFu) << "footer";
+  const auto outside = [](std::uint32_t rgb) { return rgb != 0x010203u; };
+  EXPECT_EQ(canvas.CountPixels(RECT{0, 0, 400, 50}, outside), 0);
+  EXPECT_EQ(canvas.CountPixels(RECT{0, 250, 400, 300}, outside), 0);
+  EXPECT_EQ(canvas.CountPixels(RECT{0, 0, 40, 300}, outside), 0);
+  EXPECT_EQ(canvas.CountPixels(RECT{360, 0, 400, 300}, outside), 0);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE) << "the DC's state is left as it was";
+  EXPECT_EQ(GetTextColor(dc), RGB(9, 9, 9));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+
+  // With an update region only that part is painted again, and nothing is placed anew.
+  view.Body().ApplyAttribute("crbg", "FFFF00", FALSE);
+  HRGN update = CreateRectRgn(300, 120, 320, 140);
+  view.RenderInto(dc, area, update);
+  DeleteObject(update);
+  EXPECT_EQ(canvas.Rgb(310, 130), 0xFFFF00u);
+  EXPECT_EQ(canvas.Rgb(299, 130), 0x00FF00u);
+  EXPECT_EQ(canvas.Rgb(310, 140), 0x00FF00u);
+
+  // A layout read again is placed again.
+  ASSERT_TRUE(view.LoadLayoutXml("<layer><body crbg=\"0000FF\"/></layer>"));
+  view.RenderInto(dc, area);
+  EXPECT_EQ(view.Body().GetRect().top, 50);
+  EXPECT_EQ(canvas.Rgb(40 + 150, 50 + 20), 0x0000FFu);
+}
+
+TEST(DialogViewRendering, RepaintingALinkLeavesTheTextAroundItAsItWas) {
+  BkFontPool::ResetDefaultFont();
+  CBkDialogView view;
+  // A large font, so that the text is antialiased: text drawn again over itself darkens.
+  ASSERT_TRUE(view.LoadLayoutXml(
+      "<layer><body crbg=\"FFFFFF\"><richtext id=\"9\" pos=\"0,0,-0,-0\" defaultfont=\"0800\">"
+      "Some words before <a id=\"7\">the link</a> and more words after it, on two lines"
+      "</richtext></body></layer>"));
+  TestCanvas canvas(320, 200, RGB(1, 2, 3));
+  const RECT area{0, 0, 320, 200};
+  view.RenderInto(canvas.dc(), area);
+  auto* rich = dynamic_cast<CBkRichText*>(view.FindElement(9));
+  ASSERT_NE(rich, nullptr);
+  ASSERT_EQ(rich->GetLinks().size(), 1u);
+  const RECT link = rich->GetLinks()[0].rect;
+  std::vector<std::uint32_t> before;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) before.push_back(canvas.Rgb(x, y));
+  }
+  const POINT on{(link.left + link.right) / 2, (link.top + link.bottom) / 2};
+  // Hovering the link and leaving it, as the view repaints the link's rectangle each time.
+  for (int i = 0; i < 6; ++i) {
+    rich->SendElementMessage(i % 2 ? WM_MOUSELEAVE : WM_MOUSEMOVE, 0, MAKELPARAM(on.x, on.y));
+    HRGN update = CreateRectRgn(link.left, link.top, link.right, link.bottom);
+    view.RenderInto(canvas.dc(), area, update);
+    DeleteObject(update);
+  }
+  int changed_outside = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (PtInRect(&link, POINT{x, y})) continue;
+      if (canvas.Rgb(x, y) != before[static_cast<std::size_t>(y) * 320 + x]) ++changed_outside;
+    }
+  }
+  EXPECT_EQ(changed_outside, 0) << "text outside the repainted link was drawn again";
 }
 
 TEST_F(DialogView, PlacesHeaderFooterAndBodyInTheClientArea) {
@@ -428,6 +509,50 @@ TEST_F(DialogView, ControlMessagesAreReflectedBackToTheControl) {
             0x5A5A);
   ReleaseDC(child, dc);
   DestroyWindow(child);
+}
+
+}  // namespace
+
+namespace {
+
+// The rectangle of a child window in its parent's client coordinates.
+RECT ChildRect(HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST_F(DialogView, HostedControlsOfALayoutReadIntoARunningViewTakeTheirAttributes) {
+  Open(kLayout);
+  ASSERT_TRUE(view_.LoadLayoutXml(
+      "<layer><header height=\"20\"/><body>"
+      "<dlg pos=\"10,10,-10,-10\"><wtledit id=\"1005\" ctrlid=\"1005\" pos=\"5,5,105,25\" "
+      "max=\"4\" password=\"1\" multiline=\"1\"/></dlg>"
+      "<wtllistctrl id=\"1009\" ctrlid=\"1009\" pos=\"10,80,110,120\"/>"
+      "</body></layer>"));
+  struct Case {
+    int ctrlid;
+    RECT rect;  // the element's, in the view's client area
+  };
+  const Case cases[] = {{1005, {15, 35, 115, 55}}, {1009, {10, 100, 110, 140}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ctrlid);
+    HWND control = GetDlgItem(view_.m_hWnd, c.ctrlid);
+    ASSERT_NE(control, nullptr) << "created with its control id";
+    auto* element = dynamic_cast<CBkRealWnd*>(view_.FindElement(c.ctrlid));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetHostedHwnd(), control);
+    const RECT& rect = element->GetRect();
+    EXPECT_TRUE(EqualRect(&rect, &c.rect)) << rect.left << "," << rect.top;
+    const RECT placed = ChildRect(control);
+    EXPECT_TRUE(EqualRect(&placed, &c.rect)) << placed.left << "," << placed.top;
+    EXPECT_TRUE(IsWindowVisible(control));
+  }
+  HWND edit = GetDlgItem(view_.m_hWnd, 1005);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE));
+  EXPECT_EQ(style & (ES_PASSWORD | ES_MULTILINE), static_cast<DWORD>(ES_PASSWORD | ES_MULTILINE));
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 4);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The program's main window layout with its real skins, styles and images: loaded into
-// header, body and footer sections the way the dialog view builds them, placed in a
-// 320 × 200 client area and painted into a memory DC.
+// The program's main window layout with its real skins, styles and images: read by a dialog
+// view without a window, which places it in a 320 × 200 area and paints it into a memory DC.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include <skinui/bk_bmp_pool.h>
+#include <skinui/bk_dialog_view.h>
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_resource.h>
 #include <skinui/bk_skins.h>
@@ -36,48 +35,12 @@ class MainLayout : public ::testing::Test {
     if (english_) {
       ASSERT_TRUE(BkString::LoadResource(kEnglishStrings));
     }
-    std::string xml;
-    ASSERT_TRUE(BkResource::LoadXml(BKRES_MAIN_LAYOUT, xml));
-    ASSERT_TRUE(BkParseXml(document_, xml.c_str()));
-    const TiXmlElement* layer = document_.RootElement();
-    ASSERT_STREQ(layer->Value(), "layer");
-    LoadSection(header_, layer->FirstChildElement("header"), "0,0,-0,%d");
-    LoadSection(footer_, layer->FirstChildElement("footer"), "0,-%d,-0,-0");
-    ASSERT_TRUE(body_.LoadFromXml(layer->FirstChildElement("body")));
-    body_.ApplyAttribute("pos", "0,0,-0,-0", TRUE);
-    PlaceSections(320, 200);
+    ASSERT_TRUE(view_.LoadLayoutResource(BKRES_MAIN_LAYOUT));
     canvas_ = std::make_unique<TestCanvas>(320, 200, RGB(0, 0, 0));
-    HDC dc = canvas_->dc();
-    HGDIOBJ old_font = SelectObject(dc, BkFontPool::GetFont(0));
-    SetBkMode(dc, TRANSPARENT);
-    header_.PaintInRegion(dc, nullptr);
-    body_.PaintInRegion(dc, nullptr);
-    footer_.PaintInRegion(dc, nullptr);
-    SelectObject(dc, old_font);
+    view_.RenderInto(canvas_->dc(), RECT{0, 0, 320, 200});
   }
 
-  static void LoadSection(CBkDialog& section, const TiXmlElement* element, const char* format) {
-    ASSERT_TRUE(section.LoadFromXml(element));
-    char pos[32];
-    std::snprintf(pos, sizeof(pos), format, BkDecimal(element->Attribute("height")));
-    section.ApplyAttribute("pos", pos, TRUE);
-  }
-
-  void PlaceSections(int width, int height) {
-    Place(header_, 0, 0, width, height);
-    const int header_bottom = header_.GetRect().bottom;
-    Place(footer_, 0, 0, width, height);
-    const int footer_height = Height(footer_.GetRect());
-    Place(footer_, 0, height - footer_height, width, footer_height);
-    Place(body_, 0, header_bottom, width, height - footer_height - header_bottom);
-  }
-
-  CBkWindow* Find(int id) {
-    for (CBkDialog* section : {&header_, &body_, &footer_}) {
-      if (CBkWindow* found = section->FindChildById(id)) return found;
-    }
-    return nullptr;
-  }
+  CBkWindow* Find(int id) { return view_.FindElement(id); }
 
   // The pixel of the program's 11 × 37 frame bitmap, as 0xRRGGBB.
   static std::uint32_t FrameSource(int x, int y) {
@@ -108,10 +71,10 @@ class MainLayout : public ::testing::Test {
   // minimise button, the labels before their panels, the button's and the check box's
   // texts inside them, and every message within the message area's height.
   void ExpectTextsFit() {
-    const CBkWindow* title = header_.GetChild(1);
+    const CBkWindow* title = view_.Header().GetChild(1);
     EXPECT_FALSE(title->GetInnerText().empty());
     EXPECT_LE(title->GetRect().right, Find(60003)->GetRect().left) << "title";
-    auto* form = static_cast<CBkPanel*>(body_.GetChild(0));
+    auto* form = static_cast<CBkPanel*>(view_.Body().GetChild(0));
     for (std::size_t label : {0u, 2u}) {
       EXPECT_FALSE(form->GetChild(label)->GetInnerText().empty());
       EXPECT_LE(form->GetChild(label)->GetRect().right, form->GetChild(label + 1)->GetRect().left)
@@ -156,8 +119,8 @@ class MainLayout : public ::testing::Test {
   }
 
   bool english_;
-  TiXmlDocument document_;
-  CBkDialog header_, body_, footer_;
+  // No window: the view places and paints its sections into the canvas itself.
+  CBkDialogView view_;
   std::unique_ptr<TestCanvas> canvas_;
 };
 
@@ -172,18 +135,18 @@ TEST_F(MainLayout, TextsFitTheirPlaces) {
 }
 
 TEST_F(MainLayoutInEnglish, TextsFitTheirPlaces) {
-  EXPECT_EQ(header_.GetChild(1)->GetInnerText(), u"Qelmor Online Password Check");
+  EXPECT_EQ(view_.Header().GetChild(1)->GetInnerText(), u"Qelmor Online Password Check");
   ExpectTextsFit();
 }
 
 TEST_F(MainLayout, SectionsSplitTheClientArea) {
-  ExpectRect(header_.GetRect(), 0, 0, 320, 32, "header");
-  ExpectRect(body_.GetRect(), 0, 32, 320, 165, "body");
-  ExpectRect(footer_.GetRect(), 0, 165, 320, 200, "footer");
-  EXPECT_EQ(header_.GetChildCount(), 4u);
-  EXPECT_EQ(footer_.GetChildCount(), 2u);
-  ASSERT_EQ(body_.GetChildCount(), 1u);
-  EXPECT_EQ(static_cast<CBkPanel*>(body_.GetChild(0))->GetChildCount(), 5u);
+  ExpectRect(view_.Header().GetRect(), 0, 0, 320, 32, "header");
+  ExpectRect(view_.Body().GetRect(), 0, 32, 320, 165, "body");
+  ExpectRect(view_.Footer().GetRect(), 0, 165, 320, 200, "footer");
+  EXPECT_EQ(view_.Header().GetChildCount(), 4u);
+  EXPECT_EQ(view_.Footer().GetChildCount(), 2u);
+  ASSERT_EQ(view_.Body().GetChildCount(), 1u);
+  EXPECT_EQ(static_cast<CBkPanel*>(view_.Body().GetChild(0))->GetChildCount(), 5u);
 }
 
 TEST_F(MainLayout, ElementsLandWhereTheLayoutPutsThem) {
@@ -202,9 +165,9 @@ TEST_F(MainLayout, ElementsLandWhereTheLayoutPutsThem) {
   EXPECT_STREQ(Find(1010)->GetTagName(), "richtext");
   EXPECT_STREQ(Find(60001)->GetTagName(), "imgbtn");
 
-  const CBkWindow* icon = header_.GetChild(0);
+  const CBkWindow* icon = view_.Header().GetChild(0);
   ExpectRect(icon->GetRect(), 5, 7, 21, 23, "icon");
-  const CBkWindow* title = header_.GetChild(1);
+  const CBkWindow* title = view_.Header().GetChild(1);
   EXPECT_EQ(title->GetRect().left, 25);
   EXPECT_EQ(title->GetRect().top, 10);
   EXPECT_GT(Width(title->GetRect()), 100);
@@ -220,7 +183,7 @@ TEST_F(MainLayout, HeaderShowsTheTopOfTheFrame) {
       EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(x - 309, y)) << x << "," << y;
     }
     for (int x : {240, 250, 255}) {
-      ASSERT_FALSE(CoveredByAChild(header_, x, y)) << x << "," << y;
+      ASSERT_FALSE(CoveredByAChild(view_.Header(), x, y)) << x << "," << y;
       EXPECT_EQ(canvas_->Rgb(x, y), FrameSource(5, y)) << x << "," << y;
     }
   }
@@ -281,12 +244,12 @@ TEST_F(MainLayout, CaptionButtonsShowTheFirstPictureOfTheirStrips) {
 }
 
 TEST_F(MainLayout, HitTestsFindTheElementsUnderThePoint) {
-  EXPECT_EQ(BkWindowRegistry::GetWindow(body_.HitTest(POINT{100, 50}))->GetId(), 1005);
-  EXPECT_EQ(BkWindowRegistry::GetWindow(body_.HitTest(POINT{50, 44}))->GetId(), 1007);
-  EXPECT_EQ(BkWindowRegistry::GetWindow(footer_.HitTest(POINT{250, 180}))->GetId(), 2);
-  EXPECT_EQ(BkWindowRegistry::GetWindow(header_.HitTest(POINT{290, 5}))->GetId(), 60001);
-  EXPECT_EQ(header_.HitTest(POINT{240, 5}), header_.GetHandle());
-  EXPECT_EQ(header_.HitTest(POINT{240, 32}), 0u);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Body().HitTest(POINT{100, 50}))->GetId(), 1005);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Body().HitTest(POINT{50, 44}))->GetId(), 1007);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Footer().HitTest(POINT{250, 180}))->GetId(), 2);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Header().HitTest(POINT{290, 5}))->GetId(), 60001);
+  EXPECT_EQ(view_.Header().HitTest(POINT{240, 5}), view_.Header().GetHandle());
+  EXPECT_EQ(view_.Header().HitTest(POINT{240, 32}), 0u);
 }
 
 }  // namespace

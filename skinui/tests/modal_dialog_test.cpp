@@ -30,6 +30,8 @@ class TestDialog : public CBkDialogImpl<TestDialog>, public CWHRoundRectFrameHel
   std::function<void(TestDialog&, UINT)> on_click;
   std::vector<UINT> clicks;
   std::vector<std::string> click_tags;
+  int mouse_enters = 0;
+  int mouse_leaves = 0;
   int initialisations = 0;
 
   BEGIN_MSG_MAP(TestDialog)
@@ -51,6 +53,8 @@ class TestDialog : public CBkDialogImpl<TestDialog>, public CWHRoundRectFrameHel
   }
   LRESULT OnNotify(UINT, WPARAM wparam, LPARAM lparam, BOOL& handled) {
     const auto* click = reinterpret_cast<const BkClickNotify*>(lparam);
+    if (wparam == BKVIEW_CTRL_ID && click->hdr.code == NOTIFY_MOUSEENTER) ++mouse_enters;
+    if (wparam == BKVIEW_CTRL_ID && click->hdr.code == NOTIFY_MOUSELEAVE) ++mouse_leaves;
     if (wparam != BKVIEW_CTRL_ID || click->hdr.code != NOTIFY_CLICK) {
       handled = FALSE;
       return 0;
@@ -326,6 +330,67 @@ TEST_F(ModalDialog, FramelessClientAndMaximisedGeometryThroughTheWindow) {
     self.EndDialog(1);
   };
   EXPECT_EQ(dialog.DoModal(), 1);
+}
+
+// Dispatches what is queued, inside a running modal loop.
+void PumpQueued() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// The screen point of (x, y) in the dialog's client area.
+POINT OnScreen(HWND dialog, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(dialog, &point);
+  return point;
+}
+
+TEST_F(ModalDialog, ASecondRunStartsWithoutTheFirstRunsHoverPushOrCapture) {
+  TestDialog dialog;
+  ASSERT_TRUE(dialog.View().LoadLayoutXml(kLayout));
+  // Button 1 lies at (10, 40)-(60, 60) of the client area, below the 30 pixel header.
+  dialog.scenario = [](TestDialog& self) {
+    const POINT button = OnScreen(self.m_hWnd, 30, 50);
+    headless::AdvanceInputClock(1000);
+    headless::MouseMove(button.x, button.y);
+    headless::MouseDown(button.x, button.y);
+    PumpQueued();
+    // The run ends with the button hovered, pushed and the mouse captured.
+    ASSERT_NE(self.View().FindElement(1)->GetState() & (ELEM_HOVER | ELEM_PUSHED), 0u);
+    self.EndDialog(1);
+  };
+  ASSERT_EQ(dialog.DoModal(), 1);
+  headless::MouseUp(0, 0);
+  PumpQueued();
+  const int enters_of_first_run = dialog.mouse_enters;
+  ASSERT_EQ(enters_of_first_run, 1);
+  dialog.clicks.clear();
+
+  dialog.scenario = [](TestDialog& self) {
+    CBkWindow* button = self.View().FindElement(1);
+    EXPECT_EQ(button->GetState() & (ELEM_HOVER | ELEM_PUSHED), 0u) << "no stale look";
+    const POINT on = OnScreen(self.m_hWnd, 30, 50);
+    headless::AdvanceInputClock(1000);
+    headless::MouseMove(on.x, on.y);
+    PumpQueued();
+    EXPECT_EQ(self.mouse_enters, 2) << "the mouse entering the new window is reported";
+    EXPECT_NE(button->GetState() & ELEM_HOVER, 0u);
+    headless::MouseDown(on.x, on.y);
+    headless::MouseUp(on.x, on.y);
+    PumpQueued();
+    EXPECT_EQ(self.clicks, (std::vector<UINT>{1})) << "a press is taken: no stale capture";
+    const POINT away = OnScreen(self.m_hWnd, -50, -50);
+    headless::MouseMove(away.x, away.y);
+    PumpQueued();
+    EXPECT_EQ(self.mouse_leaves, 1) << "and its leaving";
+    EXPECT_EQ(button->GetState() & ELEM_HOVER, 0u);
+    self.EndDialog(2);
+  };
+  dialog.on_click = nullptr;
+  EXPECT_EQ(dialog.DoModal(), 2);
 }
 
 }  // namespace

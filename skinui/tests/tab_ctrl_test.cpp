@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <skinui/bk_real_wnd.h>
 #include <skinui/bk_skins.h>
 #include <skinui/bk_style.h>
 #include <skinui/bk_tab_ctrl.h>
@@ -32,6 +33,7 @@ class TabHost {
 
   HWND host() const { return windows_.host(); }
   std::vector<Switch> switches;
+  int repaint_requests = 0;
   bool refuse = false;
 
  private:
@@ -43,6 +45,7 @@ class TabHost {
           Switch{header->idFrom, notice->id, notice->newTab, notice->oldTab, wparam});
       if (refuse) notice->cancel = 1;
     }
+    if (to == windows_.host() && header->code == NOTIFY_REDRAWRECT) ++repaint_requests;
   }
 
   OwnerAndHost windows_{
@@ -145,7 +148,7 @@ TEST_F(TabCtrlTest, TabRectanglesStepByWidthAndSpacingAfterTheOffset) {
   EXPECT_EQ(Tabs().GetAlign(), BKTAB_ALIGN_LEFT);
 }
 
-TEST_F(TabCtrlTest, OnlyTheFirstPageIsShownAfterLoadingAndOtherTagsAreIgnored) {
+TEST_F(TabCtrlTest, OnlyTheCurrentPageIsShownAfterLoadingAndOtherTagsAreIgnored) {
   CBkTabCtrl& tabs = Load("tabwidth=\"60\" tabheight=\"20\"",
                           std::string(kThreePages) + "<text id=\"9\"/><Tab title=\"x\"/>");
   ASSERT_EQ(tabs.GetPageCount(), 3u);
@@ -154,6 +157,50 @@ TEST_F(TabCtrlTest, OnlyTheFirstPageIsShownAfterLoadingAndOtherTagsAreIgnored) {
   EXPECT_TRUE(tabs.GetPage(2)->GetState() & ELEM_HIDDEN);
   EXPECT_EQ(tabs.FindChildById(9), nullptr);
   EXPECT_EQ(tabs.GetPage(2)->GetTitle(), u"Three");
+}
+
+// Page i holds a coloured text 10i+1 at the frame's corner and an edit box 20i+1 below it.
+const char* const kPagesWithBoxes =
+    "<tab title=\"One\"><text id=\"101\" pos=\"0,0,20,10\" crbg=\"FF0000\"/>"
+    "<wtledit id=\"201\" ctrlid=\"201\" pos=\"0,20,80,40\"/></tab>"
+    "<tab title=\"Two\"><text id=\"102\" pos=\"0,0,20,10\" crbg=\"0000FF\"/>"
+    "<wtledit id=\"202\" ctrlid=\"202\" pos=\"0,20,80,40\"/></tab>"
+    "<tab title=\"Three\"><text id=\"103\" pos=\"0,0,20,10\" crbg=\"00FF00\"/>"
+    "<wtledit id=\"203\" ctrlid=\"203\" pos=\"0,20,80,40\"/></tab>";
+
+TEST_F(TabCtrlTest, TheCurrentPageFollowsCurselAtLoadingAndAtRunTime) {
+  const std::uint32_t colours[] = {0xFF0000, 0x0000FF, 0x00FF00};
+  auto expect_current = [&](CBkTabCtrl& tabs, int current, const std::string& when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(tabs.GetCurrentTab(), current);
+    for (int i = 0; i < 3; ++i) {
+      const bool shown = i == current;
+      EXPECT_EQ((tabs.GetPage(static_cast<std::size_t>(i))->GetState() & ELEM_HIDDEN) == 0, shown)
+          << "page " << i;
+      auto* box = dynamic_cast<CBkWtlEditWapper*>(tabs.FindChildById(201 + i));
+      ASSERT_NE(box, nullptr);
+      const LONG style = GetWindowLongW(*box->GetControlHwnd(), GWL_STYLE);
+      EXPECT_EQ((style & WS_VISIBLE) != 0, shown) << "box of page " << i;
+    }
+    Paint();
+    const RECT text = tabs.FindChildById(101 + current)->GetRect();
+    EXPECT_EQ(canvas_->Rgb(text.left + 1, text.top + 1), colours[current]);
+    EXPECT_EQ(tabs.HitTest(POINT{text.left + 1, text.top + 1}),
+              tabs.FindChildById(101 + current)->GetHandle());
+    const int before = host_.repaint_requests;
+    tabs.FindChildById(101 + current)->RequestRepaint(text);
+    EXPECT_EQ(host_.repaint_requests, before + 1) << "the current page's repaint is dropped";
+  };
+  for (int at_load : {0, 1, 2}) {
+    CBkTabCtrl& tabs =
+        Load("tabwidth=\"60\" tabheight=\"20\" cursel=\"" + std::to_string(at_load) + "\"",
+             kPagesWithBoxes);
+    expect_current(tabs, at_load, "cursel " + std::to_string(at_load) + " at loading");
+    const int later = (at_load + 1) % 3;
+    tabs.ApplyAttribute("cursel", std::to_string(later).c_str(), FALSE);
+    expect_current(tabs, later, "cursel " + std::to_string(later) + " set later");
+    EXPECT_TRUE(host_.switches.empty()) << "the owner's own choice is not put to the host";
+  }
 }
 
 TEST_F(TabCtrlTest, ClicksSwitchWithTheHostsConsent) {

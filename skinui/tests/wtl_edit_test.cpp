@@ -2,6 +2,7 @@
 // for Enter and typed characters, the focus notices and the prompt with the password
 // character, the reflected colours, the enabled state and the vertical scroll bar.
 #include <algorithm>
+#include <vector>
 
 #include <skinui/bk_font_pool.h>
 
@@ -321,6 +322,111 @@ TEST_F(EditBox, MainPasswordBoxShowsBlackTypedTextAfterTheFocusClearedItsEmptyPr
   Pump();
   EXPECT_LT(DarkestLevel(owner_, control), 0x30);
   EXPECT_EQ(BackgroundAt(owner_, control), 0xFFFFFFu);
+}
+
+// What a box shows, read back from the screen.
+std::vector<std::uint32_t> Shown(HWND top_level, HWND control) {
+  headless::Picture picture;
+  if (!headless::ReadPixels(top_level, &picture)) return {};
+  RECT rect = RectInParent(control);
+  MapWindowPoints(GetParent(control), top_level, reinterpret_cast<POINT*>(&rect), 2);
+  std::vector<std::uint32_t> pixels;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) pixels.push_back(picture.At(x, y) & 0xFFFFFF);
+  }
+  return pixels;
+}
+
+constexpr const char* kPasswordBox = "password=\"1\" prompt=\"1\" id=\"1005\" ctrlid=\"1005\"";
+
+TEST_F(EditBox, PasswordTextThatArrivesWhileThePromptShowsIsDrawnMasked) {
+  // The reference: the same box after the user typed four letters (shown as four masks).
+  CBkWtlEditWapper* typed = MakeBox(kPasswordBox, RECT{10, 10, 250, 70});
+  ASSERT_NE(typed, nullptr);
+  UseBigFont(ControlOf(typed));
+  SetFocus(ControlOf(typed));
+  Type(u"hhhh");
+  SetFocus(host_);
+  Pump();
+  const std::vector<std::uint32_t> masked = Shown(owner_, ControlOf(typed));
+  ASSERT_FALSE(masked.empty());
+  Destroy(typed);
+
+  struct Case {
+    const char* name;
+    void (*give)(CBkWtlEditWapper* box);
+  };
+  const Case cases[] = {
+      {"the owner's SetText", [](CBkWtlEditWapper* box) { box->SetText(u"HHHH"); }},
+      {"WM_SETTEXT", [](CBkWtlEditWapper* box) { SetWindowTextW(ControlOf(box), u"HHHH"); }},
+      {"EM_REPLACESEL",
+       [](CBkWtlEditWapper* box) {
+         SendMessageW(ControlOf(box), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"HHHH"));
+       }},
+  };
+  for (const Case& c : cases) {
+    CBkWtlEditWapper* box = MakeBox(kPasswordBox, RECT{10, 10, 250, 70});
+    ASSERT_NE(box, nullptr);
+    HWND control = ControlOf(box);
+    UseBigFont(control);
+    Pump();
+    ASSERT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), 0) << "the prompt shows";
+    c.give(box);
+    Pump();
+    EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), u'*') << c.name;
+    EXPECT_EQ(Shown(owner_, control), masked) << c.name << ": drawn as the typed password";
+    EXPECT_EQ(std::u16string(box->GetText()), u"HHHH") << c.name;
+    Destroy(box);
+  }
+}
+
+TEST_F(EditBox, TheOwnersChoiceOfMaskIsWhatComesBackAfterThePrompt) {
+  struct Case {
+    const char* name;
+    WCHAR asked;
+    bool while_prompt_shows;  // else asked while focused and typing
+  };
+  const Case cases[] = {
+      {"clear, asked while focused", 0, false},
+      {"clear, asked while the prompt shows", 0, true},
+      {"another mask, asked while the prompt shows", u'#', true},
+  };
+  for (const Case& c : cases) {
+    CBkWtlEditWapper* box = MakeBox(kPasswordBox);
+    ASSERT_NE(box, nullptr);
+    HWND control = ControlOf(box);
+    if (!c.while_prompt_shows) SetFocus(control);
+    SendMessageW(control, EM_SETPASSWORDCHAR, c.asked, 0);
+    // Emptied and left: the prompt shows, without a mask.
+    SetFocus(control);
+    box->SetText(u"");
+    SetFocus(host_);
+    EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), 0) << c.name;
+    SetFocus(control);
+    EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), c.asked) << c.name << ", focused";
+    SetFocus(host_);
+    box->SetText(u"pw");
+    EXPECT_EQ(SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), c.asked) << c.name << ", text set";
+    Destroy(box);
+  }
+}
+
+TEST_F(EditBox, GetTextIsEmptyWhileThePromptShows) {
+  CBkWtlEditWapper* box = MakeBox("prompt=\"1\"");
+  ASSERT_NE(box, nullptr);
+  HWND control = ControlOf(box);
+  box->SetPromptText(u"type here");
+  ASSERT_EQ(TextOf(control), u"type here");
+  EXPECT_EQ(std::u16string(box->GetText()), u"") << "the prompt is not typed text";
+  EXPECT_EQ(box->GetInnerText(), u"");
+  SetFocus(control);
+  Type(u"ab");
+  SetFocus(host_);
+  EXPECT_EQ(std::u16string(box->GetText()), u"ab");
+  box->SetText(u"type here");
+  EXPECT_EQ(std::u16string(box->GetText()), u"") << "set to the prompt: the prompt shows";
+  SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"!"));
+  EXPECT_NE(std::u16string(box->GetText()), u"") << "typed text added to it";
 }
 
 TEST_F(EditBox, DisabledStateGreysTheControlAndEnablingRestoresIt) {

@@ -569,6 +569,13 @@ BOOL WINAPI EqualRect(const RECT* a, const RECT* b);
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 // IMAGE_BITMAP and IMAGE_ICON, from resources or with LR_LOADFROMFILE from .bmp/.ico files.
 HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+// An icon or cursor from the bytes of one RT_ICON / RT_CURSOR image in memory (a PNG, or a
+// DIB of double height over its AND mask; a cursor's starts with its hot spot, two WORDs).
+// `version` 0x00030000 (0x00020000 is taken too); cx, cy 0: the image's own size, or 32
+// with LR_DEFAULTSIZE. Any damaged or oversized data gives NULL. Departure: LR_SHARED and
+// LR_MONOCHROME are ignored.
+HICON WINAPI CreateIconFromResourceEx(PBYTE bits, DWORD size, BOOL icon, DWORD version, int cx,
+                                      int cy, UINT flags);
 // Builds an icon from a colour bitmap (32 bpp alpha is honoured) and a mask.
 HICON WINAPI CreateIconIndirect(PICONINFO info);
 BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);

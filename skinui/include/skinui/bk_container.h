@@ -22,6 +22,10 @@ class CBkPanel : public CBkContainerWnd {
  public:
   BK_DECLARE_TAG("div")
 
+  CBkPanel() = default;
+  // Deletes the children left in the list, taken out of it first.
+  ~CBkPanel() override;
+
   BOOL LoadFromXml(const TiXmlElement* element) override;
   HRESULT ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) override;
   void SetHostWindow(HWND host) override;

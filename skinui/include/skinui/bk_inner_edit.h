@@ -28,6 +28,9 @@ class CInnerEdit : public ATL::CWindowImpl<CInnerEdit> {
   MSG_WM_SETFOCUS(OnSetFocus)
   MSG_WM_KILLFOCUS(OnKillFocus)
   MSG_WM_SETTEXT(OnSetText)
+  MESSAGE_HANDLER(EM_SETPASSWORDCHAR, OnSetPasswordChar)
+  MESSAGE_HANDLER(WM_PAINT, OnBeforePaint)
+  MESSAGE_HANDLER(WM_PRINTCLIENT, OnBeforePaint)
   MSG_WM_SETCURSOR(OnSetCursor)
   MSG_WM_ERASEBKGND(OnEraseBkgnd)
   MSG_OCM_CTLCOLOREDIT(OnReflectedCtlColorEdit)
@@ -36,6 +39,8 @@ class CInnerEdit : public ATL::CWindowImpl<CInnerEdit> {
 
   // Shows the prompt: no password character, the prompt as the window text.
   void ShowPrompt();
+  // True while the control shows its prompt and nothing else.
+  bool IsShowingPrompt() const;
 
   // The prompt text shown while the box is empty and unfocused.
   std::u16string promptText;
@@ -43,13 +48,21 @@ class CInnerEdit : public ATL::CWindowImpl<CInnerEdit> {
   int notifyParam = 0;
   // True while the control shows its prompt.
   bool promptShown = false;
-  // The password character put back when the prompt goes away (0: none).
+  // The password character put back when the prompt goes away (0: none): the box's own,
+  // or the one the owner last asked for with EM_SETPASSWORDCHAR.
   WCHAR passwordChar = 0;
 
  private:
   void OnSetFocus(HWND losing);
   void OnKillFocus(HWND receiving);
   int OnSetText(LPCWSTR text);
+  LRESULT OnSetPasswordChar(UINT message, WPARAM wparam, LPARAM lparam, BOOL& handled);
+  LRESULT OnBeforePaint(UINT message, WPARAM wparam, LPARAM lparam, BOOL& handled);
+
+  // The prompt goes: the password character comes back.
+  void LeavePrompt();
+  // Sets the control's password character without taking it for the owner's wish.
+  void SetOwnPasswordChar(WCHAR mask);
   BOOL OnSetCursor(HWND window, UINT hit_test, UINT mouse_message);
   BOOL OnEraseBkgnd(HDC dc);
   HBRUSH OnReflectedCtlColorEdit(HDC dc, HWND control);
@@ -59,4 +72,5 @@ class CInnerEdit : public ATL::CWindowImpl<CInnerEdit> {
   void NotifyOwner(UINT message, HWND other) const;
 
   HCURSOR ibeam_ = nullptr;
+  bool setting_own_mask_ = false;
 };

@@ -72,6 +72,7 @@ class CBkTabCtrl : public CBkContainerWnd {
   int StripDepth() const;
   bool IsCurrent(int index) const;
   CBkTab* CurrentPage() const;
+  void MakeCurrent(int index);
   // The first tab that is not current, not hidden and holds the point, else -1.
   int TabAt(POINT point) const;
   void RepaintTab(int index);

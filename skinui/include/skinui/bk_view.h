@@ -28,6 +28,13 @@ class CBkViewImpl {
   // Queues the element's rectangle for repainting unless it or an ancestor is hidden.
   void RedrawElement(CBkWindow* element);
 
+  // Paints the layout into `dc` within `area`, no view window needed: the sections are
+  // placed for a client area of that size at its corner (again only when the area changes,
+  // as on WM_SIZE), then drawn as the view paints them, only inside `update` when given (DC
+  // coordinates, as the view's own update region). The DC's state is left as it was. For
+  // tests, and fuzzing of layouts: any layout the view loads, it draws here.
+  void RenderInto(HDC dc, const RECT& area, HRGN update = nullptr);
+
   // Element operations of the owner; each does nothing (or answers FALSE) for an unknown id.
   void SetItemText(int id, LPCWSTR text);
   void SetItemAttribute(int id, LPCSTR name, LPCSTR value);
@@ -80,9 +87,14 @@ class CBkViewImpl {
 
  private:
   void ResetLayout();
+  void ResetInputState();
   void LoadSection(CBkDialog& section, const TiXmlElement* element, const char* pos_format,
                    BOOL& loaded);
   void PlaceSections();
+  // Places the sections in `client`, the view's client area (or a rendering area).
+  void PlaceSectionsIn(const RECT& client);
+  // Draws the loaded sections into `dc`, within `area` and `region` when given.
+  void DrawSections(HDC dc, const RECT* area, HRGN region);
   UINT HitTestSections(POINT point);
   void ChangeElementState(CBkWindow* element, DWORD add, DWORD remove);
   void SetToolTipText(LPCWSTR text);
@@ -113,4 +125,6 @@ class CBkViewImpl {
   HWND tooltip_ = nullptr;
   HRGN update_region_ = nullptr;
   HWND view_ = nullptr;
+  // Where the sections were last placed (empty: not since the layout was read).
+  RECT placed_area_{0, 0, 0, 0};
 };

@@ -11,7 +11,8 @@
 constexpr int kBkMaxXmlDepth = 256;
 
 // Parses NUL-terminated UTF-8 text into `document` (default white-space condensing,
-// unquoted attribute values accepted). Returns false when TinyXML sets its error flag.
+// unquoted attribute values accepted). Returns false when TinyXML sets its error flag. The
+// parser gets a copy it cannot run off, whatever bytes the text ends with.
 bool BkParseXml(TiXmlDocument& document, const char* text);
 
 // The text with every element nested deeper than `max_depth` removed (start tag through

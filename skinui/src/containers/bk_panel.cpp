@@ -1,4 +1,5 @@
 #include <string_view>
+#include <utility>
 
 #include <skinui/bk_container.h>
 #include <skinui/bk_element_factory.h>
@@ -31,8 +32,10 @@ BOOL CBkPanel::LoadChildren(const TiXmlElement* first) {
     std::unique_ptr<CBkWindow> child(CreateElement(item->Value()));
     if (!child) continue;
     child->SetParentHandle(GetHandle());
-    child->SetHostWindow(GetHostWindow());
+    // The host comes after the attributes: an element that makes a control when it gets a
+    // host (an edit box) makes it with its own id, style and limit, not the defaults.
     child->LoadFromXml(item);
+    child->SetHostWindow(GetHostWindow());
     AppendChild(std::move(child));
   }
   return TRUE;
@@ -107,12 +110,20 @@ BOOL CBkPanel::ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
   }
 }
 
+CBkPanel::~CBkPanel() {
+  // Out of the list before they go, as on WM_DESTROY.
+  std::vector<std::unique_ptr<CBkWindow>> leaving = std::exchange(children_, {});
+}
+
+// The children leave the list before any of them hears of it: what they set off while they
+// go (a control losing the focus tells the owner, which looks elements up) meets an empty
+// container, never a half-torn one.
 void CBkPanel::DestroyChildren() {
-  for (auto& child : children_) {
+  std::vector<std::unique_ptr<CBkWindow>> leaving = std::exchange(children_, {});
+  for (auto& child : leaving) {
     child->SendElementMessage(WM_DESTROY);
     child.reset();
   }
-  children_.clear();
 }
 
 void CBkPanel::ForwardMouseMove(WPARAM wparam, LPARAM lparam) {

@@ -172,10 +172,10 @@ void CBkRichText::Paint(HDC dc) {
   const BkStyle& style = GetStyle();
   const RECT content{BkWrapAdd(rect.left, style.xMargin), BkWrapAdd(rect.top, style.yMargin),
                      BkWrapSub(rect.right, style.xMargin), BkWrapSub(rect.bottom, style.yMargin)};
+  // Within the clipping in force: a partial repaint (a hovered link) redraws the background
+  // only in its own area, and text drawn again over itself elsewhere would darken.
   const int saved = SaveDC(dc);
-  HRGN clip = CreateRectRgn(content.left, content.top, content.right, content.bottom);
-  SelectClipRgn(dc, clip);
-  DeleteObject(clip);
+  IntersectClipRect(dc, content.left, content.top, content.right, content.bottom);
 
   Pen pen{content.left, content.top};
   Render(dc, *markup_, default_font_key_, pen);

@@ -2,6 +2,7 @@
 #include <skinui/bk_tab_ctrl.h>
 
 #include <string_view>
+#include <utility>
 
 #include <tinyxml.h>
 
@@ -23,7 +24,9 @@ HRESULT CBkTab::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
   return S_OK;
 }
 
-CBkTabCtrl::~CBkTabCtrl() = default;
+CBkTabCtrl::~CBkTabCtrl() {
+  std::vector<std::unique_ptr<CBkTab>> leaving = std::exchange(pages_, {});
+}
 
 BOOL CBkTabCtrl::LoadFromXml(const TiXmlElement* element) {
   if (!CBkWindow::LoadFromXml(element)) return FALSE;
@@ -34,10 +37,11 @@ BOOL CBkTabCtrl::LoadFromXml(const TiXmlElement* element) {
     if (std::string_view(item->Value()) != CBkTab::kTagName) continue;
     auto page = std::make_unique<CBkTab>();
     page->SetParentHandle(GetHandle());
+    page->LoadFromXml(item);  // before the host, as a panel's children
     page->SetHostWindow(GetHostWindow());
-    page->LoadFromXml(item);
     page->ApplyAttribute("pos", "0,0,-0,-0", TRUE);
-    page->SendElementMessage(WM_SHOWWINDOW, pages_.empty() ? 1 : 0);
+    // Only the current page shows ("cursel" was read with the other attributes).
+    page->SendElementMessage(WM_SHOWWINDOW, IsCurrent(static_cast<int>(pages_.size())) ? 1 : 0);
     pages_.push_back(std::move(page));
   }
   return TRUE;
@@ -49,7 +53,12 @@ HRESULT CBkTabCtrl::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
   const std::string_view key(name == nullptr ? "" : name);
   const LPCSTR text = value == nullptr ? "" : value;
   if (key == "cursel") {
-    current_ = BkDecimal(text);
+    // While loading the pages do not exist yet; later the pages switch as for a click,
+    // without asking the host: the owner set it.
+    if (loading)
+      current_ = BkDecimal(text);
+    else
+      MakeCurrent(BkDecimal(text));
   } else if (key == "tabspacing") {
     tab_spacing_ = BkDecimal(text);
   } else if (key == "tabpos") {
@@ -182,28 +191,39 @@ BOOL CBkTabCtrl::SelectTab(int index) {
   }
   if (index == current_) return TRUE;
   if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return FALSE;
+  MakeCurrent(index);
+  return TRUE;
+}
 
+// The old page hides (its hosted windows with it), the new one shows in the frame. An
+// index outside the pages leaves none shown.
+void CBkTabCtrl::MakeCurrent(int index) {
+  if (index == current_) return;
   RepaintTab(current_);
   RepaintTab(index);
   if (CBkTab* old_page = CurrentPage()) old_page->SendElementMessage(WM_SHOWWINDOW, 0);
   current_ = index;
   if (hover_ == index) hover_ = -1;  // the hover tab is never the current one
-  CBkTab* page = CurrentPage();
-  page->SendElementMessage(WM_SHOWWINDOW, 1);
-  WINDOWPOS position{};
-  position.x = frame_.left;
-  position.y = frame_.top;
-  position.cx = BkWrapSub(frame_.right, frame_.left);
-  position.cy = BkWrapSub(frame_.bottom, frame_.top);
-  page->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  if (CBkTab* page = CurrentPage()) {
+    page->SendElementMessage(WM_SHOWWINDOW, 1);
+    WINDOWPOS position{};
+    position.x = frame_.left;
+    position.y = frame_.top;
+    position.cx = BkWrapSub(frame_.right, frame_.left);
+    position.cy = BkWrapSub(frame_.bottom, frame_.top);
+    page->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  }
   RequestRepaint(frame_);
-  return TRUE;
 }
 
+// As a panel's children, the pages leave the list before they hear of their end.
 void CBkTabCtrl::DestroyPages() {
-  for (auto& page : pages_) page->SendElementMessage(WM_DESTROY);
-  pages_.clear();
+  std::vector<std::unique_ptr<CBkTab>> leaving = std::exchange(pages_, {});
   hover_ = -1;
+  for (auto& page : leaving) {
+    page->SendElementMessage(WM_DESTROY);
+    page.reset();
+  }
 }
 
 void CBkTabCtrl::PlacePages(const WINDOWPOS& position) {

@@ -16,15 +16,31 @@ void CInnerEdit::NotifyOwner(UINT message, HWND other) const {
                    static_cast<LPARAM>(notifyParam));
 }
 
+void CInnerEdit::SetOwnPasswordChar(WCHAR mask) {
+  setting_own_mask_ = true;
+  SendMessage(EM_SETPASSWORDCHAR, mask, 0);
+  setting_own_mask_ = false;
+}
+
 void CInnerEdit::ShowPrompt() {
-  SendMessage(EM_SETPASSWORDCHAR, 0, 0);
+  SetOwnPasswordChar(0);
   SetWindowText(promptText.c_str());
   promptShown = true;
 }
 
+bool CInnerEdit::IsShowingPrompt() const {
+  return promptShown && WindowText() == promptText;
+}
+
+void CInnerEdit::LeavePrompt() {
+  if (!promptShown) return;
+  SetOwnPasswordChar(passwordChar);
+  promptShown = false;
+}
+
 void CInnerEdit::OnSetFocus(HWND losing) {
   if (WindowText() == promptText) {
-    SendMessage(EM_SETPASSWORDCHAR, passwordChar, 0);
+    SetOwnPasswordChar(passwordChar);
     SetWindowText(u"");
   }
   // After the text is cleared: clearing to an empty prompt would otherwise count as
@@ -40,9 +56,31 @@ void CInnerEdit::OnKillFocus(HWND receiving) {
   SetMsgHandled(FALSE);
 }
 
+// A text other than the prompt (the owner's, while the box is unfocused) takes the mask back
+// before it is shown: the prompt's removal of the mask never shows a password.
 int CInnerEdit::OnSetText(LPCWSTR text) {
-  promptShown = (text != nullptr ? std::u16string(text) : std::u16string()) == promptText;
+  const bool prompt = (text != nullptr ? std::u16string(text) : std::u16string()) == promptText;
+  if (!prompt) LeavePrompt();
+  promptShown = prompt;
   SetMsgHandled(FALSE);
+  return 0;
+}
+
+// The owner's own choice of mask is kept for when the prompt goes; while the prompt shows,
+// it stays unmasked.
+LRESULT CInnerEdit::OnSetPasswordChar(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
+  handled = FALSE;
+  if (setting_own_mask_) return 0;
+  passwordChar = static_cast<WCHAR>(wparam);
+  if (promptShown) handled = TRUE;
+  return 0;
+}
+
+// Text that came in any other way while the prompt showed (EM_REPLACESEL, a paste sent by
+// another window) takes the mask back before it is drawn.
+LRESULT CInnerEdit::OnBeforePaint(UINT, WPARAM, LPARAM, BOOL& handled) {
+  if (promptShown && WindowText() != promptText) LeavePrompt();
+  handled = FALSE;
   return 0;
 }
 

@@ -83,6 +83,8 @@ LPCWSTR CBkWtlEditWapper::GetText() {
   text.assign(static_cast<std::size_t>(length > 0 ? length : 0) + 1, u'\0');
   const int copied = GetWindowTextW(inner_.m_hWnd, text.data(), static_cast<int>(text.size()));
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  // The prompt is not typed text.
+  if (inner_.IsShowingPrompt()) text.clear();
   return text.c_str();
 }
 

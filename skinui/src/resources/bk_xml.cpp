@@ -88,6 +88,12 @@ std::string BkPruneXmlDepth(const char* source, int max_depth) {
 
 bool BkParseXml(TiXmlDocument& document, const char* text) {
   std::string bounded = BkPruneXmlDepth(text, kBkMaxXmlDepth);
+  // TinyXML steps over a whole UTF-8 sequence at its lead byte (up to four bytes) without
+  // looking for the end: a lead byte among the last bytes would carry it past the buffer.
+  // Zero bytes after the text stop it wherever such a step lands; the text itself ends at
+  // the first of them as before.
+  constexpr std::size_t kLongestSequence = 4;
+  bounded.append(kLongestSequence, '\0');
   document.Parse(bounded.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
 }

@@ -100,6 +100,16 @@ void CBkViewImpl::ChangeElementState(CBkWindow* element, DWORD add, DWORD remove
   if (element->RepaintsOnStateChange()) RedrawElement(element);
 }
 
+// A new window starts afresh: the last one's hover and push looks go, its leave report and
+// capture ended with it, and the mouse entering the new one is told to the owner.
+void CBkViewImpl::ResetInputState() {
+  if (CBkWindow* element = ElementOf(hover_)) ChangeElementState(element, 0, ELEM_HOVER);
+  if (CBkWindow* element = ElementOf(pushed_)) ChangeElementState(element, 0, ELEM_PUSHED);
+  hover_ = pushed_ = last_pressed_ = 0;
+  tracking_ = FALSE;
+  captured_ = FALSE;
+}
+
 void CBkViewImpl::OnViewMouseMove(WPARAM keys, POINT point) {
   if (!tracking_) {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, view_, 0};

@@ -28,6 +28,7 @@ void CBkViewImpl::ResetLayout() {
   body_.SendElementMessage(WM_DESTROY);
   footer_.SendElementMessage(WM_DESTROY);
   has_header_ = has_body_ = has_footer_ = FALSE;
+  placed_area_ = RECT{0, 0, 0, 0};
 }
 
 void CBkViewImpl::LoadSection(CBkDialog& section, const TiXmlElement* element,
@@ -78,6 +79,12 @@ BOOL CBkViewImpl::LoadLayoutXml(LPCSTR xml) {
     InvalidateAll();
     hover_ = 0;
     pushed_ = 0;
+    // A layout read into a running view is placed and its hosted windows shown, as the
+    // first one was when the window was made and sized.
+    PlaceSections();
+    header_.ShowHostedChildren(TRUE);
+    footer_.ShowHostedChildren(TRUE);
+    body_.ShowHostedChildren(TRUE);
   }
   return TRUE;
 }
@@ -120,6 +127,7 @@ BOOL CBkViewImpl::IsItemChecked(int id) {
 }
 
 void CBkViewImpl::AttachViewWindow(HWND view) {
+  ResetInputState();
   view_ = view;
   header_.SetHostWindow(view);
   body_.SetHostWindow(view);

@@ -52,7 +52,12 @@ void CBkViewImpl::OnViewSize() {
 void CBkViewImpl::PlaceSections() {
   RECT client{};
   ::GetClientRect(view_, &client);
+  PlaceSectionsIn(client);
+}
+
+void CBkViewImpl::PlaceSectionsIn(const RECT& client) {
   if (client.right - client.left == 0) return;
+  placed_area_ = client;
   WINDOWPOS position{};
   position.x = client.left;
   position.y = client.top;
@@ -62,7 +67,7 @@ void CBkViewImpl::PlaceSections() {
   const auto place = [](CBkDialog& section, WINDOWPOS where) {
     section.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&where));
   };
-  int header_bottom = 0;
+  int header_bottom = client.top;
   if (has_header_) {
     place(header_, position);
     header_bottom = header_.GetRect().bottom;
@@ -85,6 +90,24 @@ void CBkViewImpl::PlaceSections() {
   InvalidateAll();
 }
 
+void CBkViewImpl::DrawSections(HDC dc, const RECT* area, HRGN region) {
+  BkWinManagerLock lock;
+  const int saved = ::SaveDC(dc);
+  ::SelectObject(dc, BkFontPool::GetFont(0));
+  ::SetBkMode(dc, TRANSPARENT);
+  if (area) ::IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
+  if (region) ::ExtSelectClipRgn(dc, region, RGN_AND);
+  if (has_header_) header_.PaintInRegion(dc, region);
+  if (has_body_) body_.PaintInRegion(dc, region);
+  if (has_footer_) footer_.PaintInRegion(dc, region);
+  ::RestoreDC(dc, saved);
+}
+
+void CBkViewImpl::RenderInto(HDC dc, const RECT& area, HRGN update) {
+  if (!::EqualRect(&placed_area_, &area)) PlaceSectionsIn(area);
+  DrawSections(dc, &area, update);
+}
+
 void CBkViewImpl::PaintInto(HDC target) {
   if (full_repaint_) {
     if (update_region_) ::DeleteObject(update_region_);
@@ -94,20 +117,11 @@ void CBkViewImpl::PaintInto(HDC target) {
   HBITMAP bitmap = back_buffer_.GetBitmap();
   if (!bitmap) return;
   if (dirty_) {
-    BkWinManagerLock lock;
     HDC memory = ::CreateCompatibleDC(nullptr);
     HGDIOBJ old_bitmap = ::SelectObject(memory, bitmap);
-    HGDIOBJ old_font = ::SelectObject(memory, BkFontPool::GetFont(0));
-    const int old_mode = ::SetBkMode(memory, TRANSPARENT);
-    if (update_region_) ::SelectClipRgn(memory, update_region_);
-    if (has_header_) header_.PaintInRegion(memory, update_region_);
-    if (has_body_) body_.PaintInRegion(memory, update_region_);
-    if (has_footer_) footer_.PaintInRegion(memory, update_region_);
+    DrawSections(memory, nullptr, update_region_);
     if (update_region_) ::DeleteObject(update_region_);
     update_region_ = nullptr;
-    ::SelectClipRgn(memory, nullptr);
-    ::SetBkMode(memory, old_mode);
-    ::SelectObject(memory, old_font);
     ::SelectObject(memory, old_bitmap);
     ::DeleteDC(memory);
     dirty_ = FALSE;

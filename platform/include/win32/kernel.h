@@ -56,8 +56,9 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                LPBOOL lpUsedDefaultChar);
-// The Windows number of the ANSI set: 65001 for UTF-8, 936 for GBK, 950 for Big5, 20127 for
-// ASCII (the "C" locale), ...; the number of a set without one is 0.
+// The Windows number of the ANSI set: 65001 for UTF-8 (also for an ASCII locale such as
+// "C", which counts as UTF-8), 936 for GBK (also when the locale says GB2312), 950 for Big5,
+// ...; the number of a set without one is 0.
 UINT WINAPI GetACP();
 // TRUE when the byte starts a two-byte character of the ANSI set (FALSE for UTF-8 and
 // single-byte sets).

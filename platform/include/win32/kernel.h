@@ -7,8 +7,9 @@
 // - The ANSI code page (CP_ACP, CP_THREAD_ACP) is the character set of the locale named by
 //   the environment (LC_ALL, then LC_CTYPE, then LANG), fixed at first use.
 // - Special folders: see SHGetSpecialFolderPathW.
-// - Named mutexes are exclusive locks on lock files; a second holder is told
-//   ERROR_ALREADY_EXISTS. Nobody waits on them.
+// - Named mutexes are exclusive locks on lock files in /tmp/checkpass-<uid> (whatever the
+//   environment; CHECKPASS_LOCK_DIR names another private folder for tests); a second
+//   holder is told ERROR_ALREADY_EXISTS. Nobody waits on them.
 #pragma once
 
 #include <cstring>
@@ -136,6 +137,12 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 // Closes a file or mutex handle; a stale handle fails with ERROR_INVALID_HANDLE.
 BOOL WINAPI CloseHandle(HANDLE hObject);
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+// Renames a file within its file system. With MOVEFILE_REPLACE_EXISTING an existing target
+// is replaced in one step (rename(2)): a process that has the old file open or mapped keeps
+// its copy. Without it an existing target fails with ERROR_ALREADY_EXISTS. Other flags are
+// ignored.
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 // FILE_ATTRIBUTE_DIRECTORY for folders, FILE_ATTRIBUTE_READONLY for files the user cannot
 // write, FILE_ATTRIBUTE_NORMAL for other files; INVALID_FILE_ATTRIBUTES when missing.
 DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);

@@ -294,6 +294,23 @@ inline LONG WINAPI InterlockedDecrement(LONG volatile* addend) {
 
 // Reports 6.1 (major in the low byte, minor in the next, build in the high word).
 DWORD WINAPI GetVersion();
+
+// Language identifiers: the primary language in the low 10 bits, the sublanguage above.
+#define MAKELANGID(primary, sub) static_cast<LANGID>(((sub) << 10) | (primary))
+#define PRIMARYLANGID(langid) static_cast<WORD>((langid)&0x3ff)
+#define SUBLANGID(langid) static_cast<WORD>((langid) >> 10)
+#define LANG_CHINESE 0x04
+#define LANG_ENGLISH 0x09
+#define SUBLANG_ENGLISH_US 0x01
+#define SUBLANG_CHINESE_TRADITIONAL 0x01
+#define SUBLANG_CHINESE_SIMPLIFIED 0x02
+#define SUBLANG_CHINESE_HONGKONG 0x03
+#define SUBLANG_CHINESE_SINGAPORE 0x04
+#define SUBLANG_CHINESE_MACAU 0x05
+// The language of the texts the system itself shows (menu items of its controls): from the
+// messages locale (LC_ALL, LC_MESSAGES, LANG), Chinese for zh_* (traditional for zh_TW,
+// zh_HK, zh_MO), English (United States) otherwise.
+LANGID WINAPI GetUserDefaultUILanguage();
 DWORD WINAPI GetCurrentThreadId();
 DWORD WINAPI GetCurrentProcessId();
 // Milliseconds since an arbitrary start (monotonic); wraps after 49.7 days.

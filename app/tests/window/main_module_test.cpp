@@ -44,18 +44,39 @@ TEST(MainModule, InitRecordsTheExecutablePathAndFolder) {
   EXPECT_EQ(module.ResolveChild(u"anything"), &dialog_stand_in);
 }
 
+// The running window is restored only when it is minimised, and brought forward always.
 TEST(RunMainDialog, SecondInstanceBringsTheRunningWindowForward) {
   HANDLE running = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
   ASSERT_NE(running, nullptr);
   ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   constexpr std::uint64_t kRunningWindow = 0x5150;
-  headless::AddForeignWindow(kRunningWindow, kMainWindowTitle, u"SomeClass");
-
-  CMainModule module;
-  ASSERT_TRUE(SUCCEEDED(module.Init()));
-  EXPECT_EQ(RunMainDialog(module), 1);
-  EXPECT_TRUE(headless::ForeignActivated(kRunningWindow));
-  EXPECT_EQ(module.CurrentNavigator(), nullptr);
+  headless::AddForeignWindow(kRunningWindow, kMainWindowTitle, u"SomeClass",
+                             headless::ForeignShown::kMinimized);
+  HWND found = FindWindowW(nullptr, kMainWindowTitle);
+  ASSERT_NE(found, nullptr);
+  struct Case {
+    const char* what;
+    int before;  // how the running window was left
+    int show_command;
+  };
+  const Case cases[] = {
+      {"minimised", SW_MINIMIZE, SW_SHOWNORMAL},
+      {"on the screen", SW_SHOWNOACTIVATE, SW_SHOWNOACTIVATE},  // not shown again
+  };
+  for (const Case& c : cases) {
+    ShowWindow(found, c.before);
+    EXPECT_EQ(IsIconic(found) != FALSE, c.before == SW_MINIMIZE) << c.what;
+    EXPECT_TRUE(IsWindowVisible(found)) << c.what;
+    CMainModule module;
+    ASSERT_TRUE(SUCCEEDED(module.Init()));
+    EXPECT_EQ(RunMainDialog(module), 1) << c.what;
+    EXPECT_EQ(headless::ForeignShowCommand(kRunningWindow), c.show_command) << c.what;
+    EXPECT_TRUE(headless::ForeignActivated(kRunningWindow)) << c.what;
+    EXPECT_FALSE(IsIconic(found)) << c.what;
+    EXPECT_EQ(module.CurrentNavigator(), nullptr);
+  }
+  ShowWindow(found, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(found));
   CloseHandle(running);
 }
 

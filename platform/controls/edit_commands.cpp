@@ -128,8 +128,8 @@ void EditTextChanged(EditState& edit, bool tell_change) {
   if (tell_change) EditNotify(edit, EN_CHANGE);
 }
 
-bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
-                          bool typing, ChangeSource source) {
+bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable, bool typing,
+                          ChangeSource source) {
   const std::u16string fitting = WithinShownLines(edit, FittingPart(edit, insert));
   EditText::Result result = edit.text.ReplaceSelection(fitting, undoable, typing);
   if (fitting.size() < insert.size() && result == EditText::Result::kChanged)

@@ -100,10 +100,9 @@ void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription&
 
   // WM_CLASS names the program, the same in every run and for all of its windows (window
   // class names may be made up at run time): "checkpass", "Checkpass".
-  std::string instance =
-      program_invocation_short_name && *program_invocation_short_name
-          ? program_invocation_short_name
-          : "checkpass";
+  std::string instance = program_invocation_short_name && *program_invocation_short_name
+                             ? program_invocation_short_name
+                             : "checkpass";
   std::string class_name = instance;
   class_name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(class_name[0])));
   XClassHint class_hint{instance.data(), class_name.data()};
@@ -315,8 +314,8 @@ void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {
     return;
   top->requested_geometry.push_back(r);
   if (top->requested_geometry.size() > 16) top->requested_geometry.pop_front();
-  if (top->fixed_size && (old.right - old.left != r.right - r.left ||
-                          old.bottom - old.top != r.bottom - r.top)) {
+  if (top->fixed_size &&
+      (old.right - old.left != r.right - r.left || old.bottom - old.top != r.bottom - r.top)) {
     XSizeHints hints = SizeHintsOf(*top, r);
     XSetWMNormalHints(display_, top->xid, &hints);
   }

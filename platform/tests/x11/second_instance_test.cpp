@@ -66,8 +66,8 @@ TEST_F(SecondInstanceTest, AnotherProcessSeesWhetherTheWindowIsShownOrMinimised)
     const char* state;
   };
   const Case cases[] = {
-      {SW_SHOW, "visible=1 iconic=0\n"},     {SW_MINIMIZE, "visible=1 iconic=1\n"},
-      {SW_RESTORE, "visible=1 iconic=0\n"},  {SW_MINIMIZE, "visible=1 iconic=1\n"},
+      {SW_SHOW, "visible=1 iconic=0\n"},    {SW_MINIMIZE, "visible=1 iconic=1\n"},
+      {SW_RESTORE, "visible=1 iconic=0\n"}, {SW_MINIMIZE, "visible=1 iconic=1\n"},
       {SW_HIDE, "visible=0 iconic=0\n"},
   };
   for (const Case& c : cases) {
@@ -75,9 +75,9 @@ TEST_F(SecondInstanceTest, AnotherProcessSeesWhetherTheWindowIsShownOrMinimised)
     const bool mapped = c.command == SW_SHOW || c.command == SW_RESTORE;
     ASSERT_TRUE(PumpUntil([&] { return peer.Viewable(w) == mapped; })) << c.command;
     std::string output;
-    ASSERT_EQ(RunPumping({X11_SECOND_INSTANCE, "--state", "Qelmor口令安全在线验证工具"}, 10000,
-                         &output),
-              0);
+    ASSERT_EQ(
+        RunPumping({X11_SECOND_INSTANCE, "--state", "Qelmor口令安全在线验证工具"}, 10000, &output),
+        0);
     EXPECT_EQ(output, c.state) << "after show command " << c.command;
   }
 }

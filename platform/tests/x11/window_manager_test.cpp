@@ -110,9 +110,10 @@ TEST_F(WindowManagerTest, WindowWithoutSizingBorderKeepsItsSize) {
   EXPECT_EQ(hints.max_width, 300);
   EXPECT_EQ(hints.min_height, 200);
   EXPECT_EQ(hints.max_height, 200);
-  ASSERT_EQ(RunPumping({"xdotool", "mousemove", "390", "290", "keydown", "alt", "mousedown", "3",
-                        "sleep", "0.2", "mousemove", "450", "350", "sleep", "0.2", "mousemove",
-                        "520", "420", "sleep", "0.2", "mouseup", "3", "keyup", "alt"}),
+  ASSERT_EQ(RunPumping({"xdotool",   "mousemove", "390",     "290",       "keydown",   "alt",
+                        "mousedown", "3",         "sleep",   "0.2",       "mousemove", "450",
+                        "350",       "sleep",     "0.2",     "mousemove", "520",       "420",
+                        "sleep",     "0.2",       "mouseup", "3",         "keyup",     "alt"}),
             0);
   PumpFor(300);
   int x, y, width, height;
@@ -125,7 +126,8 @@ TEST_F(WindowManagerTest, WindowWithoutSizingBorderKeepsItsSize) {
   EXPECT_EQ(r.bottom - r.top, 200);
   // The program itself still sizes it, and the hints follow.
   SetWindowPos(hwnd, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
-  ASSERT_TRUE(PumpUntil([&] { return peer_.Geometry(w, &x, &y, &width, &height) && width == 320; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return peer_.Geometry(w, &x, &y, &width, &height) && width == 320; }));
   EXPECT_EQ(height, 240);
   ASSERT_TRUE(XGetWMNormalHints(peer_.display(), w, &hints, &supplied));
   EXPECT_EQ(hints.max_width, 320);

@@ -73,8 +73,7 @@ int CurrentCursorId();  // the system cursor id last shown
 // IsWindowVisible; ShowWindow on one changes its state.
 enum class ForeignShown { kNormal, kMinimized, kHidden };
 void AddForeignWindow(std::uint64_t id, const std::u16string& title,
-                      const std::u16string& class_name,
-                      ForeignShown shown = ForeignShown::kNormal);
+                      const std::u16string& class_name, ForeignShown shown = ForeignShown::kNormal);
 int ForeignShowCommand(std::uint64_t id);  // last ShowWindow command sent to it, -1 none
 bool ForeignActivated(std::uint64_t id);
 

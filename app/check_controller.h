@@ -32,6 +32,9 @@ class CCheckController {
   void OnShowPasswordCommand();
   // The password box received the keyboard focus.
   void OnPasswordFocused();
+  // The password box's text changed, whatever changed it (typing, paste, cut, delete, undo,
+  // the program): the digest box follows the text.
+  void OnPasswordChanged();
 
  private:
   void ReportPasswordMissing();

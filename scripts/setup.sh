@@ -13,8 +13,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light
-  # program
-  fonts-dejavu-core fonts-wqy-zenhei john-data locales
+  # program (AR PL UMing stands in for 宋体: a Song face whose 12-pixel cell fits the boxes)
+  fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei john-data locales
 )
 
 as_root() {

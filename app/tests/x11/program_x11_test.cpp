@@ -170,17 +170,21 @@ TEST_F(ProgramOnX11, TheWindowNamesItsProgramKeepsItsSizeAndTakesTypingAtOnce) {
   ASSERT_TRUE(XGetWMClientMachine(peer_->display(), window_, &machine));
   XFree(machine.value);
 
-  // Dark pixels in the digest box (at 51,77 in the window, 250 x 12).
+  // Dark pixels in the digest box (at 51,77 in the window, 250 x 12), once it is painted
+  // white: -1 before.
   auto digest_ink = [&] {
     int w = 0, h = 0;
     const std::vector<std::uint32_t> pixels = peer_->Grab(window_, &w, &h);
-    int dark = 0;
+    int dark = 0, paper = 0;
     for (int y = 77; y < 89 && y < h; ++y)
-      for (int x = 51; x < 301 && x < w; ++x)
-        if (((pixels[static_cast<size_t>(y) * w + x] >> 8) & 0xFF) < 100) ++dark;
-    return dark;
+      for (int x = 51; x < 301 && x < w; ++x) {
+        const std::uint32_t green = (pixels[static_cast<size_t>(y) * w + x] >> 8) & 0xFF;
+        dark += green < 100;
+        paper += green > 240;
+      }
+    return paper > 2000 ? dark : -1;
   };
-  EXPECT_EQ(digest_ink(), 0);
+  EXPECT_TRUE(WaitFor([&] { return digest_ink() == 0; })) << "no empty digest box shows";
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "30", "abc"}), 0);
   EXPECT_TRUE(WaitFor([&] { return digest_ink() > 50; })) << "the typing went nowhere";
   CloseByButton();

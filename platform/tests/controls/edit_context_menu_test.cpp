@@ -86,6 +86,15 @@ class EditContextMenuTest : public ControlsTest {
     EXPECT_TRUE(SetWindowSubclass(edit, WatchProc, 7, 0));
     return edit;
   }
+  // Opens the box's menu with a right click and gives its items' texts (it closes again).
+  std::vector<std::u16string> OpenedItemTexts(HWND edit) {
+    RightClick(edit);
+    Pump();
+    EXPECT_TRUE(Watch().idle_seen);
+    std::vector<std::u16string> names;
+    for (const auto& item : Watch().items) names.push_back(item.first);
+    return names;
+  }
   bool Enabled(const std::u16string& text) {
     for (const auto& [t, enabled] : Watch().items)
       if (t == text) return enabled;
@@ -96,13 +105,9 @@ class EditContextMenuTest : public ControlsTest {
 
 TEST_F(EditContextMenuTest, RightClickOpensTheMenuWithItsSixItems) {
   HWND edit = WatchedEdit(0, u"text");
-  RightClick(edit);
-  Pump();
-  ASSERT_TRUE(Watch().idle_seen);
-  std::vector<std::u16string> names;
-  for (const auto& item : Watch().items) names.push_back(item.first);
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"&Undo", u"Cu&t", u"&Copy", u"&Paste", u"&Delete",
-                                                u"Select &All"}));
+  EXPECT_EQ(OpenedItemTexts(edit),
+            (std::vector<std::u16string>{u"&Undo", u"Cu&t", u"&Copy", u"&Paste", u"&Delete",
+                                         u"Select &All"}));
   EXPECT_EQ(GetFocus(), edit);
   EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);  // gone after Escape
 }
@@ -140,14 +145,9 @@ TEST_F(EditContextMenuTest, ItemTextsFollowTheLocale) {
     environment.Set("LANG", c.lang ? std::optional<std::string>(c.lang) : std::nullopt);
     Watch() = MenuWatch{};
     HWND edit = WatchedEdit(0, u"text");
-    RightClick(edit);
-    Pump();
-    ASSERT_TRUE(Watch().idle_seen);
-    std::vector<std::u16string> names;
-    for (const auto& item : Watch().items) names.push_back(item.first);
-    EXPECT_EQ(names, c.names) << (c.lc_all ? c.lc_all : "-") << " "
-                              << (c.lc_messages ? c.lc_messages : "-") << " "
-                              << (c.lang ? c.lang : "-");
+    EXPECT_EQ(OpenedItemTexts(edit), c.names)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-") << " "
+        << (c.lang ? c.lang : "-");
     DestroyWindow(edit);
     headless::AdvanceInputClock(1000);
   }

@@ -69,6 +69,7 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
   while (reader.Next()) {
     const std::string_view name = reader.name();
     if ((name == "--help" || name == "-h") && !reader.has_inline_value()) return HelpCommand{};
+    if (name == "--version" && !reader.has_inline_value()) return VersionCommand{};
     if (name == "--listen") {
       const std::string_view text = reader.Value();
       const auto address = ParseListenAddress(text);
@@ -107,6 +108,7 @@ Answers leaked-password queries (POST /cloud2) from leak lists.
                       answered within twice this long (default 10)
   --threads N         serving threads (default 4)
   --help              show this text
+  --version           show the version
 
 "index OUT LIST..." builds the binary index OUT from the text lists, in memory
 (16 bytes a digest while building).

@@ -3,6 +3,7 @@
 //                    [--threads N]
 //   checkpass-server index OUT LIST...
 //   checkpass-server --help
+//   checkpass-server --version
 #pragma once
 
 #include <span>
@@ -32,7 +33,9 @@ struct BuildIndexCommand {
 
 struct HelpCommand {};
 
-using Command = std::variant<ServeCommand, BuildIndexCommand, HelpCommand>;
+struct VersionCommand {};
+
+using Command = std::variant<ServeCommand, BuildIndexCommand, HelpCommand, VersionCommand>;
 
 // Arguments that do not make a command; the message says which and why.
 class UsageError : public std::runtime_error {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "check_controller.h"
-#include "check_messages.h"
 #include "client_identity.h"
 #include "query_library_binding.h"
+#include "test_messages.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/wide_text.h"
@@ -33,8 +33,19 @@ class PlainForm final : public ICheckView {
   void ScrollEditCaret(UINT) override {}
   void SetEditPasswordChar(UINT, WCHAR) override {}
   bool WasEnterPressed(UINT) override { return false; }
+  void SetElementEnabled(UINT, bool) override {}
 
   std::u16string password, digest, message;
+};
+
+// Makes the query's calls on the spot and hands the verdict straight back.
+class CallingRunner final : public IQueryRunner {
+ public:
+  bool StartQuery(QueryCall call) override {
+    controller->OnQueryFinished(CallQueryObject(call));
+    return true;
+  }
+  CCheckController* controller = nullptr;
 };
 
 using testsupport::Wide;
@@ -54,12 +65,12 @@ void Close(QueryLibraryBinding& binding) {
 TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
   struct Case {
     std::string body;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kMessageLeaked},
-      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kMessageNotLeaked},
-      {"", kMessageNetworkError},
+      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kTestMessages.leaked},
+      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kTestMessages.notLeaked},
+      {"", kTestMessages.networkError},
   };
   QueryLibraryBinding binding;
   binding.Bind();
@@ -69,7 +80,10 @@ TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
     LoopbackHttpServer server(Respond(200, c.body));
     const std::u16string address = Wide(server.address());
     PlainForm form;
-    CCheckController controller(form, binding.QueryObject(), identity, address);
+    CallingRunner runner;
+    CCheckController controller(form, runner, binding.QueryObject(), identity, address,
+                                kTestMessages);
+    runner.controller = &controller;
     form.password = u"secret";
     controller.RunQuery();
     EXPECT_EQ(form.message, c.message) << c.body;
@@ -96,10 +110,13 @@ TEST_F(RealLibraryTest, AServiceThatIsNotThereGivesTheNetworkError) {
   const std::u16string address =
       Wide("127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()));
   PlainForm form;
-  CCheckController controller(form, binding.QueryObject(), identity, address);
+  CallingRunner runner;
+  CCheckController controller(form, runner, binding.QueryObject(), identity, address,
+                              kTestMessages);
+  runner.controller = &controller;
   form.password = u"secret";
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.message, kTestMessages.networkError);
   Close(binding);
 }
 

@@ -1,10 +1,47 @@
 // The program's window end to end on the headless screen: the real layout and resources,
 // the real query library, a loopback query service, and injected keys and clicks.
-#include "main_window_fixture.h"
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "scenario_dialog.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 
-using namespace main_window_tests;
+using scenario::FilePath;
+using scenario::kTrustNo;
+using scenario::kTrustYes;
+using scenario::ScenarioDlg;
+using scenario::WordsOf;
+using testsupport::LoopbackHttpServer;
+using testsupport::Respond;
+namespace headless = platform::headless;
+
+constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
+
+class MainWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { scenario::LoadProgramResources(); }
+  static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
+  void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
+
+  // Frees what the program leaves to the process's end: the query object, once no query
+  // thread uses it, and, after a system close, the loaded library and its file.
+  static void Release(ScenarioDlg& dialog, bool object_alive) {
+    ASSERT_TRUE(QueryWorker::WaitForThreads(std::chrono::seconds(10)));
+    if (object_alive) delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
+    if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
+  }
+  static void DeleteQueryObject(ScenarioDlg& dialog) {
+    delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
+  }
+
+  LoopbackHttpServer server_{Respond(200, kTrustYes)};
+  BkWinManager manager_;
+};
 
 TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   ScenarioDlg dialog;
@@ -23,7 +60,7 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_EQ(frame.right - frame.left, 320);
   EXPECT_EQ(frame.bottom - frame.top, 200);
-  EXPECT_NE(message.find(WordsOf(kMessageAbout)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().about)), std::string::npos) << message;
   EXPECT_TRUE(library_written);
   EXPECT_TRUE(dialog.shaped_after_first_size);
   Release(dialog, true);
@@ -32,12 +69,12 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
 TEST_F(MainWindow, TypingShowsTheDigestAndTheQueryButtonShowsTheVerdict) {
   struct Case {
     const char* body;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {kTrustYes, kMessageNotLeaked},
-      {kTrustNo, kMessageLeaked},
-      {"", kMessageNetworkError},
+      {kTrustYes, Messages().notLeaked},
+      {kTrustNo, Messages().leaked},
+      {"", Messages().networkError},
   };
   for (const Case& c : cases) {
     server_.SetResponse(Respond(200, c.body));
@@ -49,6 +86,7 @@ TEST_F(MainWindow, TypingShowsTheDigestAndTheQueryButtonShowsTheVerdict) {
       self.Type("abc");
       digest = self.GetElementText(kElementDigestBox);
       self.ClickElement(kElementQueryButton);
+      EXPECT_TRUE(self.WaitForQuery());
       message = self.Message();
       self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     };
@@ -68,6 +106,7 @@ TEST_F(MainWindow, EnterInThePasswordBoxQueriesAndBlankPasswordIsMissing) {
     self.Type("abc");
     headless::KeyPress(VK_RETURN);
     ScenarioDlg::Pump();
+    EXPECT_TRUE(self.WaitForQuery());
     after_enter = self.Message();
     ::SetWindowTextW(self.EditOf(kElementPasswordBox), u"");
     self.ClickElement(kElementPasswordBox);
@@ -77,8 +116,9 @@ TEST_F(MainWindow, EnterInThePasswordBoxQueriesAndBlankPasswordIsMissing) {
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   EXPECT_EQ(dialog.DoModal(), 2);
-  EXPECT_NE(after_enter.find(WordsOf(kMessageLeaked)), std::string::npos) << after_enter;
-  EXPECT_NE(after_spaces.find(WordsOf(kMessagePasswordMissing)), std::string::npos) << after_spaces;
+  EXPECT_NE(after_enter.find(WordsOf(Messages().leaked)), std::string::npos) << after_enter;
+  EXPECT_NE(after_spaces.find(WordsOf(Messages().passwordMissing)), std::string::npos)
+      << after_spaces;
   EXPECT_EQ(server_.requests().size(), 1u);
   Release(dialog, true);
 }
@@ -141,14 +181,14 @@ TEST_F(MainWindow, WindowCloseQueriesAndKeepsTheWindowOpen) {
   dialog.scenario = [&](ScenarioDlg& self) {
     ::SetWindowTextW(self.EditOf(kElementPasswordBox), u"abc");
     self.SendMessage(WM_CLOSE);
-    ScenarioDlg::Pump();
+    EXPECT_TRUE(self.WaitForQuery());
     message = self.Message();
     still_open = ::IsWindowVisible(self.m_hWnd) != FALSE;
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(still_open);
-  EXPECT_NE(message.find(WordsOf(kMessageLeaked)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().leaked)), std::string::npos) << message;
   EXPECT_EQ(server_.requests().size(), 1u);
   Release(dialog, true);
 }

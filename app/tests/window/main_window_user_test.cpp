@@ -1,15 +1,47 @@
 // The window as a user meets it on the headless screen: the focus waits in the password box,
 // the digest follows the password whatever changed it, the verdicts read and show as they
 // should, and the shown password keeps its descenders inside the box.
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
-#include "main_window_fixture.h"
+#include "query_worker.h"
+#include "scenario_dialog.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 
-using namespace main_window_tests;
+using scenario::kTrustNo;
+using scenario::kTrustYes;
+using scenario::ScenarioDlg;
+using scenario::WordsOf;
+using testsupport::LoopbackHttpServer;
+using testsupport::Respond;
+namespace headless = platform::headless;
+
+constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
+
+class UserWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { scenario::LoadProgramResources(); }
+  static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
+  void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
+  // Frees what the program leaves to the process's end, once no query thread uses it.
+  static void Release(ScenarioDlg& dialog) {
+    ASSERT_TRUE(QueryWorker::WaitForThreads(std::chrono::seconds(10)));
+    delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
+    if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
+  }
+
+  LoopbackHttpServer server_{Respond(200, kTrustYes)};
+  BkWinManager manager_;
+};
 
 void PutClipboardText(const std::u16string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
@@ -64,7 +96,7 @@ const COLORREF* VerdictColourOf(std::uint32_t argb, const std::vector<COLORREF>&
   return best;
 }
 
-TEST_F(MainWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
+TEST_F(UserWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
   ScenarioDlg dialog;
   bool focused = false;
   std::u16string digest;
@@ -77,12 +109,12 @@ TEST_F(MainWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(focused);
   EXPECT_EQ(digest, kDigestOfAbc);
-  Release(dialog, true);
+  Release(dialog);
 }
 
 // Every way of changing the password box's text, each after a verdict about "abc": the digest
 // box shows the new text's digest and the verdict gives way to the about message.
-TEST_F(MainWindow, TheDigestFollowsEveryChangeOfThePassword) {
+TEST_F(UserWindow, TheDigestFollowsEveryChangeOfThePassword) {
   struct Case {
     const char* what;
     bool shown;  // the show-password box is ticked first (a masked box never cuts)
@@ -194,6 +226,7 @@ TEST_F(MainWindow, TheDigestFollowsEveryChangeOfThePassword) {
       self.Type("abc");
       if (c.shown) self.ClickElement(kElementShowPassword);
       self.ClickElement(kElementQueryButton);
+      EXPECT_TRUE(self.WaitForQuery());
       before = self.Message();
       ::SetFocus(edit);
       c.change(self, edit);
@@ -205,38 +238,52 @@ TEST_F(MainWindow, TheDigestFollowsEveryChangeOfThePassword) {
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_EQ(text, c.text) << c.what;
     EXPECT_EQ(digest, c.digest) << c.what;
-    EXPECT_NE(before.find(WordsOf(kMessageNotLeaked)), std::string::npos) << c.what;
-    EXPECT_NE(after.find(WordsOf(kMessageAbout)), std::string::npos) << c.what << ": " << after;
-    Release(dialog, true);
+    EXPECT_NE(before.find(WordsOf(Messages().notLeaked)), std::string::npos) << c.what;
+    EXPECT_NE(after.find(WordsOf(Messages().about)), std::string::npos) << c.what << ": " << after;
+    Release(dialog);
   }
 }
 
 // The three verdicts as the user reads and sees them, pinned here as literals: the words from
 // the message area, the colour from its painted pixels.
-TEST_F(MainWindow, VerdictsShowTheirWordsInTheirColours) {
+TEST_F(UserWindow, VerdictsShowTheirWordsInTheirColours) {
   struct Case {
+    MessagesLanguage language;
     const char* body;
     const char* words;
     COLORREF colour;
   };
+  constexpr auto kChinese = MessagesLanguage::kChinese;
+  constexpr auto kEnglish = MessagesLanguage::kEnglish;
   const Case cases[] = {
-      {kTrustYes,
+      {kChinese, kTrustYes,
        "亲，您的口令尚未在公开泄漏的数据当中，但您仍应注意密码的长度、字符的混合以保证密码的安全"
        "。",
        RGB(0x00, 0x80, 0x00)},
-      {kTrustNo, "亲，真的灰常遗憾，您的口令已经被曝光了，请换新的口令。", RGB(0xFF, 0x00, 0x00)},
-      {"", "亲，你的网络错误，请检查网络连接。", RGB(0x00, 0x00, 0x00)},
+      {kChinese, kTrustNo, "亲，真的灰常遗憾，您的口令已经被曝光了，请换新的口令。",
+       RGB(0xFF, 0x00, 0x00)},
+      {kChinese, "", "亲，你的网络错误，请检查网络连接。", RGB(0x00, 0x00, 0x00)},
+      {kEnglish, kTrustYes,
+       "Good news: your password is not among the publicly leaked data. Still, a long password "
+       "with mixed characters keeps it safe.",
+       RGB(0x00, 0x80, 0x00)},
+      {kEnglish, kTrustNo,
+       "Sorry: your password has been exposed in a leak. Please change it for a new one.",
+       RGB(0xFF, 0x00, 0x00)},
+      {kEnglish, "", "Network error: please check your network connection.", RGB(0x00, 0x00, 0x00)},
   };
   std::vector<COLORREF> candidates;
   for (const Case& c : cases) candidates.push_back(c.colour);
   for (const Case& c : cases) {
     server_.SetResponse(Respond(200, c.body));
+    LoadProgramStrings(c.language);
     ScenarioDlg dialog;
     std::string words;
     std::map<COLORREF, int> ink;
     dialog.scenario = [&](ScenarioDlg& self) {
       self.Type("abc");
       self.ClickElement(kElementQueryButton);
+      EXPECT_TRUE(self.WaitForQuery());
       auto* rich = dynamic_cast<CBkRichText*>(
           self.View().FindElement(static_cast<int>(kElementMessageArea)));
       ASSERT_NE(rich, nullptr);
@@ -258,14 +305,15 @@ TEST_F(MainWindow, VerdictsShowTheirWordsInTheirColours) {
     for (const auto& [colour, count] : ink) all += count;
     EXPECT_GT(ink[c.colour], 50) << c.words;
     EXPECT_GE(ink[c.colour] * 10, all * 9) << c.words;
-    Release(dialog, true);
+    LoadProgramStrings(kChinese);
+    Release(dialog);
   }
 }
 
 // With the password shown, `gjpqy_` fits the password box: each glyph drawn on its own in the
 // box's font stays within the box's height, the baseline leaves room for its descender, and
 // in the window its lowest dark row is below the baseline.
-TEST_F(MainWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
+TEST_F(UserWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
   ScenarioDlg dialog;
   const std::u16string typed = u"gjpqy_";
   RECT box{};
@@ -339,7 +387,7 @@ TEST_F(MainWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
     EXPECT_GE(lowest_alone[i], metrics.tmAscent) << glyph << " has no descender";
     EXPECT_EQ(lowest_drawn[i], lowest_alone[i]) << glyph << " is cut or blurred in the window";
   }
-  Release(dialog, true);
+  Release(dialog);
 }
 
 }  // namespace

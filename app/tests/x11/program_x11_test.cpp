@@ -1,13 +1,15 @@
 // The program itself on a private X server, without a window manager: one copy runs at a
-// time whatever the second copy's environment, a minimised window comes back when a second
-// copy starts, the window says what it is to the desktop, typing goes to the password box
-// at once, and the close button ends it with exit code 0 and takes the written-out query
-// library away.
+// time, also when the copies run in different languages or environments, a minimised window
+// comes back when a second copy starts, the window says what it is to the desktop, typing
+// goes to the password box at once, the close button ends it with exit code 0 and takes the
+// written-out query library away, and closing it while a query waits on a service that
+// never answers ends it at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "platform/tests/x11/xvfb_server.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
 
 // After gtest: Xlib's macros clash with gtest's names.
@@ -27,17 +30,146 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "Qelmor口令安全在线验证工具";
 
-// Waits until `done` holds, at most five seconds.
-template <class Condition>
-bool WaitFor(Condition done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
+// The program leaves its query object to the end of the process, as it leaves the library
+// loaded after a system close; a leak checker in the children would turn that into a
+// failing exit code.
+void TurnOffLeakCheckerOfChildren() {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
 }
 
-class ProgramOnX11 : public ::testing::Test {
+void MovePointer(int x, int y) {
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+  std::this_thread::sleep_for(100ms);
+}
+void Click() {
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
+}
+
+// The window's pixels inside a rectangle of it.
+std::vector<std::uint32_t> Region(x11test::Peer& peer, Window window, int left, int top, int right,
+                                  int bottom) {
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> all = peer.Grab(window, &width, &height);
+  std::vector<std::uint32_t> part;
+  for (int y = top; y < bottom && y < height; ++y)
+    for (int x = left; x < right && x < width; ++x) part.push_back(all[y * width + x]);
+  return part;
+}
+
+TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
+  testsupport::IsolateTestEnvironment();
+  x11test::XvfbServer server;
+  std::string why;
+  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  if (!server.Start(&why)) GTEST_SKIP() << why;
+  setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
+  TurnOffLeakCheckerOfChildren();
+
+  // The first copy runs in Chinese, the second in English: its window's title differs
+  // from the one the second copy would give its own.
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  x11test::Child first({CHECKPASS_PROGRAM});
+  x11test::Peer peer;
+  Window window = 0;
+  ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
+      << "the first copy makes no window";
+  // The X window carries its title from creation on, before the dialog has set itself up
+  // and is shown: wait until it is on the screen.
+  ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); }))
+      << "the first copy shows no window";
+  // Without an XDG templates folder the library goes to the program's own one.
+  const std::filesystem::path library =
+      std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
+  EXPECT_TRUE(std::filesystem::exists(library));
+
+  int code = -1;
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  x11test::Child second({CHECKPASS_PROGRAM});
+  ASSERT_TRUE(x11test::WaitFor([&] { return second.Finished(&code); }))
+      << "the second copy runs on";
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(first.Finished(&code));
+
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  // The close button sits 33 pixels from the right edge, two below the top, 28 wide.
+  MovePointer(x + width - 33 + 14, y + 12);
+  Click();
+  ASSERT_TRUE(x11test::WaitFor([&] { return first.Finished(&code); }))
+      << "the close button did nothing";
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(std::filesystem::exists(library));
+}
+
+// The query waits on a service that accepts the connection and never answers; the window
+// shows the query under way, and either way of closing it ends the program well within the
+// query's five-second limit.
+TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
+  testsupport::IsolateTestEnvironment();
+  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  TurnOffLeakCheckerOfChildren();
+  struct Case {
+    const char* how;
+    bool close_button;
+  };
+  const Case cases[] = {{"the close button", true}, {"the desktop's close", false}};
+  for (const Case& c : cases) {
+    x11test::XvfbServer server;
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << why;
+    testsupport::ScriptedResponse stall;
+    stall.never_answer = true;
+    testsupport::LoopbackHttpServer service(stall);
+    setenv("CHECKPASS_SERVER", service.address().c_str(), 1);
+    setenv("LC_ALL", "zh_CN.UTF-8", 1);
+
+    x11test::Child program({CHECKPASS_PROGRAM});
+    x11test::Peer peer;
+    Window window = 0;
+    ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
+        << c.how;
+    ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); })) << c.how;
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
+
+    // The query button: 80 x 25 at 90 pixels from the right edge, 5 above the bottom.
+    const auto button = [&] {
+      return Region(peer, window, width - 90, height - 30, width - 10, height - 5);
+    };
+    const std::vector<std::uint32_t> button_before = button();
+    // Into the password box, then Enter.
+    MovePointer(x + 100, y + 53);
+    Click();
+    EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", "abc"}), 0);
+    EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(x11test::WaitFor([&] { return service.connection_count() >= 1; })) << c.how;
+    EXPECT_TRUE(x11test::WaitFor([&] { return button() != button_before; }))
+        << c.how << ": the window does not show the query under way";
+
+    const std::filesystem::path library =
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
+    if (c.close_button) MovePointer(x + width - 33 + 14, y + 12);
+    const auto asked = std::chrono::steady_clock::now();
+    if (c.close_button)
+      Click();
+    else
+      peer.RequestClose(window);
+    int code = -1;
+    ASSERT_TRUE(x11test::WaitFor([&] { return program.Finished(&code); }))
+        << c.how << " did nothing";
+    const auto took = std::chrono::steady_clock::now() - asked;
+    std::printf("[  close   ] %s during a stalled query: the program ended after %.0f ms\n", c.how,
+                std::chrono::duration<double, std::milli>(took).count());
+    EXPECT_LT(took, 2s) << c.how;
+    EXPECT_EQ(code, 0) << c.how;
+    EXPECT_EQ(std::filesystem::exists(library), !c.close_button) << c.how;
+  }
+}
+
+class ProgramCopies : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = testsupport::IsolateTestEnvironment();
@@ -45,23 +177,19 @@ class ProgramOnX11 : public ::testing::Test {
     std::string why;
     if (!server_.Start(&why)) GTEST_SKIP() << why;
     setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
-    // The program leaves its query object to the end of the process, as it leaves the
-    // library loaded after a system close; a leak checker in the children would turn that
-    // into a failing exit code.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(),
-           1);
+    setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    TurnOffLeakCheckerOfChildren();
     peer_ = std::make_unique<x11test::Peer>();
   }
 
   // Starts the first copy and waits until its window is on the screen.
   void StartFirst() {
     first_ = std::make_unique<x11test::Child>(std::vector<std::string>{CHECKPASS_PROGRAM});
-    ASSERT_TRUE(WaitFor([&] { return (window_ = peer_->FindByTitle(kTitle)) != 0; }))
+    ASSERT_TRUE(x11test::WaitFor([&] { return (window_ = peer_->FindByTitle(kTitle)) != 0; }))
         << "the first copy makes no window";
     // The X window carries its title from creation on, before the dialog has set itself up
     // and is shown: wait until it is on the screen.
-    ASSERT_TRUE(WaitFor([&] { return peer_->Viewable(window_); }))
+    ASSERT_TRUE(x11test::WaitFor([&] { return peer_->Viewable(window_); }))
         << "the first copy shows no window";
     ASSERT_TRUE(peer_->Geometry(window_, &x_, &y_, &width_, &height_));
   }
@@ -69,22 +197,22 @@ class ProgramOnX11 : public ::testing::Test {
   int RunSecond(const x11test::ChildOptions& options = {}) {
     int code = -1;
     x11test::Child second({CHECKPASS_PROGRAM}, options);
-    EXPECT_TRUE(WaitFor([&] { return second.Finished(&code); })) << "the second copy runs on";
+    EXPECT_TRUE(x11test::WaitFor([&] { return second.Finished(&code); }))
+        << "the second copy runs on";
     return code;
   }
 
   void ClickAt(int dx, int dy) {
-    const std::string at[] = {std::to_string(x_ + dx), std::to_string(y_ + dy)};
-    EXPECT_EQ(x11test::RunToEnd({"xdotool", "mousemove", at[0], at[1]}), 0);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
+    MovePointer(x_ + dx, y_ + dy);
+    Click();
   }
 
   // The close button sits 33 pixels from the right edge, two below the top, 28 wide.
   void CloseByButton() {
     ClickAt(width_ - 33 + 14, 12);
     int code = -1;
-    ASSERT_TRUE(WaitFor([&] { return first_->Finished(&code); })) << "the close button did nothing";
+    ASSERT_TRUE(x11test::WaitFor([&] { return first_->Finished(&code); }))
+        << "the close button did nothing";
     EXPECT_EQ(code, 0);
   }
 
@@ -101,21 +229,9 @@ class ProgramOnX11 : public ::testing::Test {
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
 };
 
-TEST_F(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
-  StartFirst();
-  EXPECT_TRUE(fs::exists(LibraryFile()));
-  EXPECT_EQ(RunSecond(), 0);
-  int code = -1;
-  EXPECT_FALSE(first_->Finished(&code));
-  EXPECT_EQ(width_, 320);
-  EXPECT_EQ(height_, 200);
-  CloseByButton();
-  EXPECT_FALSE(fs::exists(LibraryFile()));
-}
-
 // su -, sudo -u and cron give the same user another environment: the second copy still finds
 // the first one's lock, hands over and leaves the library file the first has mapped alone.
-TEST_F(ProgramOnX11, ACopyWithAnotherEnvironmentFindsTheFirstAndLeavesItsLibraryAlone) {
+TEST_F(ProgramCopies, ACopyWithAnotherEnvironmentFindsTheFirstAndLeavesItsLibraryAlone) {
   StartFirst();
   struct stat before {};
   ASSERT_EQ(::stat(LibraryFile().c_str(), &before), 0);
@@ -138,18 +254,18 @@ TEST_F(ProgramOnX11, ACopyWithAnotherEnvironmentFindsTheFirstAndLeavesItsLibrary
 
 // Without a window manager the minimise button takes the window off the screen; a second copy
 // brings it back.
-TEST_F(ProgramOnX11, AMinimisedWindowComesBackWhenASecondCopyStarts) {
+TEST_F(ProgramCopies, AMinimisedWindowComesBackWhenASecondCopyStarts) {
   StartFirst();
   ClickAt(width_ - 61 + 14, 12);  // the minimise button
-  ASSERT_TRUE(WaitFor([&] { return !peer_->Viewable(window_); })) << "not minimised";
+  ASSERT_TRUE(x11test::WaitFor([&] { return !peer_->Viewable(window_); })) << "not minimised";
   EXPECT_EQ(RunSecond(), 0);
-  EXPECT_TRUE(WaitFor([&] { return peer_->Viewable(window_); })) << "not brought back";
+  EXPECT_TRUE(x11test::WaitFor([&] { return peer_->Viewable(window_); })) << "not brought back";
   CloseByButton();
 }
 
 // The desktop sees a program of a stable name and a fixed size; typing goes to the password
 // box before anything is clicked, so the digest box fills in.
-TEST_F(ProgramOnX11, TheWindowNamesItsProgramKeepsItsSizeAndTakesTypingAtOnce) {
+TEST_F(ProgramCopies, TheWindowNamesItsProgramKeepsItsSizeAndTakesTypingAtOnce) {
   StartFirst();
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(peer_->display(), window_, &hint));
@@ -184,9 +300,9 @@ TEST_F(ProgramOnX11, TheWindowNamesItsProgramKeepsItsSizeAndTakesTypingAtOnce) {
       }
     return paper > 2000 ? dark : -1;
   };
-  EXPECT_TRUE(WaitFor([&] { return digest_ink() == 0; })) << "no empty digest box shows";
+  EXPECT_TRUE(x11test::WaitFor([&] { return digest_ink() == 0; })) << "no empty digest box shows";
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "30", "abc"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return digest_ink() > 50; })) << "the typing went nowhere";
+  EXPECT_TRUE(x11test::WaitFor([&] { return digest_ink() > 50; })) << "the typing went nowhere";
   CloseByButton();
 }
 

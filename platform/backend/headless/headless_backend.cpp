@@ -253,6 +253,11 @@ void HeadlessBackend::AddForeign(const ForeignWindow& window, bool visible, bool
   foreign_.push_back(Foreign{window, -1, false, visible, iconic});
 }
 
+void HeadlessBackend::ClearForeign() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  foreign_.clear();
+}
+
 int HeadlessBackend::ForeignShowCommand(std::uint64_t id) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Foreign& f : foreign_)

@@ -80,6 +80,7 @@ class HeadlessBackend : public Backend {
   NativeWindow NativeOf(HWND hwnd);
   int cursor_id() const;
   void AddForeign(const ForeignWindow& window, bool visible, bool iconic);
+  void ClearForeign();
   int ForeignShowCommand(std::uint64_t id);
   bool ForeignActivated(std::uint64_t id);
   int beeps() const;

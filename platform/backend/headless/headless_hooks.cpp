@@ -198,6 +198,10 @@ void AddForeignWindow(std::uint64_t id, const std::u16string& title,
                   shown == ForeignShown::kMinimized);
 }
 
+void ClearForeignWindows() {
+  if (HeadlessBackend* b = Headless()) b->ClearForeign();
+}
+
 int BeepCount() {
   HeadlessBackend* b = Headless();
   return b ? b->beeps() : 0;

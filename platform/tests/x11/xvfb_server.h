@@ -5,9 +5,11 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,16 @@ class XvfbServer {
   int wm_pid_ = -1;
   std::string display_name_;
 };
+
+// Waits until `done` holds, checking every 50 ms for at most five seconds.
+template <class Condition>
+bool WaitFor(Condition done) {
+  for (int i = 0; i < 100; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
 
 // True when `program` is found on PATH.
 bool HaveProgram(const std::string& program);
@@ -85,6 +97,9 @@ class Peer {
   bool Geometry(Window window, int* x, int* y, int* width, int* height);
   // 0xRRGGBB pixels of the window's area as the screen shows them.
   std::vector<std::uint32_t> Grab(Window window, int* width, int* height);
+  // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW),
+  // and waits until the server has the request.
+  void RequestClose(Window window);
 
  private:
   Display* display_ = nullptr;

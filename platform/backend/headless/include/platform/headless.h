@@ -74,6 +74,8 @@ int CurrentCursorId();  // the system cursor id last shown
 enum class ForeignShown { kNormal, kMinimized, kHidden };
 void AddForeignWindow(std::uint64_t id, const std::u16string& title,
                       const std::u16string& class_name, ForeignShown shown = ForeignShown::kNormal);
+// Forgets them all.
+void ClearForeignWindows();
 int ForeignShowCommand(std::uint64_t id);  // last ShowWindow command sent to it, -1 none
 bool ForeignActivated(std::uint64_t id);
 

@@ -1,39 +1,47 @@
-// The main window run modally on the headless screen with a test's steps, against a
-// loopback query service: the fixture of the window's end-to-end tests.
+// The main window run as the program runs it, with a test's steps played once its modal
+// loop is going, on the headless screen: injected clicks and keys, the loop pumped, the
+// message area's markup read back. Shared by the window tests and the benchmarks.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <platform/headless.h>
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_rich_text.h>
 #include <skinui/bk_skins.h>
-#include <skinui/bk_string.h>
 #include <skinui/bk_style.h>
 #include <tinyxml.h>
 
-#include "check_messages.h"
 #include "main_dlg.h"
-#include "tests/support/loopback_http_server.h"
+#include "program_strings.h"
 
-namespace main_window_tests {
+namespace scenario {
 
 namespace headless = platform::headless;
-using testsupport::LoopbackHttpServer;
-using testsupport::Respond;
 
-inline constexpr UINT kRunScenario = WM_APP + 7;
-inline constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+// The service's answers for a password that is not leaked and for one that is.
 inline constexpr const char* kTrustYes = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
-inline constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
+inline constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
 
-inline std::string Utf8(const char16_t* text) {
-  std::u16string wide(text);
+// The framework's resources, loaded as the program loads them before its window.
+inline void LoadProgramResources() {
+  BkFontPool::ResetDefaultFont();
+  BkSkinPool::Load();
+  BkStylePool::Load();
+  LoadProgramStrings(MessagesLanguage::kChinese);
+}
+
+// The check's texts of the loaded string table.
+inline const CheckMessages& ProgramMessages() {
+  static const CheckMessages messages = CheckMessagesFromStringTable();
+  return messages;
+}
+
+inline std::string Utf8(const std::u16string& wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -43,7 +51,7 @@ inline std::string Utf8(const char16_t* text) {
 }
 
 // The words of a message without its markup.
-inline std::string WordsOf(const char16_t* markup) {
+inline std::string WordsOf(const std::u16string& markup) {
   std::string words, bytes = Utf8(markup);
   bool inside_tag = false;
   for (char c : bytes) {
@@ -56,7 +64,7 @@ inline std::string WordsOf(const char16_t* markup) {
 
 // The file system path of a path the program built (its separators may be '\\').
 inline std::filesystem::path FilePath(const std::u16string& path) {
-  std::string bytes = Utf8(path.c_str());
+  std::string bytes = Utf8(path);
   for (char& c : bytes)
     if (c == '\\') c = '/';
   return bytes;
@@ -65,6 +73,8 @@ inline std::filesystem::path FilePath(const std::u16string& path) {
 // The main window with a test's steps run once its modal loop is going.
 class ScenarioDlg : public CMainDlg {
  public:
+  static constexpr UINT kRunScenario = WM_APP + 7;
+
   std::function<void(ScenarioDlg&)> scenario;
   bool shaped_after_first_size = false;
 
@@ -74,14 +84,32 @@ class ScenarioDlg : public CMainDlg {
   CHAIN_MSG_MAP(CMainDlg)
   END_MSG_MAP()
 
-  // Lets the loop turn queued input into messages and handle them.
-  static void Pump() {
+  // Lets the loop turn queued input into messages and handle them; the count of WM_PAINT
+  // messages served.
+  static int Pump() {
     MSG msg{};
+    int paints = 0;
     for (int round = 0; round < 3; ++round)
       while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT) ++paints;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
       }
+    return paints;
+  }
+  // Pumps until `done` holds, at most `limit` (a guard against a hang, not a measure).
+  static bool PumpUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (Pump() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // Serves the loop until the running query's verdict has been handled.
+  bool WaitForQuery() {
+    return PumpUntil([this] { return !QueryRunning(); });
   }
 
   // Screen centre of an element.
@@ -98,13 +126,17 @@ class ScenarioDlg : public CMainDlg {
     headless::Click(point.x, point.y);
     Pump();
   }
-  void Type(const std::string& keys) {
+  // Presses the keys of lower-case letters and spaces.
+  static void PressKeys(const std::string& keys) {
     for (char key : keys) {
       if (key == ' ')
         headless::KeyPress(VK_SPACE);
       else
         headless::KeyPress(static_cast<UINT>(key - 'a' + 'A'));
     }
+  }
+  void Type(const std::string& keys) {
+    PressKeys(keys);
     Pump();
   }
   HWND EditOf(UINT id) {
@@ -134,28 +166,4 @@ class ScenarioDlg : public CMainDlg {
   }
 };
 
-class MainWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    BkFontPool::ResetDefaultFont();
-    BkSkinPool::Load();
-    BkStylePool::Load();
-    BkString::Load();
-  }
-  void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
-
-  // Frees what the program leaves to the process's end: the query object and, after a
-  // system close, the loaded library and its file.
-  static void Release(ScenarioDlg& dialog, bool object_alive) {
-    if (object_alive) delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-    if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
-  }
-  static void DeleteQueryObject(ScenarioDlg& dialog) {
-    delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-  }
-
-  LoopbackHttpServer server_{Respond(200, kTrustYes)};
-  BkWinManager manager_;
-};
-
-}  // namespace main_window_tests
+}  // namespace scenario

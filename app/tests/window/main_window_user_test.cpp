@@ -11,37 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "query_worker.h"
-#include "scenario_dialog.h"
-#include "tests/support/loopback_http_server.h"
+#include "main_window_fixture.h"
 
 namespace {
 
+using scenario::kDigestOfAbc;
 using scenario::kTrustNo;
 using scenario::kTrustYes;
+using scenario::MainWindow;
 using scenario::ScenarioDlg;
 using scenario::WordsOf;
-using testsupport::LoopbackHttpServer;
 using testsupport::Respond;
 namespace headless = platform::headless;
-
-constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
-
-class UserWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { scenario::LoadProgramResources(); }
-  static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
-  void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
-  // Frees what the program leaves to the process's end, once no query thread uses it.
-  static void Release(ScenarioDlg& dialog) {
-    ASSERT_TRUE(QueryWorker::WaitForThreads(std::chrono::seconds(10)));
-    delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-    if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
-  }
-
-  LoopbackHttpServer server_{Respond(200, kTrustYes)};
-  BkWinManager manager_;
-};
 
 void PutClipboardText(const std::u16string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
@@ -96,7 +77,7 @@ const COLORREF* VerdictColourOf(std::uint32_t argb, const std::vector<COLORREF>&
   return best;
 }
 
-TEST_F(UserWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
+TEST_F(MainWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
   ScenarioDlg dialog;
   bool focused = false;
   std::u16string digest;
@@ -109,12 +90,12 @@ TEST_F(UserWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(focused);
   EXPECT_EQ(digest, kDigestOfAbc);
-  Release(dialog);
+  Release(dialog, true);
 }
 
 // Every way of changing the password box's text, each after a verdict about "abc": the digest
 // box shows the new text's digest and the verdict gives way to the about message.
-TEST_F(UserWindow, TheDigestFollowsEveryChangeOfThePassword) {
+TEST_F(MainWindow, TheDigestFollowsEveryChangeOfThePassword) {
   struct Case {
     const char* what;
     bool shown;  // the show-password box is ticked first (a masked box never cuts)
@@ -240,13 +221,13 @@ TEST_F(UserWindow, TheDigestFollowsEveryChangeOfThePassword) {
     EXPECT_EQ(digest, c.digest) << c.what;
     EXPECT_NE(before.find(WordsOf(Messages().notLeaked)), std::string::npos) << c.what;
     EXPECT_NE(after.find(WordsOf(Messages().about)), std::string::npos) << c.what << ": " << after;
-    Release(dialog);
+    Release(dialog, true);
   }
 }
 
 // The three verdicts as the user reads and sees them, pinned here as literals: the words from
 // the message area, the colour from its painted pixels.
-TEST_F(UserWindow, VerdictsShowTheirWordsInTheirColours) {
+TEST_F(MainWindow, VerdictsShowTheirWordsInTheirColours) {
   struct Case {
     MessagesLanguage language;
     const char* body;
@@ -306,14 +287,14 @@ TEST_F(UserWindow, VerdictsShowTheirWordsInTheirColours) {
     EXPECT_GT(ink[c.colour], 50) << c.words;
     EXPECT_GE(ink[c.colour] * 10, all * 9) << c.words;
     LoadProgramStrings(kChinese);
-    Release(dialog);
+    Release(dialog, true);
   }
 }
 
 // With the password shown, `gjpqy_` fits the password box: each glyph drawn on its own in the
 // box's font stays within the box's height, the baseline leaves room for its descender, and
 // in the window its lowest dark row is below the baseline.
-TEST_F(UserWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
+TEST_F(MainWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
   ScenarioDlg dialog;
   const std::u16string typed = u"gjpqy_";
   RECT box{};
@@ -387,7 +368,7 @@ TEST_F(UserWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
     EXPECT_GE(lowest_alone[i], metrics.tmAscent) << glyph << " has no descender";
     EXPECT_EQ(lowest_drawn[i], lowest_alone[i]) << glyph << " is cut or blurred in the window";
   }
-  Release(dialog);
+  Release(dialog, true);
 }
 
 }  // namespace

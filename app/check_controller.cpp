@@ -145,6 +145,17 @@ void CCheckController::OnPasswordFocused() {
   SelectPassword();
 }
 
+// A changed password also replaces a verdict about the old one with the about message. A
+// digest box that already shows the text's digest is left as it is (the show-password toggle
+// writes the same text back).
+void CCheckController::OnPasswordChanged() {
+  const std::string bytes = PasswordDigestBytes(view_.GetElementText(kElementPasswordBox));
+  const std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
+  if (digest == view_.GetElementText(kElementDigestBox)) return;
+  view_.SetElementText(kElementDigestBox, digest);
+  ShowMessage(messages_.about);
+}
+
 void CCheckController::ShowMessage(const std::u16string& markup) {
   shownMessage_ = markup;
   showingQueryRunning_ = false;

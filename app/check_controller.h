@@ -37,6 +37,9 @@ class CCheckController {
   void OnShowPasswordCommand();
   // The password box received the keyboard focus.
   void OnPasswordFocused();
+  // The password box's text changed, whatever changed it (typing, paste, cut, delete, undo,
+  // the program): the digest box follows the text.
+  void OnPasswordChanged();
 
   // The running query's verdict, on the window's thread. It is shown, and the password
   // selected, only when the password box still holds the text that was queried.

@@ -195,6 +195,23 @@ LRESULT CMainDlg::OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
   return 0;
 }
 
+LRESULT CMainDlg::OnPasswordChange(WORD, WORD, HWND, BOOL&) {
+  controller_.OnPasswordChanged();
+  return 0;
+}
+
+// The first activation puts the focus in the password box, so that the first characters
+// typed are not lost; later ones give it back to where it was, as default processing does.
+LRESULT CMainDlg::OnActivate(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
+  if (LOWORD(wparam) == WA_INACTIVE || activated_before_) {
+    handled = FALSE;
+    return 0;
+  }
+  activated_before_ = true;
+  FocusEditBox(kElementPasswordBox);
+  return 0;
+}
+
 LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
   if (lparam == static_cast<LPARAM>(kElementPasswordBox)) controller_.OnPasswordFocused();
   return 0;

@@ -60,6 +60,8 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
 
   BEGIN_MSG_MAP(CMainDlg)
   MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
+  COMMAND_HANDLER(kElementPasswordBox, EN_CHANGE, OnPasswordChange)
+  MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
   CHAIN_MSG_MAP(CBkDialogImpl<CMainDlg>)
   MESSAGE_HANDLER(WM_SIZE, OnSizeMessage)
   MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -85,6 +87,8 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   LRESULT OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled);
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
   LRESULT OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&);
+  LRESULT OnPasswordChange(WORD, WORD, HWND, BOOL&);
+  LRESULT OnActivate(UINT, WPARAM wparam, LPARAM, BOOL& handled);
   LRESULT OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&);
 
   QueryLibraryBinding binding_;
@@ -93,4 +97,5 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   CheckMessages messages_;
   QueryWorker queryWorker_;
   CCheckController controller_;
+  bool activated_before_ = false;
 };

@@ -2,6 +2,9 @@
 
 namespace {
 
+// Far beyond what any file system makes of a path.
+constexpr std::size_t kLongestPath = 1 << 16;
+
 bool IsSeparator(char16_t c) {
   return c == u'/' || c == u'\\';
 }
@@ -11,13 +14,18 @@ bool IsSeparator(char16_t c) {
 HRESULT CMainModule::Init() {
   const HRESULT status = CAppModule::Init(nullptr, nullptr);
   if (FAILED(status)) return status;
-  WCHAR path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
+  // The path as long as the system allows: a buffer that was filled to its end is too short.
+  std::u16string path(MAX_PATH, u'\0');
+  DWORD length = 0;
+  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+             path.size() &&
+         path.size() < kLongestPath)
+    path.resize(path.size() * 2);
+  if (length == 0 || length >= path.size()) {
     executablePath_.clear();
     return E_FAIL;
   }
-  executablePath_.assign(path, length);
+  executablePath_.assign(path.data(), length);
   executableFolder_ = FolderOf(executablePath_);
   return status;
 }

@@ -1,6 +1,6 @@
 #include "messages_language.h"
 
-#include <cstdlib>
+#include <win32/windows.h>
 
 MessagesLanguage MessagesLanguageOf(std::string_view locale) {
   // The language part ends at the territory, the character set or the modifier.
@@ -8,10 +8,8 @@ MessagesLanguage MessagesLanguageOf(std::string_view locale) {
   return language == "zh" ? MessagesLanguage::kChinese : MessagesLanguage::kEnglish;
 }
 
+// The same language the platform's own texts (the edit boxes' menu) are shown in.
 MessagesLanguage MessagesLanguageFromEnvironment() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return MessagesLanguageOf(value);
-  }
-  return MessagesLanguage::kEnglish;
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? MessagesLanguage::kChinese
+                                                                   : MessagesLanguage::kEnglish;
 }

@@ -8,6 +8,15 @@ constexpr const char16_t* kLibraryFileName = u"\\cloudsdk.dll";
 constexpr const char16_t* kLibraryResourceType = u"DLL";
 constexpr WORD kLibraryResourceId = 444;
 
+std::u16string ToUtf16Decimal(DWORD value) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
 }  // namespace
 
 bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& path) {
@@ -18,13 +27,18 @@ bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& p
   const void* bytes = LockResource(loaded);
   bool written = false;
   if (bytes != nullptr) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    // Written beside the file and renamed over it: another copy of the program may have the
+    // old file mapped, and truncating it in place would pull the pages from under it.
+    const std::u16string beside = path + u"." + ToUtf16Decimal(GetCurrentProcessId()) + u".new";
+    HANDLE file = CreateFileW(beside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       DWORD count = 0;
       WriteFile(file, bytes, size, &count, nullptr);
       CloseHandle(file);
-      written = count == size;
+      written = count == size &&
+                MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+      if (!written) DeleteFileW(beside.c_str());
     }
   }
   FreeResource(loaded);

@@ -8,8 +8,9 @@
 #include <querylib/cloud_scan.h>
 #include <win32/windows.h>
 
-// Writes the bytes of one resource to the file at path, creating or truncating it. True
-// exactly when the whole resource was written.
+// Writes the bytes of one resource to the file at path: into a new file beside it, renamed
+// over it once complete, so an existing file is replaced but never rewritten in place. True
+// exactly when the whole resource was written and put in place; a partial file is removed.
 bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& path);
 
 class QueryLibraryBinding {

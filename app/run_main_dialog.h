@@ -8,5 +8,10 @@
 // its title in any of the program's languages (MainWindowTitles).
 inline constexpr const char16_t* kInstanceMutexName = u"qelmor_check_password_sem";
 
-// The dialog's result code; 1 when another instance runs (its window is brought forward).
+// What the modal run gives back when the window could not be made (no display, a broken
+// layout): the dialog itself always ends with 2.
+inline constexpr int kRunWithoutWindow = 0;
+
+// The dialog's result code; 1 when another instance runs (its window is brought forward),
+// kRunWithoutWindow when the window could not be made.
 int RunMainDialog(CMainModule& module);

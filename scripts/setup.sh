@@ -16,8 +16,8 @@ packages=(
   # install rules and their checks (desktop file, AppStream data, manual pages, service
   # unit), and the Debian package with its checks
   desktop-file-utils appstream man-db groff-base systemd dpkg-dev fakeroot file lintian
-  # program
-  fonts-dejavu-core fonts-wqy-zenhei john-data locales
+  # program (AR PL UMing stands in for 宋体: a Song face whose 12-pixel cell fits the boxes)
+  fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei john-data locales
 )
 
 as_root() {

@@ -1,6 +1,11 @@
 // Writing out, loading and unloading the query library carried as resource "DLL" 444. This
 // program carries the good stand-in library as that resource; the other forms of the
 // stand-in are loaded from their build paths.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -130,10 +135,41 @@ TEST(WriteResourceToFile, WritesTheWholeResourceOrReportsFailure) {
   EXPECT_FALSE(WriteResourceToFile(nullptr, library, (home.Root() / "no" / "x").u16string()));
   fs::create_directories(home.Root() / "folder");
   EXPECT_FALSE(WriteResourceToFile(nullptr, library, (home.Root() / "folder").u16string()));
+  for (const auto& entry : fs::directory_iterator(home.Root()))
+    EXPECT_EQ(entry.path().string().find(".new"), std::string::npos) << entry.path();
 
   HRSRC empty = FindResourceW(nullptr, MAKEINTRESOURCEW(445), u"DLL");
   ASSERT_NE(empty, nullptr);
   EXPECT_FALSE(WriteResourceToFile(nullptr, empty, (home.Root() / "empty.bin").u16string()));
+}
+
+// Another copy of the program may have the old file mapped (su -, sudo -u, cron): the new
+// file is written beside it and renamed over it, so the mapped copy keeps its bytes.
+TEST(WriteResourceToFile, ReplacesTheFileWithoutRewritingAMappedCopy) {
+  TempHome home;
+  HRSRC library = FindResourceW(nullptr, MAKEINTRESOURCEW(444), u"DLL");
+  ASSERT_NE(library, nullptr);
+  const fs::path path = home.Root() / "cloudsdk.dll";
+  const std::string old_bytes(8192, 'o');
+  WriteBytes(path, old_bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  void* mapped = ::mmap(nullptr, old_bytes.size(), PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(mapped, MAP_FAILED);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  ASSERT_TRUE(WriteResourceToFile(nullptr, library, path.u16string()));
+  EXPECT_EQ(ReadBytes(path), ReadBytes(FAKE_CLOUDSDK_GOOD_PATH));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place";
+  EXPECT_EQ(std::string(static_cast<const char*>(mapped), old_bytes.size()), old_bytes);
+  ::munmap(mapped, old_bytes.size());
+  // Nothing is left beside it.
+  for (const auto& entry : fs::directory_iterator(home.Root()))
+    EXPECT_EQ(entry.path().string().find(".new"), std::string::npos) << entry.path();
 }
 
 TEST(QueryLibraryBindingWithoutTemplates, NothingIsWrittenWhenNoTemplatesFolderCanBeHad) {

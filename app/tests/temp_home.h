@@ -17,6 +17,9 @@ class TempHome {
     environment_.Set("XDG_CACHE_HOME", (root / ".cache").string());
     environment_.Set("XDG_RUNTIME_DIR", (root / "run").string());
     std::filesystem::create_directories(root / "run");
+    environment_.Set("CHECKPASS_LOCK_DIR", (root / "locks").string());
+    std::filesystem::create_directory(root / "locks");
+    std::filesystem::permissions(root / "locks", std::filesystem::perms::owner_all);
   }
 
   const std::filesystem::path& Root() const { return folder_.path(); }

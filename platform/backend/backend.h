@@ -66,6 +66,14 @@ struct ForeignWindow {
   std::u16string class_name;
 };
 
+// How another process's window stands on the desktop: shown (iconic windows count as
+// shown, as on Windows) and minimised.
+struct ForeignState {
+  bool exists = false;
+  bool visible = false;
+  bool iconic = false;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -107,8 +115,12 @@ class Backend {
   virtual bool GetClipboardText(std::u16string* text) = 0;
 
   virtual std::vector<ForeignWindow> ForeignWindows() = 0;
+  virtual ForeignState StateOfForeign(std::uint64_t id) = 0;
   virtual bool ShowForeign(std::uint64_t id, int show_command) = 0;
   virtual bool ActivateForeign(std::uint64_t id) = 0;
+
+  // The desktop's alert sound (MessageBeep).
+  virtual void Beep() = 0;
 };
 
 // The process's backend, chosen once from CHECKPASS_BACKEND ("x11" or "headless", default

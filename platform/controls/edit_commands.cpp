@@ -128,8 +128,8 @@ void EditTextChanged(EditState& edit, bool tell_change) {
   if (tell_change) EditNotify(edit, EN_CHANGE);
 }
 
-bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
-                          bool typing) {
+bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable, bool typing,
+                          ChangeSource source) {
   const std::u16string fitting = WithinShownLines(edit, FittingPart(edit, insert));
   EditText::Result result = edit.text.ReplaceSelection(fitting, undoable, typing);
   if (fitting.size() < insert.size() && result == EditText::Result::kChanged)
@@ -139,6 +139,7 @@ bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool un
   HWND hwnd = edit.hwnd;
   if (result == EditText::Result::kTruncated || result == EditText::Result::kFull) {
     EditNotify(edit, EN_MAXTEXT);
+    if (source == ChangeSource::kUser) MessageBeep(MB_OK);
     if (EditOf(hwnd) != &edit) return false;
   }
   if (result == EditText::Result::kUnchanged || result == EditText::Result::kFull) return false;
@@ -161,7 +162,7 @@ bool EditPaste(EditState& edit) {
   if (edit.read_only()) return false;
   std::u16string text;
   if (!ClipboardText(edit.hwnd, &text)) return false;
-  return EditReplaceSelection(edit, text, true);
+  return EditReplaceSelection(edit, text, true, false, ChangeSource::kUser);
 }
 
 bool EditClear(EditState& edit) {

@@ -1,6 +1,7 @@
 // The EDIT control's own context menu: Undo, Cut, Copy, Paste, Delete and Select All, each
-// enabled only when it can do something.
+// enabled only when it can do something, named in the user's interface language.
 #include "controls/edit_control.h"
+#include "controls/system_strings.h"
 
 namespace platform::controls {
 namespace {
@@ -22,17 +23,17 @@ void EditContextMenu(EditState& edit, POINT screen) {
   const bool all_selected = t.selection_start() == 0 && t.selection_end() == t.length();
 
   HMENU menu = CreatePopupMenu();
-  auto add = [&](UINT id, LPCWSTR text, bool enabled) {
-    AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, text);
+  auto add = [&](UINT id, SystemText text, bool enabled) {
+    AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, SystemString(text));
   };
-  add(WM_UNDO, u"&Undo", writable && t.CanUndo());
+  add(WM_UNDO, SystemText::kUndo, writable && t.CanUndo());
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(WM_CUT, u"Cu&t", can_copy && writable);
-  add(WM_COPY, u"&Copy", can_copy);
-  add(WM_PASTE, u"&Paste", writable && has_clipboard_text);
-  add(WM_CLEAR, u"&Delete", selection && writable);
+  add(WM_CUT, SystemText::kCut, can_copy && writable);
+  add(WM_COPY, SystemText::kCopy, can_copy);
+  add(WM_PASTE, SystemText::kPaste, writable && has_clipboard_text);
+  add(WM_CLEAR, SystemText::kDelete, selection && writable);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kSelectAll, u"Select &All", t.length() > 0 && !all_selected);
+  add(kSelectAll, SystemText::kSelectAll, t.length() > 0 && !all_selected);
 
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,

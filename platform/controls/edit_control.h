@@ -57,9 +57,10 @@ EditState* EditOf(HWND hwnd);
 
 // Changes, with the notifications and repainting they bring.
 enum class ChangeSource { kUser, kProgram };
-// Replaces the selection; false when nothing changed.
+// Replaces the selection; false when nothing changed. A user's insertion cut at the text
+// limit also sounds the system beep, after EN_MAXTEXT.
 bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
-                          bool typing = false);
+                          bool typing = false, ChangeSource source = ChangeSource::kProgram);
 void EditNotify(EditState& edit, WORD code);
 // EN_UPDATE, EN_CHANGE (unless told not to), repaint, caret.
 void EditTextChanged(EditState& edit, bool tell_change = true);

@@ -168,7 +168,7 @@ LRESULT EditChar(EditState& edit, WCHAR character) {
     Refuse();
     return 0;
   }
-  EditReplaceSelection(edit, insert, true, true);
+  EditReplaceSelection(edit, insert, true, true, ChangeSource::kUser);
   return 0;
 }
 

@@ -25,35 +25,48 @@ struct FaceFile {
 
 namespace {
 
-// Windows face names this program may ask for, and installed families that stand in.
+// The cell of a Windows face as its designers set it, in font units: a stand-in takes the
+// same room, so that text laid out for the face fits where it was meant to.
+struct FaceCell {
+  int ascent;
+  int descent;
+  int units_per_em;
+};
+// 宋体 (SimSun) and 新宋体: ascent + descent is one em, 10 + 2 pixels at 12.
+constexpr FaceCell kSongCell{220, 36, 256};
+
+// Windows face names this program may ask for, and installed families that stand in, the
+// closest first. For 宋体 a Song (Ming) face, whose embedded 12-pixel strikes fit the cell
+// like the original's, before a sans face.
 struct FaceAlias {
   const char* windows_name;
-  const char* family;
+  const char* families[3];
+  const FaceCell* cell;  // null: the stand-in's own metrics
 };
 constexpr FaceAlias kAliases[] = {
-    {"tahoma", "DejaVu Sans"},
-    {"ms shell dlg", "DejaVu Sans"},
-    {"ms shell dlg 2", "DejaVu Sans"},
-    {"ms sans serif", "DejaVu Sans"},
-    {"microsoft sans serif", "DejaVu Sans"},
-    {"segoe ui", "DejaVu Sans"},
-    {"arial", "DejaVu Sans"},
-    {"verdana", "DejaVu Sans"},
-    {"system", "DejaVu Sans"},
-    {"times new roman", "DejaVu Serif"},
-    {"courier", "DejaVu Sans Mono"},
-    {"courier new", "DejaVu Sans Mono"},
-    {"consolas", "DejaVu Sans Mono"},
-    {"fixedsys", "DejaVu Sans Mono"},
-    {"terminal", "DejaVu Sans Mono"},
-    {"simsun", "WenQuanYi Zen Hei"},
-    {"宋体", "WenQuanYi Zen Hei"},
-    {"nsimsun", "WenQuanYi Zen Hei"},
-    {"新宋体", "WenQuanYi Zen Hei"},
-    {"simhei", "WenQuanYi Zen Hei"},
-    {"黑体", "WenQuanYi Zen Hei"},
-    {"microsoft yahei", "WenQuanYi Zen Hei"},
-    {"微软雅黑", "WenQuanYi Zen Hei"},
+    {"tahoma", {"DejaVu Sans"}, nullptr},
+    {"ms shell dlg", {"DejaVu Sans"}, nullptr},
+    {"ms shell dlg 2", {"DejaVu Sans"}, nullptr},
+    {"ms sans serif", {"DejaVu Sans"}, nullptr},
+    {"microsoft sans serif", {"DejaVu Sans"}, nullptr},
+    {"segoe ui", {"DejaVu Sans"}, nullptr},
+    {"arial", {"DejaVu Sans"}, nullptr},
+    {"verdana", {"DejaVu Sans"}, nullptr},
+    {"system", {"DejaVu Sans"}, nullptr},
+    {"times new roman", {"DejaVu Serif"}, nullptr},
+    {"courier", {"DejaVu Sans Mono"}, nullptr},
+    {"courier new", {"DejaVu Sans Mono"}, nullptr},
+    {"consolas", {"DejaVu Sans Mono"}, nullptr},
+    {"fixedsys", {"DejaVu Sans Mono"}, nullptr},
+    {"terminal", {"DejaVu Sans Mono"}, nullptr},
+    {"simsun", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
+    {"宋体", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
+    {"nsimsun", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
+    {"新宋体", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
+    {"simhei", {"WenQuanYi Zen Hei"}, nullptr},
+    {"黑体", {"WenQuanYi Zen Hei"}, nullptr},
+    {"microsoft yahei", {"WenQuanYi Zen Hei"}, nullptr},
+    {"微软雅黑", {"WenQuanYi Zen Hei"}, nullptr},
 };
 
 std::string LowerAscii(std::string text) {
@@ -135,9 +148,12 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   if (!face.empty())
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
   std::string lower = LowerAscii(face);
-  for (const FaceAlias& alias : kAliases)
-    if (lower == alias.windows_name)
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(alias.family));
+  const FaceAlias* alias = nullptr;
+  for (const FaceAlias& candidate : kAliases)
+    if (lower == candidate.windows_name) alias = &candidate;
+  if (alias)
+    for (const char* family : alias->families)
+      if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
@@ -184,27 +200,35 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   if (font->chain.empty()) return nullptr;
 
   // Pixel size and metrics from the first face, the way Windows reads them: a negative
-  // height is the em size, a positive one the cell (win ascent + win descent).
+  // height is the em size, a positive one the cell (win ascent + win descent). A stand-in
+  // for a face of known cell takes that face's cell.
   FT_Face primary = font->chain[0].file->face;
   double upem = primary->units_per_EM ? primary->units_per_EM : 2048;
-  double win_ascent = primary->ascender, win_descent = -primary->descender;
+  double cell_upem = upem, cell_ascent = primary->ascender, cell_descent = -primary->descender;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(primary, FT_SFNT_OS2));
   if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
-    win_ascent = os2->usWinAscent;
-    win_descent = os2->usWinDescent;
+    cell_ascent = os2->usWinAscent;
+    cell_descent = os2->usWinDescent;
+  }
+  if (alias && alias->cell) {
+    cell_upem = alias->cell->units_per_em;
+    cell_ascent = alias->cell->ascent;
+    cell_descent = alias->cell->descent;
   }
   int em = 12;
   if (log.lfHeight < 0)
     em = -log.lfHeight;
   else if (log.lfHeight > 0)
-    em = std::max(1, Round(log.lfHeight * upem / (win_ascent + win_descent)));
+    em = std::max(1, Round(log.lfHeight * cell_upem / (cell_ascent + cell_descent)));
   else
     em = 12;
   em = std::min(em, 1000);
   font->em_pixels = em;
-  double scale = em / upem;
-  font->ascent = Round(win_ascent * scale);
-  font->descent = Round(win_descent * scale);
+  const double scale = em / upem;
+  const double cell_scale = em / cell_upem;
+  font->ascent = Round(cell_ascent * cell_scale);
+  // The descent takes what the rounded cell leaves, so that ascent + descent is the cell.
+  font->descent = std::max(0, Round((cell_ascent + cell_descent) * cell_scale) - font->ascent);
   if (log.lfHeight > 0) font->descent = std::max(0, static_cast<int>(log.lfHeight) - font->ascent);
   font->internal_leading = std::max(0, font->height() - em);
   font->ave_char_width = os2 && os2->xAvgCharWidth > 0 ? Round(os2->xAvgCharWidth * scale) : 0;

@@ -28,9 +28,6 @@ struct KnownSet {
 constexpr KnownSet kKnownSets[] = {
     {65001, "UTF-8", "UTF8"},
     {936, "GBK", "GBK"},
-    {936, "CP936", "CP936"},
-    {936, "GB2312", "GB2312"},
-    {936, "EUC-CN", "EUCCN"},
     {54936, "GB18030", "GB18030"},
     {950, "BIG5", "BIG5"},
     {950, "CP950", "CP950"},
@@ -171,6 +168,17 @@ std::shared_ptr<const Charset> MakeCharset(const std::string& name) {
   return set;
 }
 
+// The set that stands for the ANSI code page when a locale names `name`. An ASCII locale
+// ("C", "POSIX", no locale variables at all) holds no character beyond ASCII, so a password
+// in any other script would turn into '?': such a locale counts as UTF-8. Code page 936 is
+// GBK, also when the locale names its GB2312 subset.
+std::string AnsiSetFor(const std::string& name) {
+  const std::string key = KeyOf(name);
+  if (key == "ANSIX341968" || key == "ASCII" || key == "USASCII") return "UTF-8";
+  if (key == "GB2312" || key == "EUCCN" || key == "CP936") return "GBK";
+  return name;
+}
+
 std::string EnvironmentLocale() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
@@ -183,17 +191,18 @@ class AnsiState {
  public:
   std::shared_ptr<const Charset> Current() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!current_) current_ = MakeCharset(CharsetOfLocale(EnvironmentLocale()));
+    if (!current_) current_ = MakeCharset(AnsiSetFor(CharsetOfLocale(EnvironmentLocale())));
     return current_;
   }
   bool Override(std::string_view name) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (name.empty()) {
-      current_ = MakeCharset(CharsetOfLocale(EnvironmentLocale()));
+      current_ = MakeCharset(AnsiSetFor(CharsetOfLocale(EnvironmentLocale())));
       return true;
     }
     std::string iconv_name(name);
     if (!IconvKnows(iconv_name)) return false;
+    iconv_name = AnsiSetFor(iconv_name);
     current_ = MakeCharset(iconv_name);
     return true;
   }

@@ -1,6 +1,7 @@
 // The character set that stands for the ANSI code page: the set of the locale named by the
 // environment (LC_ALL, then LC_CTYPE, then LANG), read without touching the process's
-// global locale and fixed at first use.
+// global locale and fixed at first use. An ASCII locale counts as UTF-8, and code page 936
+// converts as GBK whichever of its names the locale uses.
 #pragma once
 
 #include <array>
@@ -43,8 +44,9 @@ std::shared_ptr<const Charset> AnsiCharset();
 // a fixed UTF-8 set for CP_UTF8, the set of a known Windows number, or null.
 std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page);
 
-// Tests: makes the named set (e.g. "GBK") the ANSI set of this process; an empty name goes
-// back to the environment's set. False when iconv does not know the set.
+// Tests: makes the named set (e.g. "GBK") the ANSI set of this process, as a locale naming
+// it would (an ASCII set counts as UTF-8, GB2312 as GBK); an empty name goes back to the
+// environment's set. False when iconv does not know the set.
 bool OverrideAnsiCharsetForTesting(std::string_view iconv_name);
 
 // The set a locale name stands for ("zh_CN.GBK" -> "GBK"; "C" -> "ANSI_X3.4-1968").

@@ -207,6 +207,26 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   return TRUE;
 }
 
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  if (!lpExistingFileName || !lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
+  std::string from = platform::NativePath(lpExistingFileName);
+  std::string to = platform::NativePath(lpNewFileName);
+  if (from.empty() || to.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
+    // Without replacing, an existing target refuses the move, as on Windows.
+    if (::link(from.c_str(), to.c_str()) != 0)
+      return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::FileErrorFromErrno(errno, to));
+    ::unlink(from.c_str());
+    return TRUE;
+  }
+  struct stat info;
+  if (::lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  // rename(2) swaps the name in one step: whoever has the old file open or mapped keeps it.
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    return Fail(platform::FileErrorFromErrno(errno, from));
+  return TRUE;
+}
+
 DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   if (!lpFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -219,13 +219,17 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
   std::u16string path;
   if (!hModule || hModule == platform::ProgramModule()) {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) {
+    // As long as the system makes it: the buffer grows until the whole link fits.
+    std::string buffer(PATH_MAX, '\0');
+    ssize_t length = 0;
+    while ((length = ::readlink("/proc/self/exe", buffer.data(), buffer.size())) > 0 &&
+           static_cast<std::size_t>(length) == buffer.size() && buffer.size() < (1u << 20))
+      buffer.resize(buffer.size() * 2);
+    if (length <= 0 || static_cast<std::size_t>(length) == buffer.size()) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return 0;
     }
-    path = platform::WidePath(std::string_view(buffer, static_cast<std::size_t>(length)));
+    path = platform::WidePath(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
   } else if (platform::SystemModules::Get().Owns(hModule)) {
     path = platform::SystemModules::Get().Name(hModule);
   } else if (!WithLoadedLibrary(hModule, [&](const Library& library) {

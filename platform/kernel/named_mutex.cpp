@@ -1,7 +1,8 @@
-// Named mutexes as exclusive locks (flock) on lock files in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else a private /tmp/checkpass-<uid> folder). The lock belongs to the
-// open file, so a second CreateMutexW, in this or another process, finds it held; it
-// vanishes with the handle or the process. The lock files themselves stay.
+// Named mutexes as exclusive locks (flock) on lock files in a folder named by the numeric
+// user id, /tmp/checkpass-<uid>: every process of the user finds the same lock whatever its
+// environment (XDG_RUNTIME_DIR, TMPDIR and HOME differ after su, sudo -u and in cron). The
+// lock belongs to the open file, so a second CreateMutexW, in this or another process, finds
+// it held; it vanishes with the handle or the process. The lock files themselves stay.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,13 +36,16 @@ bool IsPrivateFolder(const std::string& path) {
          (info.st_mode & 077) == 0;
 }
 
+bool IsAbsolute(const char* path) {
+  return path && path[0] == '/';
+}
+
 // The folder of the lock files, or empty when there is none that is safe to use.
+// CHECKPASS_LOCK_DIR names another private folder of the user's, for tests that must keep
+// their runs apart; every copy that is to meet the others must be given the same one.
 std::string LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    struct stat info;
-    if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) return runtime;
-  }
+  const char* chosen = std::getenv("CHECKPASS_LOCK_DIR");
+  if (IsAbsolute(chosen) && IsPrivateFolder(chosen)) return chosen;
   std::string own = "/tmp/checkpass-" + std::to_string(::getuid());
   if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // Someone else's folder, or a link planted in its place, is not ours to lock in.

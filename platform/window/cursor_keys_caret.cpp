@@ -114,6 +114,10 @@ UINT WINAPI GetDoubleClickTime() {
 }
 
 BOOL WINAPI MessageBeep(UINT) {
+  // One sound whatever the type: the desktop has a single bell.
+  backend::Backend* b = backend::Current();
+  if (!b) return FALSE;
+  b->Beep();
   return TRUE;
 }
 

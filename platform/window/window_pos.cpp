@@ -366,6 +366,10 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL WINAPI IsIconic(HWND hwnd) {
+  if (std::uint64_t id = 0; ForeignId(hwnd, &id)) {
+    backend::Backend* b = backend::Current();
+    return b && b->StateOfForeign(id).iconic ? TRUE : FALSE;
+  }
   Window* w = Find(hwnd);
   return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
@@ -376,6 +380,10 @@ BOOL WINAPI IsZoomed(HWND hwnd) {
 }
 
 BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  if (std::uint64_t id = 0; ForeignId(hwnd, &id)) {
+    backend::Backend* b = backend::Current();
+    return b && b->StateOfForeign(id).visible ? TRUE : FALSE;
+  }
   return IsShown(hwnd) ? TRUE : FALSE;
 }
 

@@ -132,6 +132,13 @@ TEST_F(CloudsdkLibraryTest, OperationsSitInTheirSlots) {
             ExpectedRequestBody("slot-uid", "slot-pid", "slot-key", "slot-md5"));
 
   reinterpret_cast<DeletingDestructorEntry>(table[3])(object);
+
+  // Entry 2 ends the object and leaves its memory to the caller.
+  void* second = nullptr;
+  ASSERT_EQ(create_(&IID_QueryService, &second), S_OK);
+  const Entry* second_table = *static_cast<const Entry* const*>(second);
+  reinterpret_cast<DeletingDestructorEntry>(second_table[2])(second);
+  ::operator delete(second);
 }
 
 TEST_F(CloudsdkLibraryTest, QueryBeforeSetIdentitySendsEmptyValues) {

@@ -51,6 +51,8 @@ std::string IsolateTestEnvironment() {
       {"XDG_STATE_HOME", "/state"},
       {"XDG_CACHE_HOME", "/cache"},
       {"XDG_RUNTIME_DIR", "/run"},
+      // The single-instance locks, kept apart from other runs of the same user.
+      {"CHECKPASS_LOCK_DIR", "/locks"},
   };
   for (const auto& [variable, folder] : folders) {
     std::string path = root + folder;

@@ -56,6 +56,7 @@ TEST(RunMainDialog, SecondInstanceBringsTheRunningWindowForwardWhateverItsLangua
   ASSERT_NE(running, nullptr);
   ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   // The English window first, alone; then the Chinese one, which is looked for first.
+  headless::ClearForeignWindows();
   std::uint64_t window = 0x5150;
   for (auto title = titles.rbegin(); title != titles.rend(); ++title) {
     headless::AddForeignWindow(++window, *title, u"SomeClass");
@@ -65,6 +66,44 @@ TEST(RunMainDialog, SecondInstanceBringsTheRunningWindowForwardWhateverItsLangua
     EXPECT_TRUE(headless::ForeignActivated(window));
     EXPECT_EQ(module.CurrentNavigator(), nullptr);
   }
+  CloseHandle(running);
+}
+
+// The running window is restored only when it is minimised, and brought forward always.
+TEST(RunMainDialog, SecondInstanceRestoresTheRunningWindowOnlyWhenMinimised) {
+  HANDLE running = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+  ASSERT_NE(running, nullptr);
+  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  headless::ClearForeignWindows();
+  constexpr std::uint64_t kRunningWindow = 0x6150;
+  const std::u16string title = MainWindowTitles().front();
+  headless::AddForeignWindow(kRunningWindow, title, u"SomeClass",
+                             headless::ForeignShown::kMinimized);
+  HWND found = FindWindowW(nullptr, title.c_str());
+  ASSERT_NE(found, nullptr);
+  struct Case {
+    const char* what;
+    int before;  // how the running window was left
+    int show_command;
+  };
+  const Case cases[] = {
+      {"minimised", SW_MINIMIZE, SW_SHOWNORMAL},
+      {"on the screen", SW_SHOWNOACTIVATE, SW_SHOWNOACTIVATE},  // not shown again
+  };
+  for (const Case& c : cases) {
+    ShowWindow(found, c.before);
+    EXPECT_EQ(IsIconic(found) != FALSE, c.before == SW_MINIMIZE) << c.what;
+    EXPECT_TRUE(IsWindowVisible(found)) << c.what;
+    CMainModule module;
+    ASSERT_TRUE(SUCCEEDED(module.Init()));
+    EXPECT_EQ(RunMainDialog(module), 1) << c.what;
+    EXPECT_EQ(headless::ForeignShowCommand(kRunningWindow), c.show_command) << c.what;
+    EXPECT_TRUE(headless::ForeignActivated(kRunningWindow)) << c.what;
+    EXPECT_FALSE(IsIconic(found)) << c.what;
+    EXPECT_EQ(module.CurrentNavigator(), nullptr);
+  }
+  ShowWindow(found, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(found));
   CloseHandle(running);
 }
 

@@ -6,42 +6,20 @@
 #include <filesystem>
 #include <string>
 
-#include "scenario_dialog.h"
-#include "tests/support/loopback_http_server.h"
+#include "main_window_fixture.h"
 
 namespace {
 
 using scenario::FilePath;
+using scenario::kDigestOfAbc;
 using scenario::kTrustNo;
 using scenario::kTrustYes;
+using scenario::MainWindow;
 using scenario::ScenarioDlg;
 using scenario::WordsOf;
 using testsupport::LoopbackHttpServer;
 using testsupport::Respond;
 namespace headless = platform::headless;
-
-constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
-
-class MainWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { scenario::LoadProgramResources(); }
-  static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
-  void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
-
-  // Frees what the program leaves to the process's end: the query object, once no query
-  // thread uses it, and, after a system close, the loaded library and its file.
-  static void Release(ScenarioDlg& dialog, bool object_alive) {
-    ASSERT_TRUE(QueryWorker::WaitForThreads(std::chrono::seconds(10)));
-    if (object_alive) delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-    if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
-  }
-  static void DeleteQueryObject(ScenarioDlg& dialog) {
-    delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-  }
-
-  LoopbackHttpServer server_{Respond(200, kTrustYes)};
-  BkWinManager manager_;
-};
 
 TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   ScenarioDlg dialog;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <win32/kernel.h>
+#include <win32/user.h>
 
 #include "gdi/surface.h"
 
@@ -207,14 +208,34 @@ std::vector<ForeignWindow> HeadlessBackend::ForeignWindows() {
   return result;
 }
 
+ForeignState HeadlessBackend::StateOfForeign(std::uint64_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Foreign& f : foreign_)
+    if (f.window.id == id) return ForeignState{true, f.visible, f.iconic};
+  return {};
+}
+
 bool HeadlessBackend::ShowForeign(std::uint64_t id, int show_command) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (Foreign& f : foreign_)
     if (f.window.id == id) {
       f.last_show = show_command;
+      f.visible = show_command != SW_HIDE;
+      f.iconic = show_command == SW_MINIMIZE || show_command == SW_SHOWMINIMIZED ||
+                 show_command == SW_SHOWMINNOACTIVE || show_command == SW_FORCEMINIMIZE;
       return true;
     }
   return false;
+}
+
+void HeadlessBackend::Beep() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++beeps_;
+}
+
+int HeadlessBackend::beeps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return beeps_;
 }
 
 bool HeadlessBackend::ActivateForeign(std::uint64_t id) {
@@ -227,9 +248,14 @@ bool HeadlessBackend::ActivateForeign(std::uint64_t id) {
   return false;
 }
 
-void HeadlessBackend::AddForeign(const ForeignWindow& window) {
+void HeadlessBackend::AddForeign(const ForeignWindow& window, bool visible, bool iconic) {
   std::lock_guard<std::mutex> lock(mutex_);
-  foreign_.push_back(Foreign{window, -1, false});
+  foreign_.push_back(Foreign{window, -1, false, visible, iconic});
+}
+
+void HeadlessBackend::ClearForeign() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  foreign_.clear();
 }
 
 int HeadlessBackend::ForeignShowCommand(std::uint64_t id) {

@@ -44,8 +44,11 @@ class HeadlessBackend : public Backend {
   bool GetClipboardText(std::u16string* text) override;
 
   std::vector<ForeignWindow> ForeignWindows() override;
+  ForeignState StateOfForeign(std::uint64_t id) override;
   bool ShowForeign(std::uint64_t id, int show_command) override;
   bool ActivateForeign(std::uint64_t id) override;
+
+  void Beep() override;
 
   // Test side.
   struct WindowRecord {
@@ -76,9 +79,11 @@ class HeadlessBackend : public Backend {
   }
   NativeWindow NativeOf(HWND hwnd);
   int cursor_id() const;
-  void AddForeign(const ForeignWindow& window);
+  void AddForeign(const ForeignWindow& window, bool visible, bool iconic);
+  void ClearForeign();
   int ForeignShowCommand(std::uint64_t id);
   bool ForeignActivated(std::uint64_t id);
+  int beeps() const;
 
  private:
   mutable std::mutex mutex_;
@@ -97,8 +102,11 @@ class HeadlessBackend : public Backend {
     ForeignWindow window;
     int last_show = -1;
     bool activated = false;
+    bool visible = true;
+    bool iconic = false;
   };
   std::vector<Foreign> foreign_;
+  int beeps_ = 0;
 };
 
 }  // namespace platform::backend

@@ -192,8 +192,19 @@ int CurrentCursorId() {
 }
 
 void AddForeignWindow(std::uint64_t id, const std::u16string& title,
-                      const std::u16string& class_name) {
-  if (HeadlessBackend* b = Headless()) b->AddForeign(backend::ForeignWindow{id, title, class_name});
+                      const std::u16string& class_name, ForeignShown shown) {
+  if (HeadlessBackend* b = Headless())
+    b->AddForeign(backend::ForeignWindow{id, title, class_name}, shown != ForeignShown::kHidden,
+                  shown == ForeignShown::kMinimized);
+}
+
+void ClearForeignWindows() {
+  if (HeadlessBackend* b = Headless()) b->ClearForeign();
+}
+
+int BeepCount() {
+  HeadlessBackend* b = Headless();
+  return b ? b->beeps() : 0;
 }
 
 int ForeignShowCommand(std::uint64_t id) {

@@ -84,6 +84,26 @@ std::vector<ForeignWindow> X11Backend::ForeignWindows() {
   return out;
 }
 
+// Iconic by the window manager's WM_STATE, or by _NET_WM_STATE_HIDDEN, which a client that
+// found no window manager sets on itself when it leaves the screen minimised. Shown when
+// mapped or iconic.
+ForeignState X11Backend::StateOfForeign(std::uint64_t id) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Window w = static_cast<Window>(id);
+  const Atoms& a = connection_->atoms();
+  ErrorTrap trap(display_);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, w, &attributes)) return {};
+  ForeignState state;
+  state.exists = true;
+  const std::vector<long> wm_state = connection_->ReadCardinals(w, a.wm_state, a.wm_state);
+  state.iconic = !wm_state.empty() && wm_state[0] == IconicState;
+  for (long atom : connection_->ReadCardinals(w, a.net_wm_state, XA_ATOM))
+    if (static_cast<Atom>(atom) == a.net_wm_state_hidden) state.iconic = true;
+  state.visible = state.iconic || attributes.map_state != IsUnmapped;
+  return state;
+}
+
 bool X11Backend::ShowForeign(std::uint64_t id, int show_command) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const Window w = static_cast<Window>(id);

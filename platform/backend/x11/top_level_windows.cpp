@@ -5,6 +5,7 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -73,26 +74,44 @@ void X11Backend::WriteTitle(Window xid, const std::u16string& title) {
   }
 }
 
+// Position and size as the program placed the window; a window without a sizing border
+// (WS_THICKFRAME) also gets equal minimum and maximum sizes, so that no window manager
+// resizes it, except while the program has it maximised (a manager would refuse that).
+XSizeHints X11Backend::SizeHintsOf(const TopLevel& top, const RECT& r) const {
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize | PPosition | PSize;
+  hints.x = r.left;
+  hints.y = r.top;
+  hints.width = std::max<int>(r.right - r.left, 1);
+  hints.height = std::max<int>(r.bottom - r.top, 1);
+  if (top.fixed_size && top.state != ShowState::kMaximized) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = hints.width;
+    hints.min_height = hints.max_height = hints.height;
+  }
+  return hints;
+}
+
 void X11Backend::WriteWindowProperties(TopLevel& top, const TopLevelDescription& d,
                                        const std::u16string& window_class) {
   const Atoms& a = connection_->atoms();
   const Window xid = top.xid;
   WriteTitle(xid, d.title);
 
-  const std::string class_name = Utf16ToUtf8(window_class);
-  std::string instance =
-      program_invocation_short_name ? program_invocation_short_name : "checkpass";
-  XClassHint class_hint{instance.data(), const_cast<char*>(class_name.c_str())};
-  XSizeHints size_hints{};
-  size_hints.flags = USPosition | USSize | PPosition | PSize;
-  size_hints.x = d.rect.left;
-  size_hints.y = d.rect.top;
-  size_hints.width = std::max<int>(d.rect.right - d.rect.left, 1);
-  size_hints.height = std::max<int>(d.rect.bottom - d.rect.top, 1);
+  // WM_CLASS names the program, the same in every run and for all of its windows (window
+  // class names may be made up at run time): "checkpass", "Checkpass".
+  std::string instance = program_invocation_short_name && *program_invocation_short_name
+                             ? program_invocation_short_name
+                             : "checkpass";
+  std::string class_name = instance;
+  class_name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(class_name[0])));
+  XClassHint class_hint{instance.data(), class_name.data()};
+  XSizeHints size_hints = SizeHintsOf(top, d.rect);
   XWMHints wm_hints{};
   wm_hints.flags = InputHint | StateHint;
   wm_hints.input = True;
   wm_hints.initial_state = NormalState;
+  // Also WM_CLIENT_MACHINE, which _NET_WM_PID needs to mean anything.
   XSetWMProperties(display_, xid, nullptr, nullptr, nullptr, 0, &size_hints, &wm_hints,
                    &class_hint);
 
@@ -139,6 +158,7 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
   const std::u16string window_class = ClassNameOf(d.hwnd);
   top.override_redirect = IsTransientPopup(d, window_class);
   top.is_menu = window_class == kMenuClass;
+  top.fixed_size = !top.override_redirect && !(d.style & WS_THICKFRAME);
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // exposure repaints from the surface, no flash
   attributes.border_pixel = 0;
@@ -212,6 +232,11 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
   const Atoms& a = connection_->atoms();
   const ShowState old = top->state;
   top->state = state;
+  // Without a window manager nothing says that a window which left the screen is minimised:
+  // it says so itself, so that a second copy of the program can tell and bring it back.
+  const bool marks_own_state = !top->override_redirect && !connection_->WindowManagerRunning();
+  if (marks_own_state && old == ShowState::kMinimized && state != ShowState::kMinimized)
+    SetNetState(*top, a.net_wm_state_hidden, 0, false);
   switch (state) {
     case ShowState::kHidden:
       if (top->is_menu && menu_grab_ == top->xid) ReleaseMenuGrab();
@@ -223,9 +248,14 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
     case ShowState::kNormal:
     case ShowState::kMaximized:
       if (!top->override_redirect &&
-          (old == ShowState::kMaximized) != (state == ShowState::kMaximized))
+          (old == ShowState::kMaximized) != (state == ShowState::kMaximized)) {
+        if (top->fixed_size) {
+          XSizeHints hints = SizeHintsOf(*top, top->rect);
+          XSetWMNormalHints(display_, top->xid, &hints);
+        }
         SetNetState(*top, a.net_wm_state_maximized_vert, a.net_wm_state_maximized_horz,
                     state == ShowState::kMaximized);
+      }
       if (old == ShowState::kHidden || old == ShowState::kMinimized || !top->mapped) {
         if (activate)
           XMapRaised(display_, top->xid);
@@ -249,6 +279,7 @@ void X11Backend::SetShowState(NativeWindow window, ShowState state, bool activat
         }
       } else {
         // Nothing on this desktop can show an icon: the window just leaves the screen.
+        if (marks_own_state) SetNetState(*top, a.net_wm_state_hidden, 0, true);
         XUnmapWindow(display_, top->xid);
       }
       break;
@@ -283,6 +314,11 @@ void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {
     return;
   top->requested_geometry.push_back(r);
   if (top->requested_geometry.size() > 16) top->requested_geometry.pop_front();
+  if (top->fixed_size &&
+      (old.right - old.left != r.right - r.left || old.bottom - old.top != r.bottom - r.top)) {
+    XSizeHints hints = SizeHintsOf(*top, r);
+    XSetWMNormalHints(display_, top->xid, &hints);
+  }
   XMoveResizeWindow(display_, top->xid, r.left, r.top, width, height);
   XFlush(display_);
 }

@@ -232,6 +232,12 @@ void X11Backend::WarpCursor(POINT screen) {
   XFlush(display_);
 }
 
+void X11Backend::Beep() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  XBell(display_, 0);  // the volume the user set for the bell
+  XFlush(display_);
+}
+
 }  // namespace platform::backend::x11
 
 namespace platform::backend {

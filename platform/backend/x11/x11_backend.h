@@ -4,6 +4,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <deque>
 #include <functional>
@@ -51,8 +52,11 @@ class X11Backend : public Backend {
   bool GetClipboardText(std::u16string* text) override;
 
   std::vector<ForeignWindow> ForeignWindows() override;
+  ForeignState StateOfForeign(std::uint64_t id) override;
   bool ShowForeign(std::uint64_t id, int show_command) override;
   bool ActivateForeign(std::uint64_t id) override;
+
+  void Beep() override;
 
  private:
   struct TopLevel {
@@ -62,7 +66,8 @@ class X11Backend : public Backend {
     ShowState state = ShowState::kHidden;
     bool override_redirect = false;
     bool is_menu = false;
-    bool mapped = false;  // as the server last told
+    bool fixed_size = false;  // no sizing border: the desktop must not resize it
+    bool mapped = false;      // as the server last told
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
     std::deque<RECT> requested_geometry;  // sent, not yet confirmed by ConfigureNotify
@@ -98,6 +103,7 @@ class X11Backend : public Backend {
   void SetNetState(TopLevel& top, Atom first, Atom second, bool on);
   void WriteWindowProperties(TopLevel& top, const TopLevelDescription& description,
                              const std::u16string& window_class);
+  XSizeHints SizeHintsOf(const TopLevel& top, const RECT& rect) const;
   void GrabForMenu(Window xid);
   void ReleaseMenuGrab();
   void WriteTitle(Window xid, const std::u16string& title);

@@ -7,8 +7,9 @@
 // - The ANSI code page (CP_ACP, CP_THREAD_ACP) is the character set of the locale named by
 //   the environment (LC_ALL, then LC_CTYPE, then LANG), fixed at first use.
 // - Special folders: see SHGetSpecialFolderPathW.
-// - Named mutexes are exclusive locks on lock files; a second holder is told
-//   ERROR_ALREADY_EXISTS. Nobody waits on them.
+// - Named mutexes are exclusive locks on lock files in /tmp/checkpass-<uid> (whatever the
+//   environment; CHECKPASS_LOCK_DIR names another private folder for tests); a second
+//   holder is told ERROR_ALREADY_EXISTS. Nobody waits on them.
 #pragma once
 
 #include <cstring>
@@ -56,8 +57,9 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                LPBOOL lpUsedDefaultChar);
-// The Windows number of the ANSI set: 65001 for UTF-8, 936 for GBK, 950 for Big5, 20127 for
-// ASCII (the "C" locale), ...; the number of a set without one is 0.
+// The Windows number of the ANSI set: 65001 for UTF-8 (also for an ASCII locale such as
+// "C", which counts as UTF-8), 936 for GBK (also when the locale says GB2312), 950 for Big5,
+// ...; the number of a set without one is 0.
 UINT WINAPI GetACP();
 // TRUE when the byte starts a two-byte character of the ANSI set (FALSE for UTF-8 and
 // single-byte sets).
@@ -135,6 +137,12 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 // Closes a file or mutex handle; a stale handle fails with ERROR_INVALID_HANDLE.
 BOOL WINAPI CloseHandle(HANDLE hObject);
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+// Renames a file within its file system. With MOVEFILE_REPLACE_EXISTING an existing target
+// is replaced in one step (rename(2)): a process that has the old file open or mapped keeps
+// its copy. Without it an existing target fails with ERROR_ALREADY_EXISTS. Other flags are
+// ignored.
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 // FILE_ATTRIBUTE_DIRECTORY for folders, FILE_ATTRIBUTE_READONLY for files the user cannot
 // write, FILE_ATTRIBUTE_NORMAL for other files; INVALID_FILE_ATTRIBUTES when missing.
 DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
@@ -286,6 +294,23 @@ inline LONG WINAPI InterlockedDecrement(LONG volatile* addend) {
 
 // Reports 6.1 (major in the low byte, minor in the next, build in the high word).
 DWORD WINAPI GetVersion();
+
+// Language identifiers: the primary language in the low 10 bits, the sublanguage above.
+#define MAKELANGID(primary, sub) static_cast<LANGID>(((sub) << 10) | (primary))
+#define PRIMARYLANGID(langid) static_cast<WORD>((langid)&0x3ff)
+#define SUBLANGID(langid) static_cast<WORD>((langid) >> 10)
+#define LANG_CHINESE 0x04
+#define LANG_ENGLISH 0x09
+#define SUBLANG_ENGLISH_US 0x01
+#define SUBLANG_CHINESE_TRADITIONAL 0x01
+#define SUBLANG_CHINESE_SIMPLIFIED 0x02
+#define SUBLANG_CHINESE_HONGKONG 0x03
+#define SUBLANG_CHINESE_SINGAPORE 0x04
+#define SUBLANG_CHINESE_MACAU 0x05
+// The language of the texts the system itself shows (menu items of its controls): from the
+// messages locale (LC_ALL, LC_MESSAGES, LANG), Chinese for zh_* (traditional for zh_TW,
+// zh_HK, zh_MO), English (United States) otherwise.
+LANGID WINAPI GetUserDefaultUILanguage();
 DWORD WINAPI GetCurrentThreadId();
 DWORD WINAPI GetCurrentProcessId();
 // Milliseconds since an arbitrary start (monotonic); wraps after 49.7 days.

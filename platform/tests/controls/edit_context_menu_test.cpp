@@ -1,6 +1,9 @@
 // The EDIT control's context menu: opened by a right click, items enabled as on Windows,
 // chosen by a click or by the keyboard.
+#include <optional>
+
 #include "controls_test_support.h"
+#include "tests/support/temporary_folder.h"
 
 namespace controls_tests {
 namespace {
@@ -83,6 +86,15 @@ class EditContextMenuTest : public ControlsTest {
     EXPECT_TRUE(SetWindowSubclass(edit, WatchProc, 7, 0));
     return edit;
   }
+  // Opens the box's menu with a right click and gives its items' texts (it closes again).
+  std::vector<std::u16string> OpenedItemTexts(HWND edit) {
+    RightClick(edit);
+    Pump();
+    EXPECT_TRUE(Watch().idle_seen);
+    std::vector<std::u16string> names;
+    for (const auto& item : Watch().items) names.push_back(item.first);
+    return names;
+  }
   bool Enabled(const std::u16string& text) {
     for (const auto& [t, enabled] : Watch().items)
       if (t == text) return enabled;
@@ -93,15 +105,52 @@ class EditContextMenuTest : public ControlsTest {
 
 TEST_F(EditContextMenuTest, RightClickOpensTheMenuWithItsSixItems) {
   HWND edit = WatchedEdit(0, u"text");
-  RightClick(edit);
-  Pump();
-  ASSERT_TRUE(Watch().idle_seen);
-  std::vector<std::u16string> names;
-  for (const auto& item : Watch().items) names.push_back(item.first);
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"&Undo", u"Cu&t", u"&Copy", u"&Paste", u"&Delete",
-                                                u"Select &All"}));
+  EXPECT_EQ(OpenedItemTexts(edit),
+            (std::vector<std::u16string>{u"&Undo", u"Cu&t", u"&Copy", u"&Paste", u"&Delete",
+                                         u"Select &All"}));
   EXPECT_EQ(GetFocus(), edit);
   EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);  // gone after Escape
+}
+
+// The menu's texts follow the user's locale: Chinese for zh_*, English otherwise.
+TEST_F(EditContextMenuTest, ItemTextsFollowTheLocale) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    std::vector<std::u16string> names;
+  };
+  const std::vector<std::u16string> english = {u"&Undo",  u"Cu&t",    u"&Copy",
+                                               u"&Paste", u"&Delete", u"Select &All"};
+  const std::vector<std::u16string> simplified = {u"撤消(&U)", u"剪切(&T)", u"复制(&C)",
+                                                  u"粘贴(&P)", u"删除(&D)", u"全选(&A)"};
+  const std::vector<std::u16string> traditional = {u"復原(&U)", u"剪下(&T)", u"複製(&C)",
+                                                   u"貼上(&P)", u"刪除(&D)", u"全選(&A)"};
+  const Case cases[] = {
+      {nullptr, nullptr, "zh_CN.UTF-8", simplified},
+      {nullptr, "zh_CN.GBK", "en_US.UTF-8", simplified},
+      {"zh_SG.UTF-8", nullptr, nullptr, simplified},
+      {nullptr, nullptr, "zh_TW.UTF-8", traditional},
+      {nullptr, nullptr, "zh_HK.UTF-8", traditional},
+      {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", english},
+      {nullptr, nullptr, "de_DE.UTF-8", english},
+      {nullptr, nullptr, "zu_ZA.UTF-8", english},
+      {nullptr, nullptr, nullptr, english},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScopedEnvironment environment;
+    environment.Set("LC_ALL", c.lc_all ? std::optional<std::string>(c.lc_all) : std::nullopt);
+    environment.Set("LC_MESSAGES",
+                    c.lc_messages ? std::optional<std::string>(c.lc_messages) : std::nullopt);
+    environment.Set("LANG", c.lang ? std::optional<std::string>(c.lang) : std::nullopt);
+    Watch() = MenuWatch{};
+    HWND edit = WatchedEdit(0, u"text");
+    EXPECT_EQ(OpenedItemTexts(edit), c.names)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-") << " "
+        << (c.lang ? c.lang : "-");
+    DestroyWindow(edit);
+    headless::AdvanceInputClock(1000);
+  }
 }
 
 TEST_F(EditContextMenuTest, ItemsAreEnabledByTheBoxState) {

@@ -125,23 +125,32 @@ TEST_F(EditControl, EmSetSelCoversAllNoneAndReversedRanges) {
   EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELONG(2, 5));
 }
 
-TEST_F(EditControl, LimitStopsTypingAndCutsPastesWithEnMaxText) {
+// The user hears the limit: each refused key and each cut paste sounds the desktop's beep.
+// Text the program puts in is cut silently.
+TEST_F(EditControl, LimitStopsTypingAndCutsPastesWithEnMaxTextAndABeep) {
   HWND edit = MakeEdit(ES_AUTOHSCROLL);
   SendMessageW(edit, EM_LIMITTEXT, 4, 0);
   EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 4);
   SetFocus(edit);
+  const int beeps = platform::headless::BeepCount();
   Type(u"abcdef");
   Pump();
   EXPECT_EQ(TextOf(edit), u"abcd");
   const auto codes = Log().CodesFrom(edit);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 2);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 4);
+  EXPECT_EQ(platform::headless::BeepCount(), beeps + 2);
 
   SendMessageW(edit, EM_SETSEL, 1, 3);
   PutClipboardText(u"123456");
   PressWith(VK_CONTROL, 'V', 0x16);
   Pump();
   EXPECT_EQ(TextOf(edit), u"a12d");
+  EXPECT_EQ(platform::headless::BeepCount(), beeps + 3);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"wxyz-and-more"));
+  EXPECT_EQ(TextOf(edit), u"wxyz");
+  EXPECT_EQ(platform::headless::BeepCount(), beeps + 3);
   SendMessageW(edit, EM_LIMITTEXT, 0, 0);
   EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
 }

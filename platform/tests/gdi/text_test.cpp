@@ -285,6 +285,39 @@ TEST_F(Text, WeightUnderlineAndFaceChangeTheOutput) {
   DeleteObject(song);
 }
 
+// 宋体 at -12 is a 12-pixel cell, ascent 10 and descent 2, as on Windows: its stand-in is a
+// Song face whose glyphs stay in that cell, and Latin letters in a run with Chinese ones are
+// the same glyphs on the same baseline as on their own.
+TEST_F(Text, SongStandInFitsTheCellOfSong) {
+  HFONT song = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, u"宋体");
+  Canvas alone(60, 30, kPaper), mixed(60, 30, kPaper);
+  for (Canvas* canvas : {&alone, &mixed}) {
+    SelectObject(canvas->dc(), song);
+    SetBkMode(canvas->dc(), TRANSPARENT);
+    SetTextColor(canvas->dc(), RGB(0, 0, 0));
+  }
+  TEXTMETRICW tm{};
+  GetTextMetricsW(alone.dc(), &tm);
+  EXPECT_EQ(tm.tmHeight, 12);
+  EXPECT_EQ(tm.tmAscent, 10);
+  EXPECT_EQ(tm.tmDescent, 2);
+
+  const int kou = Extent(mixed.dc(), u"口").cx;
+  TextOutW(alone.dc(), kou, 0, u"gjpqy_", 6);
+  TextOutW(mixed.dc(), 0, 0, u"口gjpqy_", 7);
+  int lowest = -1;
+  for (int y = 0; y < 30; ++y)
+    for (int x = kou; x < 60; ++x) {
+      ASSERT_EQ(alone.At(x, y), mixed.At(x, y)) << x << "," << y;
+      if (alone.At(x, y) != kPaper) lowest = std::max(lowest, y);
+    }
+  EXPECT_GE(lowest, tm.tmAscent) << "no descender";
+  EXPECT_LT(lowest, tm.tmHeight) << "a descender leaves the cell";
+  SelectObject(alone.dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(mixed.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(song);
+}
+
 TEST_F(Text, GetTextExtentExPointReportsFitAndOffsets) {
   auto canvas = Paper(4, 4);
   HDC dc = canvas->dc();

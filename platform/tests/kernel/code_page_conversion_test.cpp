@@ -216,12 +216,11 @@ TEST(CodePageConversion, SingleByteAndAsciiSetsReplaceWhatTheyCannotHold) {
     EXPECT_EQ(ToWide(CP_ACP, "caf\xE9"), u"caf\u00e9");
   }
   {
-    AnsiCharsetScope ascii("ANSI_X3.4-1968");
-    EXPECT_EQ(GetACP(), 20127u);
+    // Named by number, ASCII itself.
     BOOL used = FALSE;
-    EXPECT_EQ(ToNarrow(CP_ACP, u"caf\u00e9", &used), "caf?");
+    EXPECT_EQ(ToNarrow(20127, u"caf\u00e9", &used), "caf?");
     EXPECT_TRUE(used);
-    EXPECT_EQ(ToWide(CP_ACP, "a\xE9"), u"a?");
+    EXPECT_EQ(ToWide(20127, "a\xE9"), u"a?");
   }
   {
     AnsiCharsetScope utf8("UTF-8");
@@ -232,6 +231,36 @@ TEST(CodePageConversion, SingleByteAndAsciiSetsReplaceWhatTheyCannotHold) {
     EXPECT_FALSE(used);
     EXPECT_EQ(ToNarrow(CP_THREAD_ACP, u"a\xDC00", &used), "a?");
     EXPECT_TRUE(used);
+  }
+}
+
+// What an ASCII locale and the GB2312 name of code page 936 make of text that a user types:
+// no character becomes '?' that the code page's real set holds.
+TEST(CodePageConversion, AsciiLocaleConvertsAsUtf8AndCodePage936AsGbk) {
+  struct SetCase {
+    const char* set;
+    UINT code_page;
+    std::u16string text;
+    std::string bytes;
+  };
+  const std::vector<SetCase> cases = {
+      {"ANSI_X3.4-1968", 65001, u"\u53e3\u4ee4", "\xE5\x8F\xA3\xE4\xBB\xA4"},
+      {"ASCII", 65001, u"caf\u00e9", "caf\xC3\xA9"},
+      // U+5011 is in GBK (82 83) but not in GB2312.
+      {"GB2312", 936, u"\u5011\u53e3", "\x82\x83\xBF\xDA"},
+      {"EUC-CN", 936, u"\u5011", "\x82\x83"},
+      {"GBK", 936, u"\u5011", "\x82\x83"},
+  };
+  for (const SetCase& c : cases) {
+    AnsiCharsetScope scope(c.set);
+    EXPECT_EQ(GetACP(), c.code_page) << c.set;
+    BOOL used = TRUE;
+    EXPECT_EQ(ToNarrow(CP_THREAD_ACP, c.text, c.code_page == 65001 ? nullptr : &used), c.bytes)
+        << c.set;
+    if (c.code_page != 65001) {
+      EXPECT_FALSE(used) << c.set;
+    }
+    EXPECT_EQ(ToWide(CP_THREAD_ACP, c.bytes), c.text) << c.set;
   }
 }
 
@@ -351,12 +380,15 @@ TEST(CodePageConversion, AnsiSetFollowsTheEnvironmentLocale) {
       {nullptr, "zh_CN.GBK", "C.UTF-8", 936},
       {"", "C.UTF-8", "zh_CN.GBK", 65001},
       {nullptr, nullptr, "zh_CN.GBK", 936},
-      {nullptr, nullptr, nullptr, 20127},
-      {"C", nullptr, nullptr, 20127},
+      // An ASCII locale counts as UTF-8.
+      {nullptr, nullptr, nullptr, 65001},
+      {"C", nullptr, nullptr, 65001},
+      {"POSIX", nullptr, nullptr, 65001},
       // Not installed: the set its name carries.
       {"xx_YY.GBK", nullptr, nullptr, 936},
+      {"xx_YY.GB2312", nullptr, nullptr, 936},
       {"xx_YY.UTF-8@euro", nullptr, nullptr, 65001},
-      {"xx_YY.NO-SUCH-SET", nullptr, nullptr, 20127},
+      {"xx_YY.NO-SUCH-SET", nullptr, nullptr, 65001},
   };
   struct Saved {
     const char* name;

@@ -176,6 +176,42 @@ TEST(Files, HandlesOnlyDoWhatTheyWereOpenedFor) {
   CloseHandle(writer);
 }
 
+TEST(Files, MoveFileExReplacesOnlyWhenAskedAndInOneStep) {
+  TempFolder folder;
+  const std::string from = folder.path() + "/new.bin", to = folder.path() + "/cloudsdk.dll";
+  WriteText(from, "new");
+  WriteText(to, "old");
+  // Without the flag an existing target stays.
+  EXPECT_FALSE(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(Contents(to), "old");
+  // An open handle to the old file keeps reading the old bytes after the replacement.
+  HANDLE old = CreateFileW(Wide(to).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+  ASSERT_NE(old, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(MoveFileExW(folder.backslashed(u"new.bin").c_str(),
+                          folder.backslashed(u"cloudsdk.dll").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Contents(to), "new");
+  EXPECT_FALSE(std::filesystem::exists(from));
+  char buffer[4] = {};
+  DWORD count = 0;
+  EXPECT_TRUE(ReadFile(old, buffer, 3, &count, nullptr));
+  EXPECT_EQ(std::string(buffer, count), "old");
+  CloseHandle(old);
+  // A missing source, and a folder in the target's place.
+  EXPECT_FALSE(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  std::filesystem::create_directory(folder.path() + "/sub");
+  WriteText(from, "x");
+  EXPECT_FALSE(MoveFileExW(Wide(from).c_str(), Wide(folder.path() + "/sub").c_str(),
+                           MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  // Without the flag onto a free name: moved.
+  EXPECT_TRUE(MoveFileExW(Wide(from).c_str(), Wide(folder.path() + "/free.bin").c_str(), 0));
+  EXPECT_EQ(Contents(folder.path() + "/free.bin"), "x");
+  EXPECT_FALSE(std::filesystem::exists(from));
+}
+
 TEST(Files, StaleAndForeignHandlesFailWithInvalidHandle) {
   TempFolder folder;
   std::u16string path = folder.backslashed(u"a.txt");

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include <win32/windows.h>
@@ -16,9 +18,9 @@ namespace {
 
 class NamedMutexes : public ::testing::Test {
  protected:
-  void SetUp() override { environment_.Set("XDG_RUNTIME_DIR", runtime_.path()); }
+  void SetUp() override { environment_.Set("CHECKPASS_LOCK_DIR", locks_.path()); }
 
-  TempFolder runtime_;
+  TempFolder locks_;
   ScopedEnvironment environment_;
 };
 
@@ -52,9 +54,9 @@ TEST_F(NamedMutexes, NamesThatDifferOnlyInUnsafeCharactersStayApart) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << Narrow(name);
     handles.push_back(handle);
   }
-  // Every lock file sits in the runtime folder itself.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime_.path()))
-    EXPECT_EQ(entry.path().parent_path().string(), runtime_.path());
+  // Every lock file sits in the lock folder itself.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(locks_.path()))
+    EXPECT_EQ(entry.path().parent_path().string(), locks_.path());
   for (HANDLE handle : handles) CloseHandle(handle);
 }
 
@@ -112,11 +114,12 @@ TEST_F(NamedMutexes, ChildProcessIsToldTheParentHoldsIt) {
   EXPECT_EQ(probe(), 0);  // released by the close
 }
 
-TEST_F(NamedMutexes, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
-  environment_.Set("XDG_RUNTIME_DIR", std::nullopt);
-  HANDLE first = CreateMutexW(nullptr, FALSE, u"kernel-test-no-runtime");
+TEST_F(NamedMutexes, WithoutTheTestSettingTheUsersOwnTemporaryFolderIsUsed) {
+  environment_.Set("CHECKPASS_LOCK_DIR", std::nullopt);
+  const std::u16string name = Wide("kernel-test-own-folder-" + std::to_string(::getpid()));
+  HANDLE first = CreateMutexW(nullptr, FALSE, name.c_str());
   ASSERT_NE(first, nullptr);
-  HANDLE second = CreateMutexW(nullptr, FALSE, u"kernel-test-no-runtime");
+  HANDLE second = CreateMutexW(nullptr, FALSE, name.c_str());
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   std::string folder = "/tmp/checkpass-" + std::to_string(::getuid());
@@ -126,6 +129,59 @@ TEST_F(NamedMutexes, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   CloseHandle(second);
   CloseHandle(first);
+}
+
+// The environment differs between processes of one user (su -, sudo -u, cron): the lock
+// does not depend on it.
+TEST_F(NamedMutexes, ProcessesWithDifferentEnvironmentsFindTheSameLock) {
+  environment_.Set("CHECKPASS_LOCK_DIR", std::nullopt);
+  const std::u16string name = Wide("kernel-test-environments-" + std::to_string(::getpid()));
+  TempFolder elsewhere;
+  struct Environment {
+    std::optional<std::string> runtime, tmpdir, home;
+  };
+  const Environment first_environment{locks_.path(), locks_.path(), locks_.path()};
+  const Environment second_environment{std::nullopt, elsewhere.path(), elsewhere.path()};
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  auto apply = [](const Environment& e) {
+    for (const auto& [variable, value] : {std::pair{"XDG_RUNTIME_DIR", e.runtime},
+                                          std::pair{"TMPDIR", e.tmpdir}, std::pair{"HOME", e.home}})
+      if (value)
+        setenv(variable, value->c_str(), 1);
+      else
+        unsetenv(variable);
+  };
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    apply(first_environment);
+    HANDLE mine = CreateMutexW(nullptr, TRUE, name.c_str());
+    char created = (mine && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
+    (void)!::write(to_parent[1], &created, 1);
+    char go;
+    (void)!::read(to_child[0], &go, 1);
+    ::_exit(0);
+  }
+  char created = 0;
+  ASSERT_EQ(::read(to_parent[0], &created, 1), 1);
+  EXPECT_EQ(created, 'y');
+  pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    apply(second_environment);
+    HANDLE mine = CreateMutexW(nullptr, TRUE, name.c_str());
+    ::_exit(!mine ? 2 : GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "the second environment did not see the first's lock";
+  char go = 'x';
+  ASSERT_EQ(::write(to_child[1], &go, 1), 1);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) ::close(fd);
 }
 
 TEST_F(NamedMutexes, UnnamedMutexesAreIndependent) {

@@ -3,6 +3,9 @@
 
 #include "x11_test_support.h"
 
+// After gtest (in the support header): Xlib's macros clash with gtest's names.
+#include <X11/XKBlib.h>
+
 namespace x11test {
 namespace {
 
@@ -157,6 +160,44 @@ TEST_F(InputTest, TextTypedIntoAnEditControlArrives) {
     return std::u16string(text) == u"pass 口令";
   });
   EXPECT_EQ(std::u16string(text), u"pass 口令");
+}
+
+// Typing past an edit box's limit rings the desktop's bell, which other clients hear of
+// through the keyboard extension.
+TEST_F(InputTest, TypingPastAnEditControlsLimitRingsTheBell) {
+  Peer peer;
+  int opcode = 0, event_base = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(peer.display(), &opcode, &event_base, &error_base, &major, &minor))
+    GTEST_SKIP() << "skipped: the server has no keyboard extension";
+  ASSERT_TRUE(XkbSelectEvents(peer.display(), XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+  XSync(peer.display(), False);
+  HWND parent = ShownProbe(u"limited edit host");
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                              10, 10, 200, 24, parent, reinterpret_cast<HMENU>(1),
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(edit);
+  SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+  SetFocus(edit);
+  ASSERT_EQ(RunPumping({"xdotool", "type", "--delay", "30", "abc"}), 0);
+  PumpFor(100);
+  auto bells = [&] {
+    int count = 0;
+    while (XPending(peer.display())) {
+      XEvent event{};
+      XNextEvent(peer.display(), &event);
+      if (event.type == event_base &&
+          reinterpret_cast<XkbEvent&>(event).any.xkb_type == XkbBellNotify)
+        ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(bells(), 0) << "the bell rang before the limit";
+  ASSERT_EQ(RunPumping({"xdotool", "type", "--delay", "30", "d"}), 0);
+  int rung = 0;
+  EXPECT_TRUE(PumpUntil([&] { return (rung += bells()) > 0; }));
+  WCHAR text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"abc");
 }
 
 TEST_F(InputTest, PressOnTheWindowMovesItWithThePointer) {

@@ -54,6 +54,34 @@ TEST_F(SecondInstanceTest, SecondProcessRestoresAndRaisesTheFirstWindow) {
   XSync(peer.display(), False);
 }
 
+// Without a window manager a minimised window is merely unmapped: it marks itself hidden, so
+// that another process tells it from a window that was hidden.
+TEST_F(SecondInstanceTest, AnotherProcessSeesWhetherTheWindowIsShownOrMinimised) {
+  HWND hwnd = Probe(u"Qelmor口令安全在线验证工具");
+  Peer peer;
+  Window w = XWindowOf(peer, "Qelmor口令安全在线验证工具");
+  ASSERT_NE(w, 0u);
+  struct Case {
+    int command;
+    const char* state;
+  };
+  const Case cases[] = {
+      {SW_SHOW, "visible=1 iconic=0\n"},    {SW_MINIMIZE, "visible=1 iconic=1\n"},
+      {SW_RESTORE, "visible=1 iconic=0\n"}, {SW_MINIMIZE, "visible=1 iconic=1\n"},
+      {SW_HIDE, "visible=0 iconic=0\n"},
+  };
+  for (const Case& c : cases) {
+    ShowWindow(hwnd, c.command);
+    const bool mapped = c.command == SW_SHOW || c.command == SW_RESTORE;
+    ASSERT_TRUE(PumpUntil([&] { return peer.Viewable(w) == mapped; })) << c.command;
+    std::string output;
+    ASSERT_EQ(
+        RunPumping({X11_SECOND_INSTANCE, "--state", "Qelmor口令安全在线验证工具"}, 10000, &output),
+        0);
+    EXPECT_EQ(output, c.state) << "after show command " << c.command;
+  }
+}
+
 TEST_F(SecondInstanceTest, UnknownTitleIsNotFound) {
   std::string output;
   EXPECT_EQ(RunPumping({X11_SECOND_INSTANCE, "no window has this title"}, 10000, &output), 2)

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     setenv(name, dir.c_str(), 1);
   }
+  const std::filesystem::path locks = home / "locks";
+  std::filesystem::create_directories(locks);
+  std::filesystem::permissions(locks, std::filesystem::perms::owner_all);
+  setenv("CHECKPASS_LOCK_DIR", locks.c_str(), 1);
   setenv("CHECKPASS_BACKEND", "x11", 1);
   // A static made before the backend's: destroyed after it, so the backend closes its
   // connection before the server goes away.

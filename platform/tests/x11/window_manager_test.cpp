@@ -76,6 +76,64 @@ TEST_F(WindowManagerTest, MinimiseIconifiesAndSecondProcessRestoresAndActivates)
   EXPECT_EQ(commands.front().second & 0xFFF0, static_cast<WPARAM>(SC_RESTORE));
 }
 
+TEST_F(WindowManagerTest, AnotherProcessSeesTheManagersIconicState) {
+  Window w = 0;
+  HWND hwnd = Shown(kTitle16, &w);
+  struct Case {
+    int command;
+    long wm_state;  // what the manager shows once it is done
+    const char* state;
+  };
+  const Case cases[] = {
+      {SW_MINIMIZE, IconicState, "visible=1 iconic=1\n"},
+      {SW_RESTORE, NormalState, "visible=1 iconic=0\n"},
+  };
+  for (const Case& c : cases) {
+    ShowWindow(hwnd, c.command);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(w) == c.wm_state; })) << c.command;
+    std::string output;
+    ASSERT_EQ(RunPumping({X11_SECOND_INSTANCE, "--state", kTitle}, 10000, &output), 0);
+    EXPECT_EQ(output, c.state) << "after show command " << c.command;
+  }
+}
+
+// openbox resizes a window with Alt and the right button; a window without a sizing border
+// keeps its size, and its size hints say why.
+TEST_F(WindowManagerTest, WindowWithoutSizingBorderKeepsItsSize) {
+  Window w = 0;
+  HWND hwnd = Shown(u"fixed size", &w);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(peer_.display(), w, &hints, &supplied));
+  ASSERT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(hints.min_width, 300);
+  EXPECT_EQ(hints.max_width, 300);
+  EXPECT_EQ(hints.min_height, 200);
+  EXPECT_EQ(hints.max_height, 200);
+  ASSERT_EQ(RunPumping({"xdotool",   "mousemove", "390",     "290",       "keydown",   "alt",
+                        "mousedown", "3",         "sleep",   "0.2",       "mousemove", "450",
+                        "350",       "sleep",     "0.2",     "mousemove", "520",       "420",
+                        "sleep",     "0.2",       "mouseup", "3",         "keyup",     "alt"}),
+            0);
+  PumpFor(300);
+  int x, y, width, height;
+  ASSERT_TRUE(peer_.Geometry(w, &x, &y, &width, &height));
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 200);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  // The program itself still sizes it, and the hints follow.
+  SetWindowPos(hwnd, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(
+      PumpUntil([&] { return peer_.Geometry(w, &x, &y, &width, &height) && width == 320; }));
+  EXPECT_EQ(height, 240);
+  ASSERT_TRUE(XGetWMNormalHints(peer_.display(), w, &hints, &supplied));
+  EXPECT_EQ(hints.max_width, 320);
+  EXPECT_EQ(hints.max_height, 240);
+}
+
 TEST_F(WindowManagerTest, IconifyByTheManagerBecomesMinimise) {
   Window w = 0;
   HWND hwnd = Shown(u"iconified by manager", &w);

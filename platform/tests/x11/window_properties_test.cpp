@@ -43,11 +43,27 @@ TEST_F(WindowPropertiesTest, FramelessPopupMapsWithTitleClassAndNoDecorations) {
   XFreeStringList(list);
   XFree(name.value);
 
+  // WM_CLASS names the program, whatever the window class: the same in every run.
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(peer.display(), w, &hint));
-  EXPECT_STREQ(hint.res_class, "X11ProbeWindow");
+  EXPECT_STREQ(hint.res_name, "x11_conformance_tests");
+  EXPECT_STREQ(hint.res_class, "X11_conformance_tests");
   XFree(hint.res_name);
   XFree(hint.res_class);
+  // WM_CLIENT_MACHINE goes with _NET_WM_PID.
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  XTextProperty machine{};
+  ASSERT_TRUE(XGetWMClientMachine(peer.display(), w, &machine));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(machine.value), machine.nitems), host);
+  XFree(machine.value);
+  // No sizing border: the size is fixed for the desktop.
+  XSizeHints size{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(peer.display(), w, &size, &supplied));
+  EXPECT_EQ(size.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(size.min_width, 300);
+  EXPECT_EQ(size.max_height, 200);
 
   const std::vector<long> motif = peer.Cardinals(w, "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 3u);
@@ -117,6 +133,11 @@ TEST_F(WindowPropertiesTest, StylesBecomeWindowTypesStatesAndOverrideRedirect) {
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(peer.display(), w, &attributes));
     EXPECT_EQ(attributes.override_redirect != 0, c.override_redirect);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(peer.display(), w, &hint));
+    EXPECT_STREQ(hint.res_class, "X11_conformance_tests");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
     Window transient = 0;
     EXPECT_EQ(XGetTransientForHint(peer.display(), w, &transient) != 0, c.owned);
   }

@@ -145,20 +145,31 @@ void XvfbServer::Stop() {
   pid_ = -1;
 }
 
-Child::Child(const std::vector<std::string>& argv, const std::string& input) {
+Child::Child(const std::vector<std::string>& argv, const std::string& input)
+    : Child(argv, ChildOptions{input, {}, false}) {}
+
+Child::Child(const std::vector<std::string>& argv, const ChildOptions& options) {
   int out[2], in[2];
   if (pipe(out) != 0 || pipe(in) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
+    if (options.collect_errors) dup2(out[1], 2);
     close(in[1]);
     close(out[0]);
+    for (const auto& [name, value] : options.environment) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
     execvp(argv[0].c_str(), Argv(argv).data());
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
+  const std::string& input = options.input;
   if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
     // The child reads nothing; it fails on its own.
   }

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace x11test {
@@ -43,10 +45,19 @@ bool WaitFor(Condition done) {
 // True when `program` is found on PATH.
 bool HaveProgram(const std::string& program);
 
+// What a child gets besides its arguments.
+struct ChildOptions {
+  std::string input;  // written to its standard input, which is then closed
+  // Variables set (or, without a value, removed) in the child's copy of the environment.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  bool collect_errors = false;  // standard error goes with standard output
+};
+
 // A child process running `argv`; its standard output is collected.
 class Child {
  public:
   explicit Child(const std::vector<std::string>& argv, const std::string& input = "");
+  Child(const std::vector<std::string>& argv, const ChildOptions& options);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;

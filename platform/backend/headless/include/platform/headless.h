@@ -69,10 +69,17 @@ struct DesktopState {
 DesktopState StateOf(HWND top_level);
 int CurrentCursorId();  // the system cursor id last shown
 
-// Windows of other processes the backend pretends to know, for FindWindowW.
+// Windows of other processes the backend pretends to know, for FindWindowW, IsIconic and
+// IsWindowVisible; ShowWindow on one changes its state.
+enum class ForeignShown { kNormal, kMinimized, kHidden };
 void AddForeignWindow(std::uint64_t id, const std::u16string& title,
-                      const std::u16string& class_name);
+                      const std::u16string& class_name, ForeignShown shown = ForeignShown::kNormal);
+// Forgets them all.
+void ClearForeignWindows();
 int ForeignShowCommand(std::uint64_t id);  // last ShowWindow command sent to it, -1 none
 bool ForeignActivated(std::uint64_t id);
+
+// How many times the desktop was asked for its alert sound (MessageBeep).
+int BeepCount();
 
 }  // namespace platform::headless

@@ -11,10 +11,10 @@ packages=(
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light
-  # program
-  fonts-dejavu-core fonts-wqy-zenhei john-data locales
+  # program (ca-certificates: the system's CA store that verifies HTTPS services)
+  fonts-dejavu-core fonts-wqy-zenhei john-data locales ca-certificates
 )
 
 as_root() {

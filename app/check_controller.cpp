@@ -1,6 +1,5 @@
 #include "check_controller.h"
 
-#include "check_messages.h"
 #include "password_digest.h"
 #include "wide_text.h"
 
@@ -11,14 +10,14 @@ constexpr int kPasswordSelectionEnd = 100;
 constexpr WCHAR kPasswordMask = u'*';
 
 // The message of a verdict code; null for codes that show nothing.
-const char16_t* VerdictMessage(INT32 verdict) {
+const std::u16string* VerdictMessage(const CheckMessages& messages, INT32 verdict) {
   switch (verdict) {
     case kVerdictNotLeaked:
-      return kMessageNotLeaked;
+      return &messages.notLeaked;
     case kVerdictLeaked:
-      return kMessageLeaked;
+      return &messages.leaked;
     case kVerdictNoAnswer:
-      return kMessageNetworkError;
+      return &messages.networkError;
     default:
       return nullptr;
   }
@@ -28,11 +27,13 @@ const char16_t* VerdictMessage(INT32 verdict) {
 
 CCheckController::CCheckController(ICheckView& view, ICloudScan* const& queryObject,
                                    const std::u16string& clientIdentity,
-                                   const std::u16string& serverAddress)
+                                   const std::u16string& serverAddress,
+                                   const CheckMessages& messages)
     : view_(view),
       queryObject_(queryObject),
       clientIdentity_(clientIdentity),
-      serverAddress_(serverAddress) {}
+      serverAddress_(serverAddress),
+      messages_(messages) {}
 
 bool CCheckController::OnCommand(UINT elementId) {
   switch (elementId) {
@@ -74,7 +75,7 @@ void CCheckController::RunQuery() {
 
   std::u16string digest = TrimWide(view_.GetElementText(kElementDigestBox));
   if (digest.empty()) {
-    view_.ShowRichMessage(kMessageDigestMissing);
+    view_.ShowRichMessage(messages_.digestMissing);
     return;
   }
   digest = ToLowerWide(digest);
@@ -85,7 +86,8 @@ void CCheckController::RunQuery() {
     queryObject_->SetIdentity(clientIdentity_.c_str(), kProductTag, digest.c_str());
     verdict = queryObject_->QueryPassword(serverAddress_.c_str(), digest.c_str(), 0);
   }
-  if (const char16_t* message = VerdictMessage(verdict)) view_.ShowRichMessage(message);
+  if (const std::u16string* message = VerdictMessage(messages_, verdict))
+    view_.ShowRichMessage(*message);
 
   SelectPassword();
 }
@@ -96,7 +98,7 @@ void CCheckController::OnPasswordCommand() {
     return;
   }
   ComputeDigest();
-  view_.ShowRichMessage(kMessageAbout);
+  view_.ShowRichMessage(messages_.about);
   if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty())
     view_.SetElementText(kElementDigestBox, std::u16string());
 }
@@ -120,7 +122,7 @@ void CCheckController::OnPasswordFocused() {
 
 void CCheckController::ReportPasswordMissing() {
   view_.FocusEditBox(kElementPasswordBox);
-  view_.ShowRichMessage(kMessagePasswordMissing);
+  view_.ShowRichMessage(messages_.passwordMissing);
 }
 
 void CCheckController::SelectPassword() {

@@ -7,13 +7,15 @@
 
 #include <querylib/cloud_scan.h>
 
+#include "check_messages.h"
 #include "check_view.h"
 
 class CCheckController {
  public:
   // The references stay the owner's; the controller reads them when it acts.
   CCheckController(ICheckView& view, ICloudScan* const& queryObject,
-                   const std::u16string& clientIdentity, const std::u16string& serverAddress);
+                   const std::u16string& clientIdentity, const std::u16string& serverAddress,
+                   const CheckMessages& messages);
 
   // Routes a command of an element of the form to its operation: 1 ComputeDigest, 2
   // RunQuery, 1005 OnPasswordCommand, 1006 OnDigestCommand, 3 OnShowPasswordCommand.
@@ -41,4 +43,5 @@ class CCheckController {
   ICloudScan* const& queryObject_;
   const std::u16string& clientIdentity_;
   const std::u16string& serverAddress_;
+  const CheckMessages& messages_;
 };

@@ -1,16 +1,25 @@
-// The texts the check shows in the message area, in rich-text markup.
+// The texts the check shows in the message area, in rich-text markup, and their ids in the
+// program's string table (resources/strings.xml, translated in strings_en.xml).
 #pragma once
 
-// Each text stands on one line, exactly as shown to the user.
-// clang-format off
-inline constexpr const char16_t* kMessageNotLeaked =
-    u"<c color=008000>亲，您的口令尚未在公开泄漏的数据当中，但您仍应注意密码的长度、字符的混合以保证密码的安全。</c>";
-inline constexpr const char16_t* kMessageLeaked =
-    u"<c color=FF0000>亲，真的灰常遗憾，您的口令已经被曝光了，请换新的口令。</c>";
-inline constexpr const char16_t* kMessageNetworkError = u"亲，你的网络错误，请检查网络连接。";
-inline constexpr const char16_t* kMessagePasswordMissing =
-    u"亲，你需要先输入待查口令，我们为你计算MD5才能查询。";
-inline constexpr const char16_t* kMessageDigestMissing = u"未填写MD5。";
-inline constexpr const char16_t* kMessageAbout =
-    u"亲，这是一款在线查询您的口令是否已经在被泄漏的数据当中的小工具，它不会直接发送您的口令，而是用口令生成的HASH数据来查询。大家可以抓包验证。";
-// clang-format on
+#include <string>
+
+#include <win32/windows.h>
+
+enum CheckMessageId : UINT {
+  kStringNotLeaked = 10,
+  kStringLeaked = 11,
+  kStringNetworkError = 12,
+  kStringPasswordMissing = 13,
+  kStringDigestMissing = 14,
+  kStringAbout = 15,
+};
+
+struct CheckMessages {
+  std::u16string notLeaked;        // verdict 0, green
+  std::u16string leaked;           // verdict 1, red
+  std::u16string networkError;     // verdict 2
+  std::u16string passwordMissing;  // a digest or a query asked for without a password
+  std::u16string digestMissing;    // the digest box empty when the query is sent
+  std::u16string about;            // at start and after every change of the password
+};

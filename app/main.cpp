@@ -1,10 +1,13 @@
-// The program's entry: initialise the module, run the main window, exit 0 (-1 when the
-// module cannot start). There is no COM here, so no apartment is set up or torn down, and
-// no rich edit library is loaded: the framework draws rich text itself.
+// The program's entry: --version and --help print and exit; otherwise initialise the
+// module, run the main window, exit 0 (-1 when the module cannot start). There is no COM
+// here, so no apartment is set up or torn down, and no rich edit library is loaded: the
+// framework draws rich text itself.
+#include "information_options.h"
 #include "main_module.h"
 #include "run_main_dialog.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> code = RunInformationOption(argc, argv)) return *code;
   CMainModule module;
   if (FAILED(module.Init())) return -1;
   RunMainDialog(module);

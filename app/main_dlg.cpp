@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client_identity.h"
-#include "check_messages.h"
+#include "program_strings.h"
 #include "server_address.h"
 #include "utf8_text.h"
 
@@ -22,7 +22,8 @@ constexpr int kResultClosed = 2;
 CMainDlg::CMainDlg()
     : CBkDialogImpl<CMainDlg>(kMainLayoutId),
       serverAddress_(QueryServerAddress()),
-      controller_(*this, binding_.QueryObject(), clientIdentity_, serverAddress_) {}
+      messages_(CheckMessagesFromStringTable()),
+      controller_(*this, binding_.QueryObject(), clientIdentity_, serverAddress_, messages_) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -141,7 +142,7 @@ LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   binding_.Bind();
-  ShowRichMessage(kMessageAbout);
+  ShowRichMessage(messages_.about);
   clientIdentity_ = GetClientIdentity();
   return TRUE;
 }

@@ -75,5 +75,6 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   QueryLibraryBinding binding_;
   std::u16string clientIdentity_;
   std::u16string serverAddress_;
+  CheckMessages messages_;
   CCheckController controller_;
 };

@@ -1,5 +1,7 @@
 #include "query_library_binding.h"
 
+#include "library_folder.h"
+
 namespace {
 
 constexpr const char16_t* kLibraryFileName = u"\\cloudsdk.dll";
@@ -33,11 +35,11 @@ QueryLibraryBinding::QueryLibraryBinding(HMODULE resourceModule)
     : resourceModule_(resourceModule) {}
 
 void QueryLibraryBinding::Bind() {
-  // Without a Templates folder there is no place for the file: the library stays unbound
-  // rather than being written to and loaded from the file system's root.
-  WCHAR folder[MAX_PATH] = {};
-  if (SHGetSpecialFolderPathW(nullptr, folder, CSIDL_TEMPLATES, FALSE) == FALSE) return;
-  libraryPath_ = std::u16string(folder) + kLibraryFileName;
+  // Without a folder there is no place for the file: the library stays unbound rather
+  // than being written to and loaded from the file system's root.
+  const std::optional<std::u16string> folder = QueryLibraryFolder();
+  if (!folder) return;
+  libraryPath_ = *folder + kLibraryFileName;
 
   HRSRC resource =
       FindResourceW(resourceModule_, MAKEINTRESOURCEW(kLibraryResourceId), kLibraryResourceType);

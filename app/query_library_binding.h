@@ -1,5 +1,6 @@
 // The query library the program carries as resource "DLL" 444: written out as
-// cloudsdk.dll in the user's Templates folder, loaded, and asked for its query object.
+// cloudsdk.dll in the user's Templates folder (the per-user module folder once installed,
+// library_folder.h), loaded, and asked for its query object.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ class QueryLibraryBinding {
   QueryLibraryBinding(const QueryLibraryBinding&) = delete;
   QueryLibraryBinding& operator=(const QueryLibraryBinding&) = delete;
 
-  // Writes the resource out to the Templates folder and loads it. Any failing step stops
+  // Writes the resource out to the library folder and loads it. Any failing step stops
   // the binding and leaves the query object null.
   void Bind();
   // Loads the file at the library path and fills the handle and the query object.

@@ -1,11 +1,11 @@
 #include "run_main_dialog.h"
 
 #include <skinui/bk_font_pool.h>
-#include <skinui/bk_string.h>
 #include <skinui/bk_style.h>
 #include <skinui/bk_skins.h>
 
 #include "main_dlg.h"
+#include "program_strings.h"
 
 namespace {
 
@@ -15,9 +15,14 @@ constexpr DWORD kMessageFilterAdd = 1;
 
 using ChangeWindowMessageFilterFunction = BOOL(WINAPI*)(UINT, DWORD);
 
-// Brings the running instance's window to the front, restoring it when minimised.
+// Brings the running instance's window to the front, restoring it when minimised. Its
+// title is in the language that instance runs in, which may not be this one's.
 void ActivateRunningInstance() {
-  HWND window = FindWindowW(nullptr, kMainWindowTitle);
+  HWND window = nullptr;
+  for (const std::u16string& title : MainWindowTitles()) {
+    window = FindWindowW(nullptr, title.c_str());
+    if (window) break;
+  }
   if (!window) return;
   if (IsIconic(window)) ShowWindow(window, SW_SHOWNORMAL);
   SetForegroundWindow(window);
@@ -49,7 +54,7 @@ int RunMainDialog(CMainModule& module) {
   BkFontPool::ResetDefaultFont();
   BkSkinPool::Load();
   BkStylePool::Load();
-  BkString::Load();
+  LoadProgramStrings(MessagesLanguageFromEnvironment());
 
   OpenMessageFilter();
 

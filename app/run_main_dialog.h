@@ -4,9 +4,9 @@
 
 #include "main_module.h"
 
-// The marker of a running instance and the title by which a second instance finds it.
+// The marker of a running instance. A second instance finds the running one's window by
+// its title in any of the program's languages (MainWindowTitles).
 inline constexpr const char16_t* kInstanceMutexName = u"qelmor_check_password_sem";
-inline constexpr const char16_t* kMainWindowTitle = u"Qelmor口令安全在线验证工具";
 
 // The dialog's result code; 1 when another instance runs (its window is brought forward).
 int RunMainDialog(CMainModule& module);

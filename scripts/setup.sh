@@ -6,13 +6,16 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   # libraries
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light
+  # install rules and their checks (desktop file, AppStream data, manual pages, service
+  # unit), and the Debian package with its checks
+  desktop-file-utils appstream man-db groff-base systemd dpkg-dev fakeroot file lintian
   # program (ca-certificates: the system's CA store that verifies HTTPS services)
   fonts-dejavu-core fonts-wqy-zenhei john-data locales ca-certificates
 )
@@ -38,11 +41,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root service nginx stop >/dev/null 2>&1 || true
 fi
 
-# Locales used by the tests: a double-byte code page and a UTF-8 one.
+# Locales used by the tests: a double-byte code page, and UTF-8 ones in English and in
+# Chinese (the program's two languages).
 have_locale() { locale -a 2>/dev/null | grep -qix "$1"; }
 if ! have_locale 'zh_CN.gbk'; then
   as_root localedef -i zh_CN -f GBK zh_CN.GBK >/dev/null 2>&1 || as_root localedef -i zh_CN -f GBK zh_CN.GBK
 fi
 if ! have_locale 'en_US.utf8'; then
   as_root localedef -i en_US -f UTF-8 en_US.UTF-8
+fi
+if ! have_locale 'zh_CN.utf8'; then
+  as_root localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi

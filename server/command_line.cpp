@@ -113,6 +113,7 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
   while (reader.Next()) {
     const std::string_view name = reader.name();
     if (IsHelp(reader)) return HelpCommand{};
+    if (name == "--version" && !reader.has_inline_value()) return VersionCommand{};
     if (ReadSourceOption(reader, command.leak_lists, command.indexes)) continue;
     if (name == "--listen") {
       const std::string_view text = reader.Value();
@@ -161,6 +162,7 @@ and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
   --tls-cert FILE     serve HTTPS with this PEM certificate (chain) ...
   --tls-key FILE      ... and its PEM private key
   --help              show this text
+  --version           show the version
 
 "index OUT LIST..." builds the binary index OUT from the text lists, in memory
 (16 bytes a digest while building, more for lists with counts).

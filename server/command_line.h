@@ -4,6 +4,7 @@
 //   checkpass-server index OUT LIST...
 //   checkpass-server export-ranges DIR [--leaks FILE]... [--index FILE]...
 //   checkpass-server --help
+//   checkpass-server --version
 #pragma once
 
 #include <span>
@@ -42,7 +43,10 @@ struct BuildIndexCommand {
 
 struct HelpCommand {};
 
-using Command = std::variant<ServeCommand, BuildIndexCommand, ExportRangesCommand, HelpCommand>;
+struct VersionCommand {};
+
+using Command =
+    std::variant<ServeCommand, BuildIndexCommand, ExportRangesCommand, HelpCommand, VersionCommand>;
 
 // Arguments that do not make a command; the message says which and why.
 class UsageError : public std::runtime_error {

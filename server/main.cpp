@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checkpass_version.h"
 #include "command_line.h"
 #include "leak_index.h"
 #include "leak_sources.h"
@@ -89,6 +90,10 @@ int Run(std::span<const std::string_view> arguments) {
   try {
     if (std::holds_alternative<HelpCommand>(command)) {
       std::fputs(UsageText().data(), stdout);
+      return 0;
+    }
+    if (std::holds_alternative<VersionCommand>(command)) {
+      std::printf("checkpass-server %s\n", CHECKPASS_VERSION);
       return 0;
     }
     if (const auto* build = std::get_if<BuildIndexCommand>(&command)) return BuildIndex(*build);

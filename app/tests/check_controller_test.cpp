@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "check_controller.h"
-#include "check_messages.h"
+#include "test_messages.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ class CheckControllerTest : public ::testing::Test {
   ICloudScan* queryObject = &scan;
   std::u16string identity = u"1f2e3d4c-5b6a-4798";
   std::u16string server = u"127.0.0.1:8391";
-  CCheckController controller{form, queryObject, identity, server};
+  CCheckController controller{form, queryObject, identity, server, kTestMessages};
 };
 
 TEST_F(CheckControllerTest, EveryTypedCharacterShowsItsDigestAndTheAboutMessage) {
@@ -113,12 +113,12 @@ TEST_F(CheckControllerTest, EveryTypedCharacterShowsItsDigestAndTheAboutMessage)
   };
   Type(u"s");
   EXPECT_EQ(form.texts[kElementDigestBox], expected[0]);
-  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_EQ(form.message, kTestMessages.about);
   Type(u"e");
   EXPECT_EQ(form.texts[kElementDigestBox], expected[1]);
   Type(u"cret");
   EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
-  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_EQ(form.message, kTestMessages.about);
   EXPECT_TRUE(scan.calls.empty());
 }
 
@@ -127,18 +127,18 @@ TEST_F(CheckControllerTest, EnterInThePasswordBoxSendsTheDigestInLowerCase) {
   PressEnterIn(kElementPasswordBox);
   EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
   EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);  // the box keeps upper case
-  EXPECT_EQ(form.message, kMessageNotLeaked);
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
 }
 
 TEST_F(CheckControllerTest, EachVerdictShowsItsMessageAndAlwaysSelectsThePassword) {
   struct Case {
     INT32 verdict;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {kVerdictNotLeaked, kMessageNotLeaked},   {kVerdictLeaked, kMessageLeaked},
-      {kVerdictNoAnswer, kMessageNetworkError}, {3, kMessageAbout},
-      {kVerdictBadArgument, kMessageAbout},     {-7, kMessageAbout},
+      {kVerdictNotLeaked, kTestMessages.notLeaked},   {kVerdictLeaked, kTestMessages.leaked},
+      {kVerdictNoAnswer, kTestMessages.networkError}, {3, kTestMessages.about},
+      {kVerdictBadArgument, kTestMessages.about},     {-7, kTestMessages.about},
   };
   for (const Case& c : cases) {
     form.texts.clear();
@@ -163,12 +163,12 @@ TEST_F(CheckControllerTest, WhiteSpaceOnlyPasswordsAskForThePasswordAndSendNothi
     form.log.clear();
     controller.RunQuery();
     EXPECT_TRUE(scan.calls.empty());
-    EXPECT_EQ(form.message, kMessagePasswordMissing);
+    EXPECT_EQ(form.message, kTestMessages.passwordMissing);
     EXPECT_EQ(form.log, (std::vector<std::string>{"focus 1005", "message"}));
 
     form.log.clear();
     controller.ComputeDigest();
-    EXPECT_EQ(form.message, kMessagePasswordMissing);
+    EXPECT_EQ(form.message, kTestMessages.passwordMissing);
     EXPECT_EQ(form.texts[kElementDigestBox], u"EARLIER");  // the digest box is kept
   }
 }
@@ -179,7 +179,7 @@ TEST_F(CheckControllerTest, IdeographicSpaceAloneIsHashedButNotQueried) {
   controller.ComputeDigest();
   EXPECT_EQ(form.texts[kElementDigestBox].size(), 32u);
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessagePasswordMissing);
+  EXPECT_EQ(form.message, kTestMessages.passwordMissing);
   EXPECT_TRUE(scan.calls.empty());
 }
 
@@ -196,7 +196,7 @@ TEST_F(CheckControllerTest, BackspaceToEmptyEmptiesTheDigestBoxAndShowsTheAboutM
   EXPECT_EQ(form.texts[kElementDigestBox], u"0CC175B9C0F1B6A831C399E269772661");
   Backspace();
   EXPECT_EQ(form.texts[kElementDigestBox], u"");
-  EXPECT_EQ(form.message, kMessageAbout);
+  EXPECT_EQ(form.message, kTestMessages.about);
 }
 
 TEST_F(CheckControllerTest, EnterInAnEmptiedDigestBoxRecomputesAndQueries) {
@@ -231,7 +231,7 @@ TEST_F(CheckControllerTest, APasswordWithNothingToHashSendsWhatTheDigestBoxHeld)
   form.texts[kElementPasswordBox] = password;
   form.texts[kElementDigestBox] = u"";
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageDigestMissing);
+  EXPECT_EQ(form.message, kTestMessages.digestMissing);
   EXPECT_TRUE(scan.calls.empty());
 
   form.texts[kElementDigestBox] = u" 0CC175B9C0F1B6A831C399E269772661 ";
@@ -258,7 +258,7 @@ TEST_F(CheckControllerTest, WithoutAQueryObjectTheNetworkErrorIsShownAndNothingI
   form.log.clear();
   controller.RunQuery();
   EXPECT_TRUE(scan.calls.empty());
-  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.message, kTestMessages.networkError);
   EXPECT_EQ(form.log,
             (std::vector<std::string>{"set 1006", "message", "select 1005 0 100", "scroll 1005"}));
 }

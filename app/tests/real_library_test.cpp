@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "check_controller.h"
-#include "check_messages.h"
 #include "client_identity.h"
 #include "query_library_binding.h"
+#include "test_messages.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/wide_text.h"
@@ -54,12 +54,12 @@ void Close(QueryLibraryBinding& binding) {
 TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
   struct Case {
     std::string body;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kMessageLeaked},
-      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kMessageNotLeaked},
-      {"", kMessageNetworkError},
+      {R"({"data":{"info":[{"report":{"trust":"no"}}]}})", kTestMessages.leaked},
+      {R"({"data":{"info":[{"report":{"trust":"yes"}}]}})", kTestMessages.notLeaked},
+      {"", kTestMessages.networkError},
   };
   QueryLibraryBinding binding;
   binding.Bind();
@@ -69,7 +69,7 @@ TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
     LoopbackHttpServer server(Respond(200, c.body));
     const std::u16string address = Wide(server.address());
     PlainForm form;
-    CCheckController controller(form, binding.QueryObject(), identity, address);
+    CCheckController controller(form, binding.QueryObject(), identity, address, kTestMessages);
     form.password = u"secret";
     controller.RunQuery();
     EXPECT_EQ(form.message, c.message) << c.body;
@@ -96,10 +96,10 @@ TEST_F(RealLibraryTest, AServiceThatIsNotThereGivesTheNetworkError) {
   const std::u16string address =
       Wide("127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()));
   PlainForm form;
-  CCheckController controller(form, binding.QueryObject(), identity, address);
+  CCheckController controller(form, binding.QueryObject(), identity, address, kTestMessages);
   form.password = u"secret";
   controller.RunQuery();
-  EXPECT_EQ(form.message, kMessageNetworkError);
+  EXPECT_EQ(form.message, kTestMessages.networkError);
   Close(binding);
 }
 

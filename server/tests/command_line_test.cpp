@@ -35,9 +35,11 @@ TEST(ServerCommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(v6.service.listen.ToString(), "[::1]:8080");
 }
 
-TEST(ServerCommandLine, HelpAndIndexBuilding) {
+TEST(ServerCommandLine, HelpVersionAndIndexBuilding) {
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(Parse({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(Parse({"--leaks", "a", "-h"})));
+  EXPECT_TRUE(std::holds_alternative<VersionCommand>(Parse({"--version"})));
+  EXPECT_TRUE(std::holds_alternative<VersionCommand>(Parse({"--threads", "2", "--version"})));
   const auto build = std::get<BuildIndexCommand>(Parse({"index", "out.idx", "a.lst", "b.lst"}));
   EXPECT_EQ(build.output, "out.idx");
   EXPECT_EQ(build.leak_lists, (std::vector<std::string>{"a.lst", "b.lst"}));

@@ -7,6 +7,7 @@
 
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_rich_text.h>
+#include <skinui/bk_string.h>
 #include <tinyxml.h>
 #include <skinui/bk_style.h>
 #include <skinui/bk_window_registry.h>
@@ -115,6 +116,10 @@ TEST(DialogViewLayout, ReadsTheLayerAttributesIntoTheDialogStyles) {
   EXPECT_EQ(view.GetTitle(), u"\u5BC6 t");
   EXPECT_EQ(view.GetLayoutWidth(), 321);
   EXPECT_EQ(view.GetLayoutHeight(), 7);
+  // The title takes string-table markers as inner texts do.
+  ASSERT_TRUE(BkString::LoadXmlText("<string><s id=\"41\">Checker</s></string>"));
+  ASSERT_TRUE(view.LoadLayoutXml("<layer title=\"[%str41%] %str42%.\"/>"));
+  EXPECT_EQ(view.GetTitle(), u"[Checker] .");
 }
 
 TEST(DialogViewLayout, RefusesBrokenDocumentsAndDropsTheOldTree) {

@@ -19,13 +19,23 @@
 
 namespace {
 
+// The program's strings as built (Chinese), and its English ones loaded over them.
+constexpr UINT kEnglishStrings = 104;
+// The program's texts shown in the message area: strings 10 to 15.
+constexpr UINT kFirstMessage = 10, kLastMessage = 15;
+
 class MainLayout : public ::testing::Test {
  protected:
+  explicit MainLayout(bool english = false) : english_(english) {}
+
   void SetUp() override {
     BkFontPool::ResetDefaultFont();
     ASSERT_TRUE(BkSkinPool::Load());
     ASSERT_TRUE(BkStylePool::Load());
-    BkString::Load();
+    ASSERT_TRUE(BkString::Load());
+    if (english_) {
+      ASSERT_TRUE(BkString::LoadResource(kEnglishStrings));
+    }
     std::string xml;
     ASSERT_TRUE(BkResource::LoadXml(BKRES_MAIN_LAYOUT, xml));
     ASSERT_TRUE(BkParseXml(document_, xml.c_str()));
@@ -94,10 +104,77 @@ class MainLayout : public ::testing::Test {
     return false;
   }
 
+  // Every text of the window fits the place the layout gives it: the title before the
+  // minimise button, the labels before their panels, the button's and the check box's
+  // texts inside them, and every message within the message area's height.
+  void ExpectTextsFit() {
+    const CBkWindow* title = header_.GetChild(1);
+    EXPECT_FALSE(title->GetInnerText().empty());
+    EXPECT_LE(title->GetRect().right, Find(60003)->GetRect().left) << "title";
+    auto* form = static_cast<CBkPanel*>(body_.GetChild(0));
+    for (std::size_t label : {0u, 2u}) {
+      EXPECT_FALSE(form->GetChild(label)->GetInnerText().empty());
+      EXPECT_LE(form->GetChild(label)->GetRect().right, form->GetChild(label + 1)->GetRect().left)
+          << "label " << label;
+    }
+    const CBkWindow* button = Find(2);
+    EXPECT_LE(TextSize(button->GetInnerText()).cx,
+              Width(button->GetRect()) - 2 * button->GetStyle().xMargin)
+        << "query button";
+    constexpr int kCheckGlyphAndGap = 20;
+    const CBkWindow* check = Find(3);
+    EXPECT_LE(TextSize(check->GetInnerText()).cx + kCheckGlyphAndGap, Width(check->GetRect()))
+        << "show-password box";
+
+    const RECT area = Find(1010)->GetRect();
+    for (UINT id = kFirstMessage; id <= kLastMessage; ++id) {
+      ASSERT_NE(BkString::Get(id), nullptr) << id;
+      // The message laid out in a box as wide as the area but taller: no ink below the
+      // area's height.
+      const std::string xml = "<richtext>" + Utf8(BkString::Get(id)) + "</richtext>";
+      std::unique_ptr<CBkWindow> rich = LoadElement(xml);
+      ASSERT_NE(rich, nullptr) << id;
+      const std::string pos = "0,0," + std::to_string(Width(area)) + ",400";
+      rich->ApplyAttribute("pos", pos.c_str(), FALSE);
+      Place(*rich, 0, 0, Width(area), 400);
+      TestCanvas canvas(Width(area), 400, RGB(255, 255, 255));
+      rich->PaintInRegion(canvas.dc(), nullptr);
+      auto ink = [](std::uint32_t rgb) { return rgb != 0xFFFFFFu; };
+      EXPECT_GT(canvas.CountPixels(RECT{0, 0, Width(area), Height(area)}, ink), 0) << id;
+      EXPECT_EQ(canvas.CountPixels(RECT{0, Height(area), Width(area), 400}, ink), 0)
+          << "message " << id << " runs past the message area";
+    }
+  }
+
+  static std::string Utf8(const std::u16string& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+  }
+
+  bool english_;
   TiXmlDocument document_;
   CBkDialog header_, body_, footer_;
   std::unique_ptr<TestCanvas> canvas_;
 };
+
+class MainLayoutInEnglish : public MainLayout {
+ protected:
+  MainLayoutInEnglish() : MainLayout(true) {}
+  void TearDown() override { BkString::Load(); }  // the table as built for the next tests
+};
+
+TEST_F(MainLayout, TextsFitTheirPlaces) {
+  ExpectTextsFit();
+}
+
+TEST_F(MainLayoutInEnglish, TextsFitTheirPlaces) {
+  EXPECT_EQ(header_.GetChild(1)->GetInnerText(), u"Qelmor Online Password Check");
+  ExpectTextsFit();
+}
 
 TEST_F(MainLayout, SectionsSplitTheClientArea) {
   ExpectRect(header_.GetRect(), 0, 0, 320, 32, "header");

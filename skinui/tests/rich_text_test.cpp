@@ -175,6 +175,13 @@ TEST_F(RichTextTest, PenMovesByRunsSpacingLineBreaksAndWrapping) {
       {"rt", "aaaaaaaaaa<a>x</a>", static_cast<int>(a4) + 6 + 1, 3 + Advance(u"aa"), 42},
       // A link that does not fit goes to the next line.
       {"rt", "aaaa<a>xx</a>", static_cast<int>(a4) + 6 + 1, 3, 22},
+      // Text with spaces breaks at the last space that fits, not inside a word...
+      {"rt", "aa aa aa<a>x</a>", static_cast<int>(Advance(u"aa aa")) + 6 + 1, 3 + Advance(u"aa"),
+       22},
+      // ... and the first word of a run that does not fit after the run before moves to
+      // the next line whole: "aa" / "aaaa" / "aa".
+      {"rt", "aa<c>aaaa aa</c><a>x</a>", static_cast<int>(Advance(u"aa aa")) + 6 + 1,
+       3 + Advance(u"aa"), 42},
   };
   for (const PenCase& c : cases) {
     Load(std::string("<richtext class=\"") + c.style + "\">" + c.markup + "</richtext>",

@@ -27,8 +27,25 @@ TEST(BkString, WrongRootAndBadXmlFailAndChangeNothing) {
   EXPECT_EQ(std::u16string(BkString::Get(7)), u"seven");
 }
 
-TEST(BkString, TheProgramsStringResourceIsEmpty) {
+TEST(BkString, TheProgramsStringResourceLoads) {
   EXPECT_TRUE(BkString::Load());
+}
+
+// A translation is a second string resource: read without loading, or loaded over the
+// table, where ids it lacks keep their text.
+TEST(BkString, OtherStringResourcesReadOrLoadOverTheTable) {
+  constexpr UINT kEnglish = 104, kEmpty = 110, kMissing = 4321;
+  ASSERT_TRUE(BkString::LoadXmlText("<string><s id=\"1\">kept</s><s id=\"99\">own</s></string>"));
+  EXPECT_EQ(BkString::FindInResource(kEnglish, 1), u"Qelmor Online Password Check");
+  EXPECT_EQ(BkString::FindInResource(kEnglish, 99), u"");
+  EXPECT_EQ(BkString::FindInResource(kEmpty, 1), u"");
+  EXPECT_EQ(BkString::FindInResource(kMissing, 1), u"");
+  EXPECT_EQ(std::u16string(BkString::Get(1)), u"kept");
+
+  EXPECT_FALSE(BkString::LoadResource(kMissing));
+  ASSERT_TRUE(BkString::LoadResource(kEnglish));
+  EXPECT_EQ(std::u16string(BkString::Get(1)), u"Qelmor Online Password Check");
+  EXPECT_EQ(std::u16string(BkString::Get(99)), u"own");
 }
 
 }  // namespace

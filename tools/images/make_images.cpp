@@ -1,6 +1,7 @@
 // Draws the program's bitmaps, button strips and icon into a folder at build time, so that
 // the repository holds how they are made rather than binary files.
-//   make_images OUTDIR  →  frame.bmp panel.bmp close_strip.png minimize_strip.png app.ico
+//   make_images OUTDIR  →  frame.bmp panel.bmp close_strip.png minimize_strip.png app.ico,
+//                          and icon-N.png at the desktop's icon sizes for installation
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -148,11 +149,16 @@ int main(int argc, char** argv) {
   std::string dir = argv[1];
   std::vector<Picture> icon_sizes;
   for (int size : {16, 24, 32, 48, 64, 128, 256}) icon_sizes.push_back(Icon(size));
+  // The desktop's icon theme folders (hicolor) get one PNG a size.
+  bool installed_icons = true;
+  for (int size : {16, 32, 48, 64, 128, 256})
+    installed_icons = installed_icons &&
+                      images::WritePng(dir + "/icon-" + std::to_string(size) + ".png", Icon(size));
   bool ok = images::WriteBmp24(dir + "/frame.bmp", Frame()) &&
             images::WriteBmp8(dir + "/panel.bmp", Panel()) &&
             images::WritePng(dir + "/close_strip.png", CloseStrip()) &&
             images::WritePng(dir + "/minimize_strip.png", MinimizeStrip()) &&
-            images::WriteIco(dir + "/app.ico", icon_sizes);
+            images::WriteIco(dir + "/app.ico", icon_sizes) && installed_icons;
   if (!ok) {
     std::fprintf(stderr, "make_images: cannot write the images into %s\n", dir.c_str());
     return 1;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <platform/headless.h>
 
 #include "main_module.h"
+#include "program_strings.h"
 #include "run_main_dialog.h"
 
 namespace {
@@ -44,18 +46,25 @@ TEST(MainModule, InitRecordsTheExecutablePathAndFolder) {
   EXPECT_EQ(module.ResolveChild(u"anything"), &dialog_stand_in);
 }
 
-TEST(RunMainDialog, SecondInstanceBringsTheRunningWindowForward) {
+// The running copy may run in another language than this one: its window is found by
+// its title in either.
+TEST(RunMainDialog, SecondInstanceBringsTheRunningWindowForwardWhateverItsLanguage) {
+  const std::vector<std::u16string> titles = MainWindowTitles();
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Qelmor口令安全在线验证工具",
+                                                 u"Qelmor Online Password Check"}));
   HANDLE running = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
   ASSERT_NE(running, nullptr);
   ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  constexpr std::uint64_t kRunningWindow = 0x5150;
-  headless::AddForeignWindow(kRunningWindow, kMainWindowTitle, u"SomeClass");
-
-  CMainModule module;
-  ASSERT_TRUE(SUCCEEDED(module.Init()));
-  EXPECT_EQ(RunMainDialog(module), 1);
-  EXPECT_TRUE(headless::ForeignActivated(kRunningWindow));
-  EXPECT_EQ(module.CurrentNavigator(), nullptr);
+  // The English window first, alone; then the Chinese one, which is looked for first.
+  std::uint64_t window = 0x5150;
+  for (auto title = titles.rbegin(); title != titles.rend(); ++title) {
+    headless::AddForeignWindow(++window, *title, u"SomeClass");
+    CMainModule module;
+    ASSERT_TRUE(SUCCEEDED(module.Init()));
+    EXPECT_EQ(RunMainDialog(module), 1);
+    EXPECT_TRUE(headless::ForeignActivated(window));
+    EXPECT_EQ(module.CurrentNavigator(), nullptr);
+  }
   CloseHandle(running);
 }
 

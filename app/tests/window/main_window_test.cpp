@@ -15,8 +15,8 @@
 #include <skinui/bk_style.h>
 #include <tinyxml.h>
 
-#include "check_messages.h"
 #include "main_dlg.h"
+#include "program_strings.h"
 #include "tests/support/loopback_http_server.h"
 
 namespace {
@@ -30,8 +30,7 @@ constexpr const char* kTrustNo = R"({"data":{"info":[{"report":{"trust":"no"}}]}
 constexpr const char* kTrustYes = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
 constexpr const char16_t* kDigestOfAbc = u"900150983CD24FB0D6963F7D28E17F72";
 
-std::string Utf8(const char16_t* text) {
-  std::u16string wide(text);
+std::string Utf8(const std::u16string& wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -41,7 +40,7 @@ std::string Utf8(const char16_t* text) {
 }
 
 // The words of a message without its markup.
-std::string WordsOf(const char16_t* markup) {
+std::string WordsOf(const std::u16string& markup) {
   std::string words, bytes = Utf8(markup);
   bool inside_tag = false;
   for (char c : bytes) {
@@ -54,7 +53,7 @@ std::string WordsOf(const char16_t* markup) {
 
 // The file system path of a path the program built (its separators may be '\\').
 std::filesystem::path FilePath(const std::u16string& path) {
-  std::string bytes = Utf8(path.c_str());
+  std::string bytes = Utf8(path);
   for (char& c : bytes)
     if (c == '\\') c = '/';
   return bytes;
@@ -138,7 +137,12 @@ class MainWindow : public ::testing::Test {
     BkFontPool::ResetDefaultFont();
     BkSkinPool::Load();
     BkStylePool::Load();
-    BkString::Load();
+    LoadProgramStrings(MessagesLanguage::kChinese);
+  }
+  // The check's texts of the loaded string table.
+  static const CheckMessages& Messages() {
+    static const CheckMessages messages = CheckMessagesFromStringTable();
+    return messages;
   }
   void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
 
@@ -173,7 +177,7 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_EQ(frame.right - frame.left, 320);
   EXPECT_EQ(frame.bottom - frame.top, 200);
-  EXPECT_NE(message.find(WordsOf(kMessageAbout)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().about)), std::string::npos) << message;
   EXPECT_TRUE(library_written);
   EXPECT_TRUE(dialog.shaped_after_first_size);
   Release(dialog, true);
@@ -182,12 +186,12 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
 TEST_F(MainWindow, TypingShowsTheDigestAndTheQueryButtonShowsTheVerdict) {
   struct Case {
     const char* body;
-    const char16_t* message;
+    const std::u16string& message;
   };
   const Case cases[] = {
-      {kTrustYes, kMessageNotLeaked},
-      {kTrustNo, kMessageLeaked},
-      {"", kMessageNetworkError},
+      {kTrustYes, Messages().notLeaked},
+      {kTrustNo, Messages().leaked},
+      {"", Messages().networkError},
   };
   for (const Case& c : cases) {
     server_.SetResponse(Respond(200, c.body));
@@ -227,8 +231,9 @@ TEST_F(MainWindow, EnterInThePasswordBoxQueriesAndBlankPasswordIsMissing) {
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   EXPECT_EQ(dialog.DoModal(), 2);
-  EXPECT_NE(after_enter.find(WordsOf(kMessageLeaked)), std::string::npos) << after_enter;
-  EXPECT_NE(after_spaces.find(WordsOf(kMessagePasswordMissing)), std::string::npos) << after_spaces;
+  EXPECT_NE(after_enter.find(WordsOf(Messages().leaked)), std::string::npos) << after_enter;
+  EXPECT_NE(after_spaces.find(WordsOf(Messages().passwordMissing)), std::string::npos)
+      << after_spaces;
   EXPECT_EQ(server_.requests().size(), 1u);
   Release(dialog, true);
 }
@@ -298,7 +303,7 @@ TEST_F(MainWindow, WindowCloseQueriesAndKeepsTheWindowOpen) {
   };
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(still_open);
-  EXPECT_NE(message.find(WordsOf(kMessageLeaked)), std::string::npos) << message;
+  EXPECT_NE(message.find(WordsOf(Messages().leaked)), std::string::npos) << message;
   EXPECT_EQ(server_.requests().size(), 1u);
   Release(dialog, true);
 }

@@ -78,6 +78,7 @@ struct CWndClassInfo {
 // Objects with a message map.
 class CMessageMap {
  public:
+  virtual ~CMessageMap() = default;
   virtual BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                     LRESULT& lResult, DWORD dwMsgMapID) = 0;
 };

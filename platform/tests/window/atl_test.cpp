@@ -170,9 +170,9 @@ class Cracked : public CWindowImpl<Cracked> {
     // A nested message does not disturb this message's flag.
     SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
   }
-  void OnLButtonDown(UINT keys, CPoint point) {
+  void OnLButtonDown(UINT button_keys, CPoint point) {
     clicks.push_back(point);
-    click_keys = keys;
+    click_keys = button_keys;
     SetMsgHandled(FALSE);
   }
   BOOL OnSetCursor(CWindow window, UINT hit, UINT message) {

@@ -5,8 +5,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace x11test {
@@ -27,6 +29,16 @@ class XvfbServer {
   int wm_pid_ = -1;
   std::string display_name_;
 };
+
+// Waits until `done` holds, checking every 50 ms for at most five seconds.
+template <class Condition>
+bool WaitFor(Condition done) {
+  for (int i = 0; i < 100; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
 
 // True when `program` is found on PATH.
 bool HaveProgram(const std::string& program);

@@ -1,5 +1,6 @@
-// Laying out and drawing the rich text's markup: character wrapping, fonts from the tags,
-// colours, line breaks and links.
+// Laying out and drawing the rich text's markup: wrapping (text with spaces at its spaces,
+// other text such as Chinese between any two characters), fonts from the tags, colours,
+// line breaks and links.
 #include <strings.h>
 
 #include <cstdio>
@@ -43,6 +44,17 @@ std::size_t FittingCount(HDC dc, const std::u16string& text, long long room) {
   return low;
 }
 
+// Where a run with spaces ends its line, given that `count` characters fit: after the
+// last space among them (or the one just past them), so that words stay whole; 0 to move
+// the whole next word to a fresh line; `count` itself for a run without spaces or a word
+// longer than a line, which break between characters.
+std::size_t WordBreakCount(const std::u16string& text, std::size_t count, bool at_line_start) {
+  if (count >= text.size() || text.find(u' ') == std::u16string::npos) return count;
+  const std::size_t space = text.find_last_of(u' ', count);
+  if (space != std::u16string::npos && space > 0) return space;
+  return at_line_start ? count : 0;
+}
+
 }  // namespace
 
 void CBkRichText::NewLine(Pen& pen) const {
@@ -55,16 +67,20 @@ void CBkRichText::LayOutText(HDC dc, const std::u16string& text, bool draw, Pen&
   const int line_start = BkWrapAdd(GetRect().left, GetStyle().xMargin);
   std::u16string rest = text;
   for (;;) {
-    std::size_t count = FittingCount(dc, rest, static_cast<long long>(limit) - pen.x);
+    const bool at_line_start = pen.x == line_start;
+    std::size_t count = WordBreakCount(
+        rest, FittingCount(dc, rest, static_cast<long long>(limit) - pen.x), at_line_start);
     // A character that fits on no line at all still takes one line, so the layout ends.
-    if (count == 0 && pen.x == line_start && !rest.empty()) count = 1;
+    if (count == 0 && at_line_start && !rest.empty()) count = 1;
     if (draw && count > 0) TextOutW(dc, pen.x, pen.y, rest.c_str(), static_cast<int>(count));
     if (count == rest.size()) {
       pen.x = BkWrapAdd(BkWrapAdd(pen.x, Extent(dc, rest, count).cx), GetStyle().spacing);
       return;
     }
     NewLine(pen);
+    // The spaces where a line breaks are not carried to the next line's start.
     rest.erase(0, count);
+    rest.erase(0, rest.find_first_not_of(u' '));
   }
 }
 

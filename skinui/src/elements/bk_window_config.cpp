@@ -74,27 +74,9 @@ void CBkWindow::ApplySizeAttributes(const TiXmlElement* element) {
   size_mode_ |= BkDecimal(element->Attribute("float")) != 0 ? SIZEMODE_FLOAT : SIZEMODE_NOT_FLOAT;
 }
 
-// Replaces %strN% markers with string N of the string table. The search resumes at the
-// index just past the marker as it stood before the replacement, so a replacement that
-// contains a marker itself is never expanded again from its start. A string that repeats
-// its own marker further along would still be expanded without end: the replacements stop
-// after kMaxStringSubstitutions.
+// Replaces %strN% markers with string N of the string table.
 void CBkWindow::SubstituteStrings() {
-  static constexpr std::u16string_view kMarker = u"%str";
-  static constexpr int kMaxStringSubstitutions = 1024;
-  std::size_t search = 0;
-  for (int replaced = 0; search <= text_.size() && replaced < kMaxStringSubstitutions; ++replaced) {
-    std::size_t start = text_.find(kMarker, search);
-    if (start == std::u16string::npos) return;
-    std::size_t number = start + kMarker.size();
-    int id = StrToIntW(text_.c_str() + number);
-    if (id <= 0) return;
-    std::size_t close = text_.find(u'%', number);
-    if (close == std::u16string::npos) return;
-    LPCWSTR replacement = BkString::Get(static_cast<UINT>(id));
-    text_.replace(start, close - start + 1, replacement == nullptr ? u"" : replacement);
-    search = close + 1;
-  }
+  BkString::Substitute(text_);
 }
 
 HRESULT CBkWindow::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <skinui/bk_resource.h>
+#include <skinui/bk_string.h>
 #include <skinui/bk_values.h>
 #include <skinui/bk_view.h>
 #include <skinui/bk_window_registry.h>
@@ -51,7 +52,10 @@ BOOL CBkViewImpl::LoadLayoutXml(LPCSTR xml) {
     return FALSE;
   }
   const char* title = layer->Attribute("title");
+  // The title takes %strN% markers as inner texts do, so that it can follow the string
+  // table's language.
   title_ = title ? BkUtf8ToUtf16(title) : std::u16string();
+  BkString::Substitute(title_);
   layout_width_ = BkDecimal(layer->Attribute("width"));
   layout_height_ = BkDecimal(layer->Attribute("height"));
   if (BkDecimal(layer->Attribute("appwin")) != 0) dlg_ex_style_ |= WS_EX_APPWINDOW;

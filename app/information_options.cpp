@@ -1,0 +1,40 @@
+#include "information_options.h"
+
+#include <cstdio>
+#include <string>
+
+#include "checkpass_version.h"
+
+std::string_view VersionText() {
+  static const std::string text = std::string("checkpass ") + CHECKPASS_VERSION + "\n";
+  return text;
+}
+
+std::string_view HelpText() {
+  return R"(Usage: checkpass [--help | --version]
+Opens a window that tells whether a password is among publicly leaked passwords. Only
+the password's MD5 digest is sent to the query service, never the password.
+
+Environment:
+  CHECKPASS_SERVER          the query service, host or host:port (default 127.0.0.1:8391)
+  CHECKPASS_BACKEND         x11 (default) or headless
+  LC_ALL, LC_MESSAGES, LANG the window's language: Chinese for zh_*, English otherwise
+  LC_ALL, LC_CTYPE, LANG    the character set in which the password is hashed
+
+See checkpass(1).
+)";
+}
+
+std::optional<int> RunInformationOption(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
+  const std::string_view option = argv[1];
+  std::string_view text;
+  if (option == "--version")
+    text = VersionText();
+  else if (option == "--help" || option == "-h")
+    text = HelpText();
+  else
+    return std::nullopt;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+// Check texts for the controller's tests, told apart by their words; the program's own
+// come from its string table.
+#pragma once
+
+#include "check_messages.h"
+
+inline const CheckMessages kTestMessages{u"<c color=008000>not leaked</c>",
+                                         u"<c color=FF0000>leaked</c>",
+                                         u"network error",
+                                         u"password missing",
+                                         u"digest missing",
+                                         u"about"};

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Fails when a layer includes a header of a layer above it. Reads the headers that the
+# compiler actually opened for every object of a finished Ninja build (ninja -t deps), so an
+# include cannot slip through by a relative path or an extra include folder.
+#   platform -> nothing of skinui, querylib, app, server
+#   skinui   -> nothing of app, querylib, server
+#   querylib -> nothing of app, skinui, server
+#   server   -> nothing of app, skinui
+#   app      -> nothing of server
+# Tests, benchmarks, demos and build-time tools are outside the layers.
+set -euo pipefail
+build=${1:?usage: check_layers.sh BUILD_DIR}
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+ninja -C "$build" -t deps | awk -v top="$top/" '
+  function layer(path,   rel, first) {
+    if (index(path, top) != 1) return ""
+    rel = substr(path, length(top) + 1)
+    if (rel ~ /(^|\/)(tests|demo)\// || rel ~ /^(bench|tools|build[^\/]*)\//) return ""
+    first = rel; sub(/\/.*/, "", first)
+    if (first ~ /^(platform|skinui|querylib|app|server)$/) return first
+    return ""
+  }
+  function forbidden(from, to) {
+    if (from == to || to == "") return 0
+    if (from == "platform") return 1
+    if (from == "skinui") return to != "platform"
+    if (from == "querylib") return to != "platform"
+    if (from == "server") return to == "app" || to == "skinui"
+    if (from == "app") return to == "server"
+    return 0
+  }
+  /^[^ ]/ { source = ""; next }
+  /^    / {
+    path = $1
+    if (source == "") { source = path; from = layer(path); next }
+    if (from == "") next
+    to = layer(path)
+    if (forbidden(from, to)) {
+      key = substr(source, length(top) + 1) " -> " substr(path, length(top) + 1)
+      if (!(key in seen)) { seen[key] = 1; print "upward include: " key; bad = 1 }
+    }
+  }
+  END { exit bad }
+'

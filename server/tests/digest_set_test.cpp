@@ -208,15 +208,15 @@ TEST(DigestSet, CountsAreSummedAndKeptOnlyWhenTheyAreNotAllOne) {
       {"counted duplicates add up", entries({a, b, a}, {2, 1, 40}), {42, 1}},
       {"sums stop at the most", entries({a, a}, {4000000000u, 4000000000u}), {kMaxLeakCount}},
   };
-  for (const Case& c : cases) {
-    LeakEntries copy = c.entries;
+  for (const Case& test : cases) {
+    LeakEntries copy = test.entries;
     const DigestSet set = DigestSet::FromEntries(std::move(copy));
-    EXPECT_TRUE(std::is_sorted(set.digests().begin(), set.digests().end())) << c.name;
-    EXPECT_EQ(std::vector<std::uint32_t>(set.counts().begin(), set.counts().end()), c.counts)
-        << c.name;
-    EXPECT_EQ(set.MemoryBytes(), set.size() * (c.counts.empty() ? 16 : 20)) << c.name;
+    EXPECT_TRUE(std::is_sorted(set.digests().begin(), set.digests().end())) << test.name;
+    EXPECT_EQ(std::vector<std::uint32_t>(set.counts().begin(), set.counts().end()), test.counts)
+        << test.name;
+    EXPECT_EQ(set.MemoryBytes(), set.size() * (test.counts.empty() ? 16 : 20)) << test.name;
     for (std::size_t i = 0; i < set.size(); ++i) {
-      EXPECT_EQ(set.CountAt(i), c.counts.empty() ? 1 : c.counts[i]) << c.name;
+      EXPECT_EQ(set.CountAt(i), test.counts.empty() ? 1 : test.counts[i]) << test.name;
     }
   }
 }

@@ -1,11 +1,12 @@
 #include "check_controller.h"
 
+#include <algorithm>
+
 #include "password_digest.h"
 #include "wide_text.h"
 
 namespace {
 
-constexpr const char16_t* kProductTag = u"checkpass";
 constexpr int kPasswordSelectionEnd = 100;
 constexpr WCHAR kPasswordMask = u'*';
 
@@ -25,15 +26,18 @@ const std::u16string* VerdictMessage(const CheckMessages& messages, INT32 verdic
 
 }  // namespace
 
-CCheckController::CCheckController(ICheckView& view, ICloudScan* const& queryObject,
+CCheckController::CCheckController(ICheckView& view, IQueryRunner& runner,
+                                   ICloudScan* const& queryObject,
                                    const std::u16string& clientIdentity,
                                    const std::u16string& serverAddress,
                                    const CheckMessages& messages)
     : view_(view),
+      runner_(runner),
       queryObject_(queryObject),
       clientIdentity_(clientIdentity),
       serverAddress_(serverAddress),
-      messages_(messages) {}
+      messages_(messages),
+      shownMessage_(messages.about) {}
 
 bool CCheckController::OnCommand(UINT elementId) {
   switch (elementId) {
@@ -67,7 +71,10 @@ void CCheckController::ComputeDigest() {
 }
 
 void CCheckController::RunQuery() {
-  if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty()) {
+  // One query at a time: Enter and the query button do nothing while one runs.
+  if (queryRunning_) return;
+  std::u16string password = view_.GetElementText(kElementPasswordBox);
+  if (TrimWide(password).empty()) {
     ReportPasswordMissing();
     return;
   }
@@ -75,20 +82,38 @@ void CCheckController::RunQuery() {
 
   std::u16string digest = TrimWide(view_.GetElementText(kElementDigestBox));
   if (digest.empty()) {
-    view_.ShowRichMessage(messages_.digestMissing);
+    ShowMessage(messages_.digestMissing);
     return;
   }
   digest = ToLowerWide(digest);
 
   // Without a query object there is no exchange; the user hears that the network failed.
-  INT32 verdict = kVerdictNoAnswer;
-  if (queryObject_ != nullptr) {
-    queryObject_->SetIdentity(clientIdentity_.c_str(), kProductTag, digest.c_str());
-    verdict = queryObject_->QueryPassword(serverAddress_.c_str(), digest.c_str(), 0);
+  if (queryObject_ == nullptr) {
+    ShowMessage(messages_.networkError);
+    SelectPassword();
+    return;
   }
-  if (const std::u16string* message = VerdictMessage(messages_, verdict))
-    view_.ShowRichMessage(*message);
+  queryRunning_ = true;
+  queriedPassword_ = std::move(password);
+  ShowQueryRunning(true);
+  if (!runner_.StartQuery(QueryCall{queryObject_, clientIdentity_, digest, serverAddress_}))
+    OnQueryFinished(kVerdictNoAnswer);
+}
 
+void CCheckController::OnQueryFinished(INT32 verdict) {
+  if (!queryRunning_) return;
+  queryRunning_ = false;
+  const bool sameText = view_.GetElementText(kElementPasswordBox) == queriedPassword_;
+  ForgetQueriedPassword();
+  ShowQueryRunning(false);
+  if (!sameText) {
+    // The verdict is about a password the box no longer holds. Typing has put the about
+    // message up already; a change without a command left the running message up.
+    if (showingQueryRunning_) ShowMessage(messages_.about);
+    return;
+  }
+  const std::u16string* message = VerdictMessage(messages_, verdict);
+  ShowMessage(message != nullptr ? *message : messageBeforeQuery_);
   SelectPassword();
 }
 
@@ -98,7 +123,7 @@ void CCheckController::OnPasswordCommand() {
     return;
   }
   ComputeDigest();
-  view_.ShowRichMessage(messages_.about);
+  ShowMessage(messages_.about);
   if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty())
     view_.SetElementText(kElementDigestBox, std::u16string());
 }
@@ -120,12 +145,34 @@ void CCheckController::OnPasswordFocused() {
   SelectPassword();
 }
 
+void CCheckController::ShowMessage(const std::u16string& markup) {
+  shownMessage_ = markup;
+  showingQueryRunning_ = false;
+  view_.ShowRichMessage(markup);
+}
+
+// The query button is disabled and the message area says that a query runs; afterwards
+// the button is enabled again (the message is the verdict's business).
+void CCheckController::ShowQueryRunning(bool running) {
+  view_.SetElementEnabled(kElementQueryButton, !running);
+  if (!running) return;
+  messageBeforeQuery_ = shownMessage_;
+  ShowMessage(messages_.queryRunning);
+  showingQueryRunning_ = true;
+}
+
 void CCheckController::ReportPasswordMissing() {
   view_.FocusEditBox(kElementPasswordBox);
-  view_.ShowRichMessage(messages_.passwordMissing);
+  ShowMessage(messages_.passwordMissing);
 }
 
 void CCheckController::SelectPassword() {
   view_.SetEditSelection(kElementPasswordBox, 0, kPasswordSelectionEnd);
   view_.ScrollEditCaret(kElementPasswordBox);
+}
+
+// The copy of the password is overwritten before it is let go.
+void CCheckController::ForgetQueriedPassword() {
+  std::fill(queriedPassword_.begin(), queriedPassword_.end(), u'\0');
+  queriedPassword_.clear();
 }

@@ -1,6 +1,8 @@
 // Reacts to the password form: live digest, the query and its verdict message, the
-// show-password toggle. Keeps no state between actions; it reads the query object, the
-// client identity and the server address from its owner each time.
+// show-password toggle. It reads the query object, the client identity and the server
+// address from its owner each time. A query runs off the window's thread through the
+// query runner; while it runs, the controller remembers that it does and which password
+// text it is about, the only state it keeps between actions.
 #pragma once
 
 #include <string>
@@ -9,11 +11,12 @@
 
 #include "check_messages.h"
 #include "check_view.h"
+#include "query_call.h"
 
 class CCheckController {
  public:
   // The references stay the owner's; the controller reads them when it acts.
-  CCheckController(ICheckView& view, ICloudScan* const& queryObject,
+  CCheckController(ICheckView& view, IQueryRunner& runner, ICloudScan* const& queryObject,
                    const std::u16string& clientIdentity, const std::u16string& serverAddress,
                    const CheckMessages& messages);
 
@@ -24,7 +27,7 @@ class CCheckController {
 
   // Command of element 1; also the first step of the query and of typing.
   void ComputeDigest();
-  // Query button, or Enter in either edit box.
+  // Query button, or Enter in either edit box. Does nothing while a query runs.
   void RunQuery();
   // Password box: a typed character or Enter.
   void OnPasswordCommand();
@@ -35,13 +38,30 @@ class CCheckController {
   // The password box received the keyboard focus.
   void OnPasswordFocused();
 
+  // The running query's verdict, on the window's thread. It is shown, and the password
+  // selected, only when the password box still holds the text that was queried.
+  void OnQueryFinished(INT32 verdict);
+  bool QueryRunning() const { return queryRunning_; }
+
  private:
+  void ShowMessage(const std::u16string& markup);
+  void ShowQueryRunning(bool running);
   void ReportPasswordMissing();
   void SelectPassword();
+  void ForgetQueriedPassword();
 
   ICheckView& view_;
+  IQueryRunner& runner_;
   ICloudScan* const& queryObject_;
   const std::u16string& clientIdentity_;
   const std::u16string& serverAddress_;
   const CheckMessages& messages_;
+
+  bool queryRunning_ = false;
+  std::u16string queriedPassword_;
+  // What the message area shows (the window opens with the about message), and what it
+  // showed before the running query's message replaced it.
+  std::u16string shownMessage_;
+  std::u16string messageBeforeQuery_;
+  bool showingQueryRunning_ = false;
 };

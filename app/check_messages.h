@@ -13,6 +13,7 @@ enum CheckMessageId : UINT {
   kStringPasswordMissing = 13,
   kStringDigestMissing = 14,
   kStringAbout = 15,
+  kStringQueryRunning = 16,
 };
 
 struct CheckMessages {
@@ -22,4 +23,5 @@ struct CheckMessages {
   std::u16string passwordMissing;  // a digest or a query asked for without a password
   std::u16string digestMissing;    // the digest box empty when the query is sent
   std::u16string about;            // at start and after every change of the password
+  std::u16string queryRunning;     // while a query waits for its answer
 };

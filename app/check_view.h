@@ -33,6 +33,8 @@ class ICheckView {
   virtual void SetEditPasswordChar(UINT id, WCHAR mask) = 0;
   // True while the notification being handled was sent for Enter in that edit box.
   virtual bool WasEnterPressed(UINT id) = 0;
+  // Enables or disables the element (a disabled button takes no clicks).
+  virtual void SetElementEnabled(UINT id, bool enabled) = 0;
 
  protected:
   ~ICheckView() = default;

@@ -4,6 +4,7 @@
 // framework draws rich text itself.
 #include "information_options.h"
 #include "main_module.h"
+#include "query_worker.h"
 #include "run_main_dialog.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
   CMainModule module;
   if (FAILED(module.Init())) return -1;
   RunMainDialog(module);
+  // A window closed during a query leaves its thread waiting on the network: the process
+  // ends now rather than after the query's time limit.
+  QueryWorker::EndProcessIfThreadsRun(0);
   return 0;
 }

@@ -23,7 +23,8 @@ CMainDlg::CMainDlg()
     : CBkDialogImpl<CMainDlg>(kMainLayoutId),
       serverAddress_(QueryServerAddress()),
       messages_(CheckMessagesFromStringTable()),
-      controller_(*this, binding_.QueryObject(), clientIdentity_, serverAddress_, messages_) {}
+      controller_(*this, *this, binding_.QueryObject(), clientIdentity_, serverAddress_,
+                  messages_) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -88,6 +89,27 @@ bool CMainDlg::WasEnterPressed(UINT id) {
   return box && box->enterPressed;
 }
 
+void CMainDlg::SetElementEnabled(UINT id, bool enabled) {
+  CBkWindow* element = Element(id);
+  if (!element) return;
+  if (enabled) {
+    // The view leaves the hover state of a disabled element alone: it is set anew from
+    // where the pointer is.
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    ::ScreenToClient(View().m_hWnd, &pointer);
+    const DWORD hover = ::PtInRect(&element->GetRect(), pointer) ? ELEM_HOVER : 0;
+    element->ChangeState(hover, ELEM_DISABLED | (ELEM_HOVER & ~hover));
+  } else {
+    element->ChangeState(ELEM_DISABLED, ELEM_HOVER | ELEM_PUSHED);
+  }
+  View().RedrawElement(element);
+}
+
+bool CMainDlg::StartQuery(QueryCall call) {
+  return queryWorker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd, kQueryFinishedMessage);
+}
+
 void CMainDlg::SetElementSkin(UINT id, LPCSTR skin) {
   CBkWindow* element = Element(id);
   if (!element) return;
@@ -113,6 +135,8 @@ bool CMainDlg::DispatchCommand(UINT id) {
 }
 
 void CMainDlg::OnCloseButton() {
+  // A query thread still inside the library holds a reference of its own on it, so this
+  // unload never takes the library from under it.
   binding_.UnloadAndDelete();
   EndDialog(kResultClosed);
 }
@@ -173,5 +197,11 @@ LRESULT CMainDlg::OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
 
 LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
   if (lparam == static_cast<LPARAM>(kElementPasswordBox)) controller_.OnPasswordFocused();
+  return 0;
+}
+
+LRESULT CMainDlg::OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&) {
+  if (std::optional<INT32> verdict = queryWorker_.VerdictOf(wparam, lparam))
+    controller_.OnQueryFinished(*verdict);
   return 0;
 }

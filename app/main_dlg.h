@@ -11,7 +11,9 @@
 #include "check_controller.h"
 #include "check_view.h"
 #include "main_navigator.h"
+#include "query_call.h"
 #include "query_library_binding.h"
+#include "query_worker.h"
 
 // Title-bar buttons of the layout; 60002 (maximise/restore) has no element in it.
 enum MainDialogElementId : UINT {
@@ -20,10 +22,15 @@ enum MainDialogElementId : UINT {
   kElementMinimizeButton = 60003,
 };
 
+// Posted by the query thread to the window: the verdict in wParam, the query's number in
+// lParam.
+constexpr UINT kQueryFinishedMessage = WM_APP + 1;
+
 class CMainDlg : public CBkDialogImpl<CMainDlg>,
                  public CWHRoundRectFrameHelper<CMainDlg>,
                  public CMainNavigator,
-                 public ICheckView {
+                 public ICheckView,
+                 public IQueryRunner {
  public:
   CMainDlg();
   ~CMainDlg() override;
@@ -31,6 +38,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   // The library binding of this window: its handle, path and query object.
   QueryLibraryBinding& Binding() { return binding_; }
   const std::u16string& ClientIdentity() const { return clientIdentity_; }
+  bool QueryRunning() const { return controller_.QueryRunning(); }
 
   // ICheckView over the dialog's elements.
   std::u16string GetElementText(UINT id) override;
@@ -42,6 +50,11 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   void ScrollEditCaret(UINT id) override;
   void SetEditPasswordChar(UINT id, WCHAR mask) override;
   bool WasEnterPressed(UINT id) override;
+  void SetElementEnabled(UINT id, bool enabled) override;
+
+  // IQueryRunner: the query's calls on a thread of their own (the window's thread only
+  // posts there and hears back by a posted message; windows are served on their own thread).
+  bool StartQuery(QueryCall call) override;
 
   void OnFinalMessage(HWND) override {}
 
@@ -53,6 +66,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   MESSAGE_HANDLER(WM_SYSCOMMAND, OnSysCommand)
   MESSAGE_HANDLER(WM_TIMER, OnTimer)
   MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditSetFocus)
+  MESSAGE_HANDLER(kQueryFinishedMessage, OnQueryFinished)
   END_MSG_MAP()
 
  private:
@@ -71,10 +85,12 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   LRESULT OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled);
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
   LRESULT OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&);
+  LRESULT OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&);
 
   QueryLibraryBinding binding_;
   std::u16string clientIdentity_;
   std::u16string serverAddress_;
   CheckMessages messages_;
+  QueryWorker queryWorker_;
   CCheckController controller_;
 };

@@ -22,7 +22,8 @@ void LoadProgramStrings(MessagesLanguage language) {
 CheckMessages CheckMessagesFromStringTable() {
   return CheckMessages{StringOfTable(kStringNotLeaked),     StringOfTable(kStringLeaked),
                        StringOfTable(kStringNetworkError),  StringOfTable(kStringPasswordMissing),
-                       StringOfTable(kStringDigestMissing), StringOfTable(kStringAbout)};
+                       StringOfTable(kStringDigestMissing), StringOfTable(kStringAbout),
+                       StringOfTable(kStringQueryRunning)};
 }
 
 std::vector<std::u16string> MainWindowTitles() {

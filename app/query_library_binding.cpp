@@ -66,3 +66,15 @@ void QueryLibraryBinding::UnloadAndDelete() {
   queryObject_ = nullptr;
   if (!libraryPath_.empty()) DeleteFileW(libraryPath_.c_str());
 }
+
+HMODULE QueryLibraryBinding::HoldLibrary() const {
+  if (libraryHandle_ == nullptr) return nullptr;
+  // The loader finds the loaded library by its path; anything else is not what the
+  // thread will call into.
+  HMODULE held = LoadLibraryW(libraryPath_.c_str());
+  if (held != nullptr && held != libraryHandle_) {
+    FreeLibrary(held);
+    held = nullptr;
+  }
+  return held;
+}

@@ -29,6 +29,10 @@ class QueryLibraryBinding {
   // deletes the file. The query object must not be used afterwards.
   void UnloadAndDelete();
 
+  // Another reference on the loaded library, for a thread that calls into it while the
+  // close path may unload it; given back with FreeLibrary. Null when nothing is loaded.
+  HMODULE HoldLibrary() const;
+
   // Null until bound and whenever binding failed. Owned by the library.
   ICloudScan* const& QueryObject() const { return queryObject_; }
   const std::u16string& LibraryPath() const { return libraryPath_; }

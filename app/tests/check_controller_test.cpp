@@ -1,4 +1,5 @@
 // The check controller against an in-memory form and a recording query object.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "check_controller.h"
+#include "password_digest.h"
 #include "test_messages.h"
 
 namespace {
@@ -42,11 +44,19 @@ class FakeForm final : public ICheckView {
     log.push_back("mask " + std::to_string(id) + " " + std::to_string(mask));
   }
   bool WasEnterPressed(UINT id) override { return enterIn.count(id) != 0; }
+  void SetElementEnabled(UINT id, bool enabled) override {
+    if (enabled)
+      disabled.erase(id);
+    else
+      disabled.insert(id);
+    log.push_back((enabled ? "enable " : "disable ") + std::to_string(id));
+  }
 
   std::map<UINT, std::u16string> texts;
   std::u16string message;
   bool checked = false;
   std::set<UINT> enterIn;
+  std::set<UINT> disabled;
   WCHAR passwordChar = u'*';
   std::vector<std::string> log;
 };
@@ -70,6 +80,32 @@ class RecordingCloudScan final : public ICloudScan {
   }
   std::vector<ScanCall> calls;
   INT32 verdict = kVerdictNotLeaked;
+};
+
+// Runs a query's calls when the test says so (at once unless held), then hands the verdict
+// to the controller as the window's thread would.
+class FakeRunner final : public IQueryRunner {
+ public:
+  bool StartQuery(QueryCall call) override {
+    ++started;
+    if (refuse) return false;
+    pending = std::move(call);
+    has_pending = true;
+    if (!hold) Finish();
+    return true;
+  }
+  void Finish() {
+    ASSERT_TRUE(has_pending);
+    has_pending = false;
+    controller->OnQueryFinished(CallQueryObject(pending));
+  }
+
+  CCheckController* controller = nullptr;
+  bool hold = false;
+  bool refuse = false;
+  bool has_pending = false;
+  int started = 0;
+  QueryCall pending;
 };
 
 class CheckControllerTest : public ::testing::Test {
@@ -100,10 +136,13 @@ class CheckControllerTest : public ::testing::Test {
 
   FakeForm form;
   RecordingCloudScan scan;
+  FakeRunner runner;
   ICloudScan* queryObject = &scan;
   std::u16string identity = u"1f2e3d4c-5b6a-4798";
   std::u16string server = u"127.0.0.1:8391";
-  CCheckController controller{form, queryObject, identity, server, kTestMessages};
+  CCheckController controller{form, runner, queryObject, identity, server, kTestMessages};
+
+  void SetUp() override { runner.controller = &controller; }
 };
 
 TEST_F(CheckControllerTest, EveryTypedCharacterShowsItsDigestAndTheAboutMessage) {
@@ -301,7 +340,11 @@ TEST_F(CheckControllerTest, CommandsAreRoutedByElementId) {
   };
   const Case cases[] = {
       {kElementComputeDigest, true, {"set 1006"}, 0},
-      {kElementQueryButton, true, {"set 1006", "message", "select 1005 0 100", "scroll 1005"}, 2},
+      {kElementQueryButton,
+       true,
+       {"set 1006", "disable 2", "message", "enable 2", "message", "select 1005 0 100",
+        "scroll 1005"},
+       2},
       {kElementPasswordBox, true, {"set 1006", "message"}, 0},
       {kElementDigestBox, true, {}, 0},
       {kElementShowPassword, true, {"mask 1005 42", "set 1005", "select 1005 6 6"}, 0},
@@ -319,6 +362,95 @@ TEST_F(CheckControllerTest, CommandsAreRoutedByElementId) {
     EXPECT_EQ(form.log, c.log) << "element " << c.id;
     EXPECT_EQ(scan.calls.size(), c.queries) << "element " << c.id;
   }
+}
+
+TEST_F(CheckControllerTest, ARunningQueryDisablesTheButtonShowsItselfAndStartsNoSecond) {
+  runner.hold = true;
+  Type(u"secret");
+  form.log.clear();
+  PressEnterIn(kElementPasswordBox);
+  EXPECT_TRUE(controller.QueryRunning());
+  EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "disable 2", "message"}));
+  EXPECT_EQ(form.message, kTestMessages.queryRunning);
+  EXPECT_TRUE(form.disabled.count(kElementQueryButton));
+
+  // Enter in either box, the button's command and the dialog's close all go to RunQuery.
+  form.log.clear();
+  PressEnterIn(kElementPasswordBox);
+  PressEnterIn(kElementDigestBox);
+  controller.OnCommand(kElementQueryButton);
+  EXPECT_EQ(runner.started, 1);
+  EXPECT_TRUE(form.log.empty());
+
+  runner.Finish();
+  EXPECT_FALSE(controller.QueryRunning());
+  EXPECT_FALSE(form.disabled.count(kElementQueryButton));
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
+  EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
+  // The next query may start.
+  controller.RunQuery();
+  EXPECT_EQ(runner.started, 2);
+}
+
+// The verdict belongs to the text that was queried: shown, with the password selected, only
+// when the box holds that text when the verdict comes.
+TEST_F(CheckControllerTest, TheVerdictIsShownOnlyWhileThePasswordIsTheQueriedOne) {
+  struct Case {
+    const char* change;
+    std::u16string typed;     // typed while the query runs, each with its command
+    std::u16string pasted;    // then set without a command
+    bool backspaces = false;  // then as many Backspaces as typed characters
+    bool shown;
+    std::u16string digest_of;  // what the digest box shows afterwards
+  };
+  const Case cases[] = {
+      {"nothing", u"", u"", false, true, u"secret"},
+      {"a typed character", u"x", u"", false, false, u"secretx"},
+      {"a paste", u"", u"other", false, false, u"secret"},
+      {"typed and taken back", u"xy", u"", true, true, u"secret"},
+  };
+  for (const Case& c : cases) {
+    form.texts.clear();
+    form.message.clear();
+    runner.hold = true;
+    scan.verdict = kVerdictLeaked;
+    Type(u"secret");
+    controller.RunQuery();
+    Type(c.typed);
+    if (!c.pasted.empty()) form.texts[kElementPasswordBox] = c.pasted;
+    if (c.backspaces)
+      for (size_t i = 0; i < c.typed.size(); ++i) Backspace();
+    const std::u16string before = form.texts[kElementPasswordBox];
+    form.log.clear();
+    runner.Finish();
+    EXPECT_EQ(form.texts[kElementPasswordBox], before) << c.change;
+    EXPECT_FALSE(form.disabled.count(kElementQueryButton)) << c.change;
+    EXPECT_EQ(form.message, c.shown ? kTestMessages.leaked : kTestMessages.about) << c.change;
+    const bool selected =
+        std::find(form.log.begin(), form.log.end(), "select 1005 0 100") != form.log.end();
+    EXPECT_EQ(selected, c.shown) << c.change;
+    EXPECT_EQ(form.texts[kElementDigestBox], DigestText(PasswordDigestBytes(c.digest_of)))
+        << c.change;
+  }
+}
+
+TEST_F(CheckControllerTest, AVerdictWithoutMessageBringsBackWhatWasShownBeforeTheQuery) {
+  Type(u"secret");
+  controller.RunQuery();
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
+  scan.verdict = 3;
+  controller.RunQuery();
+  EXPECT_EQ(form.message, kTestMessages.notLeaked);
+}
+
+TEST_F(CheckControllerTest, AQueryThatCannotStartReportsTheNetworkAndFreesTheButton) {
+  runner.refuse = true;
+  Type(u"secret");
+  controller.RunQuery();
+  EXPECT_FALSE(controller.QueryRunning());
+  EXPECT_FALSE(form.disabled.count(kElementQueryButton));
+  EXPECT_EQ(form.message, kTestMessages.networkError);
+  EXPECT_TRUE(scan.calls.empty());
 }
 
 }  // namespace

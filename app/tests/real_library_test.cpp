@@ -33,8 +33,19 @@ class PlainForm final : public ICheckView {
   void ScrollEditCaret(UINT) override {}
   void SetEditPasswordChar(UINT, WCHAR) override {}
   bool WasEnterPressed(UINT) override { return false; }
+  void SetElementEnabled(UINT, bool) override {}
 
   std::u16string password, digest, message;
+};
+
+// Makes the query's calls on the spot and hands the verdict straight back.
+class CallingRunner final : public IQueryRunner {
+ public:
+  bool StartQuery(QueryCall call) override {
+    controller->OnQueryFinished(CallQueryObject(call));
+    return true;
+  }
+  CCheckController* controller = nullptr;
 };
 
 using testsupport::Wide;
@@ -69,7 +80,10 @@ TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
     LoopbackHttpServer server(Respond(200, c.body));
     const std::u16string address = Wide(server.address());
     PlainForm form;
-    CCheckController controller(form, binding.QueryObject(), identity, address, kTestMessages);
+    CallingRunner runner;
+    CCheckController controller(form, runner, binding.QueryObject(), identity, address,
+                                kTestMessages);
+    runner.controller = &controller;
     form.password = u"secret";
     controller.RunQuery();
     EXPECT_EQ(form.message, c.message) << c.body;
@@ -96,7 +110,10 @@ TEST_F(RealLibraryTest, AServiceThatIsNotThereGivesTheNetworkError) {
   const std::u16string address =
       Wide("127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()));
   PlainForm form;
-  CCheckController controller(form, binding.QueryObject(), identity, address, kTestMessages);
+  CallingRunner runner;
+  CCheckController controller(form, runner, binding.QueryObject(), identity, address,
+                              kTestMessages);
+  runner.controller = &controller;
   form.password = u"secret";
   controller.RunQuery();
   EXPECT_EQ(form.message, kTestMessages.networkError);

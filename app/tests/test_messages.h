@@ -9,4 +9,5 @@ inline const CheckMessages kTestMessages{u"<c color=008000>not leaked</c>",
                                          u"network error",
                                          u"password missing",
                                          u"digest missing",
-                                         u"about"};
+                                         u"about",
+                                         u"query running"};

@@ -29,6 +29,17 @@ class HandleTable {
     return it == objects_.end() ? nullptr : it->second.get();
   }
 
+  // Runs use(object) under the table's lock, so that the object cannot be removed and
+  // destroyed by another thread meanwhile; false for a value that names no live object.
+  template <class Use>
+  bool Visit(std::uintptr_t value, Use&& use) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = objects_.find(value);
+    if (it == objects_.end()) return false;
+    use(*it->second);
+    return true;
+  }
+
   // Removes and returns the object (null when the value is stale).
   std::unique_ptr<Object> Remove(std::uintptr_t value) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -143,9 +143,15 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
       PostMessageW(top, message, wparam, lparam);
     return TRUE;
   }
-  Window* w = Lookup(hwnd);
-  if (!w) return FALSE;
-  std::shared_ptr<ThreadQueue> q = QueueOf(w->thread_id);
+  // Posting comes from any thread while the window's own thread may destroy it: its thread
+  // is read under the table's lock.
+  DWORD thread_id = 0;
+  if (!Manager().windows.Visit(HandleValue(hwnd),
+                               [&](const Window& w) { thread_id = w.thread_id; })) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  std::shared_ptr<ThreadQueue> q = QueueOf(thread_id);
   if (!q) return FALSE;
   return PostTo(*q, Stamp(hwnd, message, wparam, lparam));
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -177,7 +178,8 @@ struct InputState {
   HWND capture = nullptr;
   HWND tracking_leave = nullptr;
   HCURSOR cursor = nullptr;
-  POINT cursor_pos{};
+  // Atomic: a message posted from another thread is stamped with it.
+  std::atomic<POINT> cursor_pos{POINT{}};
   BYTE key_down[256]{};
   BYTE key_toggled[256]{};
   char16_t typed[256]{};

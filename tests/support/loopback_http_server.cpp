@@ -66,7 +66,8 @@ std::optional<std::string> RecordedRequest::Header(const std::string& name) cons
 }
 
 LoopbackHttpServer::LoopbackHttpServer(ScriptedResponse response) : response_(std::move(response)) {
-  if (pipe2(stop_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(stop_pipe_, O_CLOEXEC) != 0 || pipe2(release_pipe_, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("socket failed");
   sockaddr_in address{};
@@ -89,6 +90,8 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   close(listener_);
   close(stop_pipe_[0]);
   close(stop_pipe_[1]);
+  close(release_pipe_[0]);
+  close(release_pipe_[1]);
 }
 
 std::string LoopbackHttpServer::address() const {
@@ -128,6 +131,27 @@ bool LoopbackHttpServer::WaitForRequests(std::size_t count,
                                          std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+}
+
+void LoopbackHttpServer::ReleaseHeldAnswer() {
+  char release = 1;
+  [[maybe_unused]] ssize_t written = write(release_pipe_[1], &release, 1);
+}
+
+bool LoopbackHttpServer::WaitForRelease(int connection) {
+  char buffer[4096];
+  for (;;) {
+    pollfd fds[3] = {
+        {connection, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}, {release_pipe_[0], POLLIN, 0}};
+    int ready = poll(fds, 3, static_cast<int>(kIdleLimit.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || fds[1].revents) return false;
+    if (fds[2].revents) {
+      char release = 0;
+      return read(release_pipe_[0], &release, 1) == 1;
+    }
+    if (Receive(connection, buffer, sizeof buffer) <= 0) return false;
+  }
 }
 
 // True when fd has something to read (or was closed); false on stop or time-out.
@@ -253,6 +277,7 @@ void LoopbackHttpServer::HandleConnection(int connection) {
     }
     changed_.notify_all();
 
+    if (response.hold_answer && !WaitForRelease(connection)) return;
     if (Pause(response.delay_before_answer)) return;
     for (std::size_t sent = 0; sent < to_send;) {
       std::size_t length = std::min(piece, to_send - sent);

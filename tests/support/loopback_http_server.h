@@ -53,6 +53,9 @@ struct ScriptedResponse {
   std::chrono::milliseconds pause_between_pieces{0};
   // Accept the connection and never answer (nor read) until the client gives up.
   bool never_answer = false;
+  // Read and record the request, then hold the answer until the test releases it with
+  // ReleaseHeldAnswer (or the client gives up, or the server stops).
+  bool hold_answer = false;
   // Keep the connection open after a complete answer and serve further requests on it,
   // so that a client that reuses connections shows it.
   bool keep_alive = false;
@@ -81,6 +84,8 @@ class LoopbackHttpServer {
   std::string received() const;
   // Waits until at least count requests were recorded; false on time-out.
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Lets one held answer go (the one held now, or the next one to be held).
+  void ReleaseHeldAnswer();
 
  private:
   void Serve();
@@ -91,6 +96,8 @@ class LoopbackHttpServer {
   bool Pause(std::chrono::milliseconds duration) const;
   // recv() that also keeps what it read.
   ssize_t Receive(int connection, char* buffer, std::size_t size);
+  // Waits for a release; false when the client left or the server stops first.
+  bool WaitForRelease(int connection);
 
   int listener_ = -1;
   int stop_pipe_[2] = {-1, -1};
@@ -103,6 +110,7 @@ class LoopbackHttpServer {
   std::size_t connections_ = 0;
   std::vector<RecordedRequest> requests_;
   std::string received_;
+  int release_pipe_[2] = {-1, -1};  // a byte for each release
 };
 
 // A local port on which nothing listens (bound once, then closed).

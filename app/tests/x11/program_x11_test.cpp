@@ -1,15 +1,18 @@
 // The program itself on a private X server: one copy runs at a time, also when the copies
-// run in different languages, and the close button ends it with exit code 0 and takes the
-// written-out query library away.
+// run in different languages, the close button ends it with exit code 0 and takes the
+// written-out query library away, and closing it while a query waits on a service that
+// never answers ends it at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/tests/x11/xvfb_server.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -18,6 +21,33 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "Qelmor口令安全在线验证工具";
 
+// The program leaves its query object to the end of the process, as it leaves the library
+// loaded after a system close; a leak checker in the children would turn that into a
+// failing exit code.
+void TurnOffLeakCheckerOfChildren() {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+}
+
+void MovePointer(int x, int y) {
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+  std::this_thread::sleep_for(100ms);
+}
+void Click() {
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
+}
+
+// The window's pixels inside a rectangle of it.
+std::vector<std::uint32_t> Region(x11test::Peer& peer, Window window, int left, int top, int right,
+                                  int bottom) {
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> all = peer.Grab(window, &width, &height);
+  std::vector<std::uint32_t> part;
+  for (int y = top; y < bottom && y < height; ++y)
+    for (int x = left; x < right && x < width; ++x) part.push_back(all[y * width + x]);
+  return part;
+}
+
 TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   testsupport::IsolateTestEnvironment();
   x11test::XvfbServer server;
@@ -25,11 +55,7 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
   if (!server.Start(&why)) GTEST_SKIP() << why;
   setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
-  // The program leaves its query object to the end of the process, as it leaves the
-  // library loaded after a system close; a leak checker in the children would turn that
-  // into a failing exit code.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+  TurnOffLeakCheckerOfChildren();
 
   // The first copy runs in Chinese, the second in English: its window's title differs
   // from the one the second copy would give its own.
@@ -61,14 +87,77 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 200);
   // The close button sits 33 pixels from the right edge, two below the top, 28 wide.
-  const std::string at_close[] = {std::to_string(x + width - 33 + 14), std::to_string(y + 12)};
-  EXPECT_EQ(x11test::RunToEnd({"xdotool", "mousemove", at_close[0], at_close[1]}), 0);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
+  MovePointer(x + width - 33 + 14, y + 12);
+  Click();
   ASSERT_TRUE(x11test::WaitFor([&] { return first.Finished(&code); }))
       << "the close button did nothing";
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(std::filesystem::exists(library));
+}
+
+// The query waits on a service that accepts the connection and never answers; the window
+// shows the query under way, and either way of closing it ends the program well within the
+// query's five-second limit.
+TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
+  testsupport::IsolateTestEnvironment();
+  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  TurnOffLeakCheckerOfChildren();
+  struct Case {
+    const char* how;
+    bool close_button;
+  };
+  const Case cases[] = {{"the close button", true}, {"the desktop's close", false}};
+  for (const Case& c : cases) {
+    x11test::XvfbServer server;
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << why;
+    testsupport::ScriptedResponse stall;
+    stall.never_answer = true;
+    testsupport::LoopbackHttpServer service(stall);
+    setenv("CHECKPASS_SERVER", service.address().c_str(), 1);
+    setenv("LC_ALL", "zh_CN.UTF-8", 1);
+
+    x11test::Child program({CHECKPASS_PROGRAM});
+    x11test::Peer peer;
+    Window window = 0;
+    ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
+        << c.how;
+    ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); })) << c.how;
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
+
+    // The query button: 80 x 25 at 90 pixels from the right edge, 5 above the bottom.
+    const auto button = [&] {
+      return Region(peer, window, width - 90, height - 30, width - 10, height - 5);
+    };
+    const std::vector<std::uint32_t> button_before = button();
+    // Into the password box, then Enter.
+    MovePointer(x + 100, y + 53);
+    Click();
+    EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", "abc"}), 0);
+    EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(x11test::WaitFor([&] { return service.connection_count() >= 1; })) << c.how;
+    EXPECT_TRUE(x11test::WaitFor([&] { return button() != button_before; }))
+        << c.how << ": the window does not show the query under way";
+
+    const std::filesystem::path library =
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
+    if (c.close_button) MovePointer(x + width - 33 + 14, y + 12);
+    const auto asked = std::chrono::steady_clock::now();
+    if (c.close_button)
+      Click();
+    else
+      peer.RequestClose(window);
+    int code = -1;
+    ASSERT_TRUE(x11test::WaitFor([&] { return program.Finished(&code); }))
+        << c.how << " did nothing";
+    const auto took = std::chrono::steady_clock::now() - asked;
+    std::printf("[  close   ] %s during a stalled query: the program ended after %.0f ms\n", c.how,
+                std::chrono::duration<double, std::milli>(took).count());
+    EXPECT_LT(took, 2s) << c.how;
+    EXPECT_EQ(code, 0) << c.how;
+    EXPECT_EQ(std::filesystem::exists(library), !c.close_button) << c.how;
+  }
 }
 
 }  // namespace

@@ -161,6 +161,48 @@ TEST_F(MessageQueue, GetMessageSleepsUntilAnotherThreadPosts) {
   EXPECT_GE(waited, std::chrono::milliseconds(90));
 }
 
+// A worker posts to windows while their own thread destroys them: every post either
+// reaches the queue or fails with a stale handle, never reading a window that is gone (the
+// sanitizer build sees any such read).
+TEST_F(MessageQueue, PostsFromAnotherThreadRaceDestructionSafely) {
+  constexpr int kWindows = 4000;
+  std::atomic<HWND> target{nullptr};
+  std::atomic<bool> destroying{false}, stop{false};
+  std::atomic<int> posts{0}, delivered{0}, refused{0};
+  std::thread poster([&] {
+    while (!stop.load()) {
+      if (!destroying.load()) continue;
+      if (PostMessageW(target.load(), kFirst, 0, 0))
+        ++delivered;
+      else
+        ++refused;
+      ++posts;
+    }
+  });
+  int received = 0;
+  MSG msg;
+  for (int i = 0; i < kWindows; ++i) {
+    HWND w = MakeTopLevel(0, 0, 20, 20);
+    target.store(w);
+    const int before = posts.load();
+    destroying.store(true);
+    while (posts.load() == before) std::this_thread::yield();
+    DestroyWindow(w);
+    const int after = posts.load();
+    while (posts.load() == after) std::this_thread::yield();
+    destroying.store(false);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == kFirst) ++received;
+  }
+  stop.store(true);
+  poster.join();
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == kFirst) ++received;
+  EXPECT_EQ(delivered.load() + refused.load(), posts.load());
+  EXPECT_GE(refused.load(), kWindows);
+  EXPECT_EQ(received, delivered.load());
+}
+
 TEST_F(MessageQueue, PostingToAThreadWithoutQueueFails) {
   EXPECT_FALSE(PostThreadMessageW(0x7FFFFFF0u, kFirst, 0, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));

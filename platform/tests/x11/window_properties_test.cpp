@@ -243,15 +243,7 @@ TEST_F(WindowPropertiesTest, CloseRequestArrivesAsSystemCommandThenClose) {
   Peer peer;
   Window w = XWindowOf(peer, "closing window");
   ASSERT_NE(w, 0u);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = peer.Intern("WM_PROTOCOLS");
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(peer.Intern("WM_DELETE_WINDOW"));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(peer.display(), w, False, NoEventMask, &e);
-  XSync(peer.display(), False);
+  peer.RequestClose(w);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
   const auto order = Filtered({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY});
   ASSERT_EQ(order.size(), 3u);

@@ -295,6 +295,18 @@ bool Peer::Geometry(Window window, int* x, int* y, int* width, int* height) {
   return true;
 }
 
+void Peer::RequestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(Intern("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
 std::vector<std::uint32_t> Peer::Grab(Window window, int* width, int* height) {
   int x = 0, y = 0;
   std::vector<std::uint32_t> out;

@@ -86,6 +86,9 @@ class Peer {
   bool Geometry(Window window, int* x, int* y, int* width, int* height);
   // 0xRRGGBB pixels of the window's area as the screen shows them.
   std::vector<std::uint32_t> Grab(Window window, int* width, int* height);
+  // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW),
+  // and waits until the server has the request.
+  void RequestClose(Window window);
 
  private:
   Display* display_ = nullptr;

@@ -1,0 +1,12 @@
+#include "query_call.h"
+
+namespace {
+
+constexpr const char16_t* kProductTag = u"checkpass";
+
+}  // namespace
+
+INT32 CallQueryObject(const QueryCall& call) {
+  call.object->SetIdentity(call.identity.c_str(), kProductTag, call.digest.c_str());
+  return call.object->QueryPassword(call.server.c_str(), call.digest.c_str(), 0);
+}

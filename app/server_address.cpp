@@ -19,11 +19,27 @@ bool IsHostAndPort(std::string_view value) {
   return true;
 }
 
+// A URL goes to the library as it stands: the library takes only the forms it can use and
+// gives "no answer" for any other, rather than asking another service than the one named.
+bool IsServiceUrl(std::string_view value) {
+  const auto starts_with_no_case = [&](std::string_view scheme) {
+    if (value.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      const char c = value[i];
+      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != scheme[i]) return false;
+    }
+    return true;
+  };
+  return starts_with_no_case("http://") || starts_with_no_case("https://");
+}
+
 }  // namespace
 
 std::u16string QueryServerAddress() {
   const char* value = std::getenv("CHECKPASS_SERVER");
-  if (value == nullptr || !IsHostAndPort(value)) return kDefaultServerAddress;
+  if (value == nullptr || !(IsHostAndPort(value) || IsServiceUrl(value))) {
+    return kDefaultServerAddress;
+  }
   std::string_view text(value);
   return std::u16string(text.begin(), text.end());
 }

@@ -1,7 +1,6 @@
 // QueryPassword through libcloudsdk.so against bare libcurl POSTs of the same body to the
 // same loopback server, interleaved round by round. Prints the time of each and the ratios.
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "querylib/cloud_scan.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/query_library.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -95,18 +95,12 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
 
-  void* library = dlopen(CLOUDSDK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    std::fprintf(stderr, "cannot load %s: %s\n", CLOUDSDK_LIBRARY_PATH, dlerror());
+  testsupport::QueryLibrary library(CLOUDSDK_LIBRARY_PATH);
+  ICloudScanEx* object = library.object();
+  if (!object) {
+    std::fprintf(stderr, "%s: %s\n", CLOUDSDK_LIBRARY_PATH, library.error().c_str());
     return 1;
   }
-  auto create = reinterpret_cast<CreateObjectFunction>(dlsym(library, kCreateObjectExportName));
-  void* raw = nullptr;
-  if (!create || create(&IID_QueryService, &raw) != S_OK || !raw) {
-    std::fprintf(stderr, "CreateObject failed\n");
-    return 1;
-  }
-  auto* object = static_cast<ICloudScanEx*>(raw);
   object->SetIdentity(kUid, kPid, kDigest);
 
   testsupport::LoopbackHttpServer server(
@@ -159,8 +153,6 @@ int main(int argc, char** argv) {
       peer.total += micros;
     }
   }
-  // The library stays loaded until exit: its process-wide tables live as long as it does.
-  delete object;
   curl_global_cleanup();
 
   std::printf(

@@ -14,7 +14,8 @@ class Cloudscan : public ICloudScanEx, public IBaseUpdater {
   // Copies the three texts; a null text is taken as empty. Always 0.
   INT32 SetIdentity(LPCWSTR uid, LPCWSTR pid, LPCWSTR key) override;
 
-  // One exchange with "http://" server "/cloud2"; reserved is ignored.
+  // One exchange with the service, by the exchange CHECKPASS_QUERY names (the digest
+  // exchange with "http://" server "/cloud2" by default); reserved is ignored.
   INT32 QueryPassword(LPCWSTR server, LPCWSTR digest, INT32 reserved) override;
 
   const QueryIdentity& identity() const { return identity_; }

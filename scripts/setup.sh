@@ -11,13 +11,14 @@ packages=(
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light
   # install rules and their checks (desktop file, AppStream data, manual pages, service
   # unit), and the Debian package with its checks
   desktop-file-utils appstream man-db groff-base systemd dpkg-dev fakeroot file lintian
-  # program (AR PL UMing stands in for 宋体: a Song face whose 12-pixel cell fits the boxes)
-  fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei john-data locales
+  # program (AR PL UMing stands in for 宋体: a Song face whose 12-pixel cell fits the boxes;
+  # ca-certificates: the system's CA store that verifies HTTPS services)
+  fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei john-data locales ca-certificates
 )
 
 as_root() {

@@ -60,58 +60,116 @@ Command ParseBuildIndex(std::span<const std::string_view> arguments) {
   return command;
 }
 
+// --leaks and --index, which serving and exporting share; false for any other option.
+bool ReadSourceOption(OptionReader& reader, std::vector<std::string>& leak_lists,
+                      std::vector<std::string>& indexes) {
+  if (reader.name() == "--leaks") {
+    leak_lists.emplace_back(reader.Value());
+  } else if (reader.name() == "--index") {
+    indexes.emplace_back(reader.Value());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// With neither a list nor an index named, the default list.
+void DefaultSources(std::vector<std::string>& leak_lists, const std::vector<std::string>& indexes) {
+  if (leak_lists.empty() && indexes.empty()) leak_lists.emplace_back(kDefaultLeakList);
+}
+
+bool IsHelp(const OptionReader& reader) {
+  return (reader.name() == "--help" || reader.name() == "-h") && !reader.has_inline_value();
+}
+
+Command ParseExportRanges(std::span<const std::string_view> arguments) {
+  ExportRangesCommand command;
+  OptionReader reader(arguments);
+  bool has_folder = false;
+  while (reader.Next()) {
+    if (IsHelp(reader)) return HelpCommand{};
+    if (ReadSourceOption(reader, command.leak_lists, command.indexes)) continue;
+    if (reader.name().starts_with("-") || has_folder) {
+      throw UsageError("unknown argument \"" + std::string(reader.name()) + "\" for export-ranges");
+    }
+    command.folder = reader.name();
+    has_folder = !command.folder.empty();
+    if (!has_folder) throw UsageError("export-ranges wants a folder, not an empty name");
+  }
+  if (!has_folder) throw UsageError("export-ranges wants the folder to write");
+  DefaultSources(command.leak_lists, command.indexes);
+  return command;
+}
+
 }  // namespace
 
 Command ParseCommandLine(std::span<const std::string_view> arguments) {
   if (!arguments.empty() && arguments[0] == "index") return ParseBuildIndex(arguments.subspan(1));
+  if (!arguments.empty() && arguments[0] == "export-ranges") {
+    return ParseExportRanges(arguments.subspan(1));
+  }
   ServeCommand command;
   OptionReader reader(arguments);
   while (reader.Next()) {
     const std::string_view name = reader.name();
-    if ((name == "--help" || name == "-h") && !reader.has_inline_value()) return HelpCommand{};
+    if (IsHelp(reader)) return HelpCommand{};
     if (name == "--version" && !reader.has_inline_value()) return VersionCommand{};
+    if (ReadSourceOption(reader, command.leak_lists, command.indexes)) continue;
     if (name == "--listen") {
       const std::string_view text = reader.Value();
       const auto address = ParseListenAddress(text);
       if (!address) throw UsageError("--listen wants HOST:PORT, not \"" + std::string(text) + "\"");
       command.service.listen = *address;
-    } else if (name == "--leaks") {
-      command.leak_lists.emplace_back(reader.Value());
-    } else if (name == "--index") {
-      command.indexes.emplace_back(reader.Value());
     } else if (name == "--timeout") {
       command.service.timeout_seconds = ParseCount(name, reader.Value(), 1, 3600);
     } else if (name == "--threads") {
       command.service.threads = ParseCount(name, reader.Value(), 1, 256);
+    } else if (name == "--max-age") {
+      command.service.handler.max_age_seconds = ParseCount(name, reader.Value(), 0, 31536000);
+    } else if (name == "--tls-cert") {
+      command.tls_certificate_file = reader.Value();
+    } else if (name == "--tls-key") {
+      command.tls_key_file = reader.Value();
     } else {
       throw UsageError("unknown argument \"" + std::string(name) + "\"");
     }
   }
-  if (command.leak_lists.empty() && command.indexes.empty()) {
-    command.leak_lists.emplace_back(kDefaultLeakList);
+  if (command.tls_certificate_file.empty() != command.tls_key_file.empty()) {
+    throw UsageError("--tls-cert and --tls-key go together: HTTPS needs both");
   }
+  DefaultSources(command.leak_lists, command.indexes);
   return command;
 }
 
 std::string_view UsageText() {
   return R"(Usage: checkpass-server [OPTION]...
        checkpass-server index OUT LIST...
-Answers leaked-password queries (POST /cloud2) from leak lists.
+       checkpass-server export-ranges DIR [--leaks FILE]... [--index FILE]...
+Answers leaked-password queries from leak lists: the digest exchange (POST /cloud2)
+and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
 
   --listen HOST:PORT  where to listen (default 127.0.0.1:8391; port 0 picks a free one)
-  --leaks FILE        a text list: one password or 32-digit hex MD5 digest a line;
-                      lines starting with "#!comment:" and empty lines are skipped
-                      (repeatable; default /usr/share/john/password.lst when neither
-                      --leaks nor --index is given)
+  --leaks FILE        a text list: one password, 32-digit hex MD5 digest, or
+                      DIGEST:COUNT a line; lines starting with "#!comment:" and
+                      empty lines are skipped (repeatable; default
+                      /usr/share/john/password.lst when neither --leaks nor --index
+                      is given)
   --index FILE        a binary index built by "index" (repeatable)
   --timeout SECONDS   close a connection idle this long, or one whose request is not
                       answered within twice this long (default 10)
   --threads N         serving threads (default 4)
+  --max-age SECONDS   how long caches may keep range answers (default 86400)
+  --tls-cert FILE     serve HTTPS with this PEM certificate (chain) ...
+  --tls-key FILE      ... and its PEM private key
   --help              show this text
   --version           show the version
 
 "index OUT LIST..." builds the binary index OUT from the text lists, in memory
-(16 bytes a digest while building).
+(16 bytes a digest while building, more for lists with counts).
+
+"export-ranges DIR" writes every non-empty range as the file DIR/range/XXXXX
+(upper-case hex, unpadded), for a static web server to serve. DIR must not exist
+or be empty; the tree is written beside it and renamed into place when complete.
 )";
 }
 

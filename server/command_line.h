@@ -1,7 +1,8 @@
 // The command line of checkpass-server:
 //   checkpass-server [--listen HOST:PORT] [--leaks FILE]... [--index FILE]... [--timeout S]
-//                    [--threads N]
+//                    [--threads N] [--max-age S] [--tls-cert FILE --tls-key FILE]
 //   checkpass-server index OUT LIST...
+//   checkpass-server export-ranges DIR [--leaks FILE]... [--index FILE]...
 //   checkpass-server --help
 //   checkpass-server --version
 #pragma once
@@ -24,6 +25,15 @@ struct ServeCommand {
   QueryServiceOptions service;
   std::vector<std::string> leak_lists;
   std::vector<std::string> indexes;
+  // Both named, or neither: the service then speaks HTTPS with this certificate and key.
+  std::string tls_certificate_file;
+  std::string tls_key_file;
+};
+
+struct ExportRangesCommand {
+  std::string folder;
+  std::vector<std::string> leak_lists;
+  std::vector<std::string> indexes;
 };
 
 struct BuildIndexCommand {
@@ -35,7 +45,8 @@ struct HelpCommand {};
 
 struct VersionCommand {};
 
-using Command = std::variant<ServeCommand, BuildIndexCommand, HelpCommand, VersionCommand>;
+using Command =
+    std::variant<ServeCommand, BuildIndexCommand, ExportRangesCommand, HelpCommand, VersionCommand>;
 
 // Arguments that do not make a command; the message says which and why.
 class UsageError : public std::runtime_error {

@@ -21,6 +21,7 @@ struct DigestKey {
   std::uint64_t high;
   std::uint64_t low;
 
+  DigestKey(std::uint64_t high_word, std::uint64_t low_word) : high(high_word), low(low_word) {}
   explicit DigestKey(const Md5Digest& digest) {
     std::memcpy(&high, digest.data(), 8);
     std::memcpy(&low, digest.data() + 8, 8);
@@ -40,6 +41,37 @@ struct DigestKey {
 inline constexpr int kMaxInterpolationSteps = 6;
 // Within this many digests of the key (a few cache lines), interpolating gains nothing.
 inline constexpr std::size_t kNearWidth = 16;
+
+// The first position in [low, high) whose key is not less than key, or high, where every
+// digest before low is less than key and none from high on is: plain bisection.
+template <typename KeyAt>
+std::size_t Bisect(std::size_t low, std::size_t high, const DigestKey& key, KeyAt&& key_at) {
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (key_at(middle) < key) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// The same for a key known to lie near low: a gallop up from low (1, 2, 4, ... digests away)
+// to a stride that holds it, then a bisection of that stride. O(log(distance)) probes.
+template <typename KeyAt>
+std::size_t GallopUp(std::size_t low, std::size_t high, const DigestKey& key, KeyAt&& key_at) {
+  for (std::size_t stride = 1; stride <= high - low; stride *= 2) {
+    const std::size_t probe = low + stride - 1;
+    if (key_at(probe) < key) {
+      low = probe + 1;
+    } else {
+      high = probe;
+      break;
+    }
+  }
+  return Bisect(low, high, key, key_at);
+}
 
 // The position of the first of count sorted, unique digests that is not less than key, or
 // count. key_at(i) gives digest i's key and is called once a probe, only for i < count, so
@@ -84,35 +116,16 @@ std::size_t DigestLowerBound(std::size_t count, const DigestKey& key, KeyAt&& ke
     if (moved <= kNearWidth) break;
   }
   // Gallop from the bound moved last towards the other, to a stride that holds the key.
-  if (raised_low) {
-    for (std::size_t stride = 1; stride <= high - low; stride *= 2) {
-      const std::size_t probe = low + stride - 1;
-      if (key_at(probe) < key) {
-        low = probe + 1;
-      } else {
-        high = probe;
-        break;
-      }
+  if (raised_low) return GallopUp(low, high, key, key_at);
+  for (std::size_t stride = 1; stride <= high - low; stride *= 2) {
+    const std::size_t probe = high - stride;
+    if (key_at(probe) < key) {
+      low = probe + 1;
+      break;
     }
-  } else {
-    for (std::size_t stride = 1; stride <= high - low; stride *= 2) {
-      const std::size_t probe = high - stride;
-      if (key_at(probe) < key) {
-        low = probe + 1;
-        break;
-      }
-      high = probe;
-    }
+    high = probe;
   }
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (key_at(middle) < key) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
+  return Bisect(low, high, key, key_at);
 }
 
 }  // namespace checkpass::server

@@ -18,10 +18,9 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 constexpr char kMagic[8] = {'C', 'P', 'L', 'E', 'A', 'K', 'I', 'X'};
-constexpr std::uint32_t kVersion = 2;
-// The layout with a bucket table before the digests.
-constexpr std::uint32_t kVersionWithBucketTable = 1;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::uint64_t kFlagSortedUnique = 1;
+constexpr std::uint64_t kFlagCounts = 2;
 
 struct IndexHeader {
   char magic[8];
@@ -101,12 +100,13 @@ void WriteLeakIndex(const std::string& path, const DigestSet& set) {
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.version = kVersion;
   header.count = set.size();
-  header.flags = kFlagSortedUnique;
+  header.flags = kFlagSortedUnique | (set.counts().empty() ? 0 : kFlagCounts);
   header.checksum = HeaderChecksum(header);
 
   TemporaryFile file(path);
   file.Write(&header, sizeof header);
   file.Write(set.digests().data(), set.digests().size_bytes());
+  file.Write(set.counts().data(), set.counts().size_bytes());
   file.Commit();
 }
 
@@ -124,8 +124,9 @@ DigestSet LoadLeakIndex(const std::string& path) {
   IndexHeader header;
   std::memcpy(&header, file->data(), sizeof header);
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) Refuse(path, "wrong magic");
-  if (header.version == kVersionWithBucketTable) {
-    Refuse(path, "version 1, an older layout this service no longer reads (it reads version " +
+  if (header.version >= 1 && header.version < kVersion) {
+    Refuse(path, "version " + std::to_string(header.version) +
+                     ", an older layout this service no longer reads (it reads version " +
                      std::to_string(kVersion) + "); build the index again with " +
                      "checkpass-server index");
   }
@@ -135,21 +136,31 @@ DigestSet LoadLeakIndex(const std::string& path) {
   }
   if (header.checksum != HeaderChecksum(header)) Refuse(path, "header checksum mismatch");
   if ((header.flags & kFlagSortedUnique) == 0) Refuse(path, "digests not marked as sorted");
+  if ((header.flags & ~(kFlagSortedUnique | kFlagCounts)) != 0) Refuse(path, "unknown flags");
 
+  const bool has_counts = (header.flags & kFlagCounts) != 0;
+  const std::uint64_t entry_bytes = has_counts ? 20 : 16;
   const std::uint64_t room = size - sizeof(IndexHeader);
-  if (header.count > room / 16) {
+  if (header.count > room / entry_bytes) {
     Refuse(path, "truncated (" + std::to_string(size) + " bytes for " +
                      std::to_string(header.count) + " digests)");
   }
-  if (room != header.count * 16) {
+  if (room != header.count * entry_bytes) {
     Refuse(path, "size " + std::to_string(size) + " does not match " +
                      std::to_string(header.count) + " digests");
   }
 
-  const auto* first = reinterpret_cast<const Md5Digest*>(file->data() + sizeof(IndexHeader));
-  const std::span<const Md5Digest> digests(first, header.count);
-  file->AdviseRandomAccess(sizeof(IndexHeader), digests.size_bytes());
-  return DigestSet::FromView(file, digests);
+  const std::byte* after_header = file->data() + sizeof(IndexHeader);
+  const std::span<const Md5Digest> digests(reinterpret_cast<const Md5Digest*>(after_header),
+                                           header.count);
+  std::span<const std::uint32_t> counts;
+  if (has_counts) {
+    // 64 + 16 x count is a multiple of 4, and the mapping starts on a page.
+    counts = {reinterpret_cast<const std::uint32_t*>(after_header + digests.size_bytes()),
+              header.count};
+  }
+  file->AdviseRandomAccess(sizeof(IndexHeader), digests.size_bytes() + counts.size_bytes());
+  return DigestSet::FromView(file, digests, counts);
 }
 
 }  // namespace checkpass::server

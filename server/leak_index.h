@@ -1,12 +1,15 @@
 // The binary leak index: a digest set written to a file that loads by mapping it, without
 // parsing, so that even a list of a billion digests starts in seconds.
 //
-// Layout, little-endian, exactly 64 + 16 x count bytes:
-//   header, 64 bytes: magic "CPLEAKIX", u32 version (2), u32 zero, u64 digest count,
-//     u64 flags (bit 0: digests sorted and unique), 24 zero bytes, u64 FNV-1a checksum of
-//     the 56 bytes before it;
-//   digests: count sorted unique 16-byte digests.
-// Version 1 had a bucket table between the two; it is refused, to be built again.
+// Layout, little-endian, exactly 64 + 16 x count bytes, or 64 + 20 x count with counts:
+//   header, 64 bytes: magic "CPLEAKIX", u32 version (3), u32 zero, u64 digest count,
+//     u64 flags (bit 0: digests sorted and unique; bit 1: a count column follows them),
+//     24 zero bytes, u64 FNV-1a checksum of the 56 bytes before it;
+//   digests: count sorted unique 16-byte digests;
+//   counts: count u32, one a digest in the same order, when flag bit 1 is set (without it
+//     every digest counts 1).
+// Older versions are refused, to be built again: version 1 had a bucket table between the
+// header and the digests, version 2 kept no counts and predates the range exchange.
 #pragma once
 
 #include <stdexcept>

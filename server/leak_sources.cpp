@@ -8,9 +8,9 @@ namespace checkpass::server {
 
 DigestSet ReadTextLeakLists(const std::vector<std::string>& paths) {
   Md5Hasher hasher;
-  std::vector<Md5Digest> digests;
-  for (const std::string& path : paths) ReadTextLeakList(path, hasher, digests);
-  return DigestSet::FromDigests(std::move(digests));
+  LeakEntries entries;
+  for (const std::string& path : paths) ReadTextLeakList(path, hasher, entries);
+  return DigestSet::FromEntries(std::move(entries));
 }
 
 LeakSet LoadLeakSources(const std::vector<std::string>& leak_lists,

@@ -12,6 +12,7 @@
 #include "leak_sources.h"
 #include "mapped_file.h"
 #include "query_service.h"
+#include "range_export.h"
 
 namespace checkpass::server {
 namespace {
@@ -31,7 +32,25 @@ int BuildIndex(const BuildIndexCommand& command) {
   return 0;
 }
 
-int Serve(const ServeCommand& command) {
+int ExportRangeTree(const ExportRangesCommand& command) {
+  // A file-size limit then fails the write, which removes the partial tree, instead of
+  // ending the process with it half written.
+  signal(SIGXFSZ, SIG_IGN);
+  const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes);
+  const ExportSummary summary = ExportRanges(leaks, command.folder);
+  std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s\n",
+              static_cast<unsigned long long>(summary.ranges),
+              static_cast<unsigned long long>(summary.digests), command.folder.c_str());
+  return 0;
+}
+
+// The whole text of a certificate or key file.
+std::string ReadPemFile(const std::string& path) {
+  const MappedFile file(path);
+  return std::string(file.text());
+}
+
+int Serve(ServeCommand command) {
   // The serving threads inherit this mask, so the stop signals reach only sigwait below.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
@@ -40,12 +59,17 @@ int Serve(const ServeCommand& command) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes);
-  QueryService service(leaks, command.service);
+  if (!command.tls_certificate_file.empty()) {
+    command.service.tls_certificate = ReadPemFile(command.tls_certificate_file);
+    command.service.tls_key = ReadPemFile(command.tls_key_file);
+  }
+  const LeakStore leaks(LoadLeakSources(command.leak_lists, command.indexes));
+  QueryService service(leaks, std::move(command.service));
   service.Start();
-  std::printf("checkpass-server: listening on %s with %llu leaked digests\n",
+  std::printf("checkpass-server: listening on %s with %llu leaked digests%s\n",
               service.listening_at().ToString().c_str(),
-              static_cast<unsigned long long>(leaks.size()));
+              static_cast<unsigned long long>(leaks.Current().size()),
+              service.https() ? " over HTTPS" : "");
   std::fflush(stdout);
 
   int received = 0;
@@ -73,12 +97,16 @@ int Run(std::span<const std::string_view> arguments) {
       return 0;
     }
     if (const auto* build = std::get_if<BuildIndexCommand>(&command)) return BuildIndex(*build);
-    return Serve(std::get<ServeCommand>(command));
+    if (const auto* tree = std::get_if<ExportRangesCommand>(&command))
+      return ExportRangeTree(*tree);
+    return Serve(std::move(std::get<ServeCommand>(command)));
   } catch (const FileError& error) {
     return Fail(error.what());
   } catch (const LeakIndexError& error) {
     return Fail(error.what());
   } catch (const ListenError& error) {
+    return Fail(error.what());
+  } catch (const ExportError& error) {
     return Fail(error.what());
   } catch (const std::exception& error) {
     return Fail(error.what());

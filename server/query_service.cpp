@@ -2,26 +2,18 @@
 
 #include <microhttpd.h>
 
-#include <charconv>
-#include <cstring>
 #include <string_view>
 
-#include "canned_responses.h"
 #include "request_deadlines.h"
-#include "query_request.h"
 
 namespace checkpass::server {
 
 struct QueryService::Context {
-  const LeakSet& leaks;
-  const CannedResponses& responses;
-  std::size_t max_body_bytes;
+  RequestHandler handler;
   RequestDeadlines deadlines;
 };
 
 namespace {
-
-constexpr std::string_view kQueryPath = "/cloud2";
 
 // How far past the body limit an undeclared-length body is read before the connection closes.
 constexpr std::size_t kDiscardFactor = 16;
@@ -33,62 +25,59 @@ struct RequestState {
   bool too_large = false;
 };
 
-MHD_Result Answer(MHD_Connection* connection, unsigned status, MHD_Response* response) {
-  return MHD_queue_response(connection, status, response);
-}
-
-// The declared body length is over the limit (an unreadable one is left to the reading).
-bool DeclaresTooLargeBody(MHD_Connection* connection, std::size_t limit) {
-  const char* text =
-      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  if (text == nullptr) return false;
-  const std::string_view length_text(text);
-  std::uint64_t length = 0;
-  const auto [end, error] =
-      std::from_chars(length_text.data(), length_text.data() + length_text.size(), length);
-  return error == std::errc::result_out_of_range || (error == std::errc() && length > limit);
-}
-
-MHD_Result AnswerQuery(const QueryService::Context& context, MHD_Connection* connection,
-                       const RequestState& state) {
-  if (state.too_large) {
-    return Answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, context.responses.TooLarge());
+class ConnectionHeaders final : public RequestHeaders {
+ public:
+  explicit ConnectionHeaders(MHD_Connection* connection) : connection_(connection) {}
+  std::optional<std::string_view> Find(const char* name) const override {
+    const char* value = MHD_lookup_connection_value(connection_, MHD_HEADER_KIND, name);
+    if (value == nullptr) return std::nullopt;
+    return std::string_view(value);
   }
-  const auto result = ReadQueryDigest(state.body);
-  if (const auto* problem = std::get_if<RequestProblem>(&result)) {
-    return Answer(connection, MHD_HTTP_BAD_REQUEST, context.responses.BadRequest(*problem));
+
+ private:
+  MHD_Connection* connection_;
+};
+
+MHD_Result Queue(MHD_Connection* connection, const ServiceReply& reply) {
+  MHD_Response* response = MHD_create_response_from_buffer(
+      reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+  if (response == nullptr) return MHD_NO;
+  for (const auto& [name, value] : reply.headers) {
+    if (MHD_add_response_header(response, name, value.c_str()) != MHD_YES) {
+      MHD_destroy_response(response);
+      return MHD_NO;
+    }
   }
-  const bool leaked = context.leaks.Contains(std::get<Md5Digest>(result));
-  return Answer(connection, MHD_HTTP_OK, context.responses.Verdict(leaked));
+  const MHD_Result queued = MHD_queue_response(connection, reply.status, response);
+  MHD_destroy_response(response);
+  return queued;
 }
 
 MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
                          const char* /*version*/, const char* upload_data,
                          std::size_t* upload_data_size, void** request_cls) {
-  const auto& context = *static_cast<const QueryService::Context*>(cls);
+  const RequestHandler& handler = static_cast<const QueryService::Context*>(cls)->handler;
+  const ConnectionHeaders headers(connection);
+  const ServiceRequest request{method, url, headers};
   auto* state = static_cast<RequestState*>(*request_cls);
   if (state == nullptr) {
     // Headers only: refuse what can be refused before reading a body.
-    if (url != kQueryPath)
-      return Answer(connection, MHD_HTTP_NOT_FOUND, context.responses.NotFound());
-    if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
-      return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, context.responses.MethodNotAllowed());
-    }
-    if (DeclaresTooLargeBody(connection, context.max_body_bytes)) {
-      return Answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, context.responses.TooLarge());
-    }
+    if (const auto refusal = handler.Screen(request)) return Queue(connection, *refusal);
     *request_cls = new RequestState;
     return MHD_YES;
   }
-  if (*upload_data_size == 0) return AnswerQuery(context, connection, *state);
+  if (*upload_data_size == 0) {
+    if (state->too_large) return Queue(connection, handler.BodyTooLarge());
+    return Queue(connection, handler.Answer(request, state->body));
+  }
 
   const std::size_t arrived = *upload_data_size;
   *upload_data_size = 0;
   state->received += arrived;
-  if (state->received > context.max_body_bytes) {
+  if (state->received > handler.max_body_bytes()) {
     // A body of undeclared length that grew too large. MHD answers only once the whole
     // request is in, so drop the rest up to a bound and answer 413; past the bound, close.
-    if (state->received > context.max_body_bytes * kDiscardFactor) return MHD_NO;
+    if (state->received > handler.max_body_bytes() * kDiscardFactor) return MHD_NO;
     if (!state->too_large) std::string().swap(state->body);
     state->too_large = true;
     return MHD_YES;
@@ -125,7 +114,7 @@ void ConnectionChanged(void* cls, MHD_Connection* connection, void** socket_cont
 
 }  // namespace
 
-QueryService::QueryService(const LeakSet& leaks, QueryServiceOptions options)
+QueryService::QueryService(const LeakStore& leaks, QueryServiceOptions options)
     : leaks_(leaks), options_(std::move(options)) {}
 
 QueryService::~QueryService() {
@@ -134,12 +123,22 @@ QueryService::~QueryService() {
 
 void QueryService::Start() {
   if (daemon_ != nullptr) return;
-  responses_ = std::make_unique<CannedResponses>();
-  context_.reset(new Context{leaks_, *responses_, options_.max_body_bytes,
+  context_.reset(new Context{RequestHandler(leaks_, options_.handler),
                              RequestDeadlines(2 * std::chrono::seconds(options_.timeout_seconds))});
   const ListeningSocket socket = OpenListeningSocket(options_.listen, 512);
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD;
   if (socket.ipv6) flags |= MHD_USE_IPv6;
+  // The texts stay in the options for as long as the daemon runs.
+  MHD_OptionItem tls_options[] = {
+      {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_certificate.c_str())},
+      {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key.c_str())},
+      {MHD_OPTION_END, 0, nullptr},
+  };
+  if (https()) {
+    flags |= MHD_USE_TLS;
+  } else {
+    tls_options[0].option = MHD_OPTION_END;
+  }
   daemon_ = MHD_start_daemon(
       flags, 0, nullptr, nullptr, &HandleRequest, context_.get(), MHD_OPTION_LISTEN_SOCKET,
       static_cast<MHD_socket>(socket.fd), MHD_OPTION_THREAD_POOL_SIZE,
@@ -147,12 +146,14 @@ void QueryService::Start() {
       static_cast<unsigned>(options_.max_connections), MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(options_.timeout_seconds), MHD_OPTION_NOTIFY_COMPLETED,
       &RequestCompleted, context_.get(), MHD_OPTION_NOTIFY_CONNECTION, &ConnectionChanged,
-      context_.get(), MHD_OPTION_END);
+      context_.get(), MHD_OPTION_ARRAY, tls_options, MHD_OPTION_END);
   if (daemon_ == nullptr) {
     // The socket is left open: whether a failed start already closed it is not specified,
     // and closing it twice could close a descriptor that another thread has since opened.
     throw ListenError("cannot serve on " + options_.listen.ToString() +
-                      ": the HTTP server did not start");
+                      (https() ? ": the HTTPS server did not start (is the certificate a PEM "
+                                 "certificate, and the key its PEM private key?)"
+                               : ": the HTTP server did not start"));
   }
   port_ = socket.port;
 }
@@ -163,7 +164,6 @@ void QueryService::Stop() {
     daemon_ = nullptr;
   }
   context_.reset();
-  responses_.reset();
 }
 
 }  // namespace checkpass::server

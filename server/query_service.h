@@ -1,6 +1,6 @@
-// The query service: answers POST /cloud2 over HTTP (libmicrohttpd, a pool of epoll threads)
-// with whether the request's digest is among the leaked ones. It never logs, prints or keeps
-// a digest or a request body.
+// The query service on a socket: libmicrohttpd, a pool of epoll threads, over HTTP or, with
+// a certificate and key, HTTPS (GnuTLS inside libmicrohttpd); every request is answered by
+// the RequestHandler. It never logs, prints or keeps a digest, a prefix or a request body.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,11 @@
 
 #include "leak_set.h"
 #include "listen_address.h"
+#include "request_handler.h"
 
 struct MHD_Daemon;
 
 namespace checkpass::server {
-
-class CannedResponses;
 
 struct QueryServiceOptions {
   ListenAddress listen{"127.0.0.1", 8391};
@@ -23,18 +22,23 @@ struct QueryServiceOptions {
   unsigned timeout_seconds = 10;
   unsigned max_connections = 1024;
   unsigned threads = 4;
-  std::size_t max_body_bytes = 64 * 1024;
+  RequestHandlerOptions handler;
+  // PEM texts of the certificate (chain) and its key: both set, the service speaks HTTPS
+  // only; both empty, HTTP.
+  std::string tls_certificate;
+  std::string tls_key;
 };
 
 class QueryService {
  public:
   // The service answers from leaks, which must outlive it.
-  QueryService(const LeakSet& leaks, QueryServiceOptions options);
+  QueryService(const LeakStore& leaks, QueryServiceOptions options);
   ~QueryService();
   QueryService(const QueryService&) = delete;
   QueryService& operator=(const QueryService&) = delete;
 
-  // Binds and starts serving; throws ListenError when the address cannot be had.
+  // Binds and starts serving; throws ListenError when the address cannot be had or the
+  // TLS set-up fails.
   void Start();
   // Stops serving and closes every connection; safe to call more than once.
   void Stop();
@@ -42,14 +46,14 @@ class QueryService {
   // The port bound by Start (the chosen one when the options asked for port 0).
   std::uint16_t port() const { return port_; }
   ListenAddress listening_at() const { return {options_.listen.host, port_}; }
+  bool https() const { return !options_.tls_certificate.empty(); }
 
-  // The request handler's view of the service.
+  // What the connection callbacks see of the service.
   struct Context;
 
  private:
-  const LeakSet& leaks_;
+  const LeakStore& leaks_;
   QueryServiceOptions options_;
-  std::unique_ptr<CannedResponses> responses_;
   std::unique_ptr<Context> context_;
   MHD_Daemon* daemon_ = nullptr;
   std::uint16_t port_ = 0;

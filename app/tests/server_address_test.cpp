@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(QueryServerAddress, TakesHostOrHostAndPortAndFallsBackToTheDefault) {
+TEST(QueryServerAddress, TakesHostHostAndPortOrAUrlAndFallsBackToTheDefault) {
   struct Case {
     const char* value;  // null: unset
     std::u16string address;
@@ -20,7 +20,13 @@ TEST(QueryServerAddress, TakesHostOrHostAndPortAndFallsBackToTheDefault) {
       {"127.0.0.1:40123", u"127.0.0.1:40123"},
       {"leaks.example.org:80", u"leaks.example.org:80"},
       {"[::1]:8391", u"[::1]:8391"},
-      // Anything that would reach past the host part of the URL is not taken.
+      // URLs go to the library as they stand; it takes only the forms it can use.
+      {"http://leaks.example.org/base/", u"http://leaks.example.org/base/"},
+      {"https://127.0.0.1:8443", u"https://127.0.0.1:8443"},
+      {"HTTPS://leaks.example.org", u"HTTPS://leaks.example.org"},
+      // Anything else that would reach past the host part of the URL is not taken.
+      {"ftp://leaks.example.org", u"127.0.0.1:8391"},
+      {"http:/leaks.example.org", u"127.0.0.1:8391"},
       {"evil.example/other?x=", u"127.0.0.1:8391"},
       {"user@host", u"127.0.0.1:8391"},
       {"host:80/#", u"127.0.0.1:8391"},

@@ -8,6 +8,9 @@
 namespace querylib {
 namespace {
 
+// The exchange's time limit, connecting included.
+constexpr long kTimeLimitSeconds = 5;
+
 struct BodySource {
   const char* data;
   std::size_t position;
@@ -38,9 +41,30 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
   return piece;
 }
 
-}  // namespace
+void ApplySecurity(CURL* handle, const TransferSecurity& security) {
+  if (security.protocol) {
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, security.protocol);
+  }
+  // Replaces libcurl's CA bundle with the private file; the system's hashed CA folder
+  // (libcurl's CA path) still verifies everything else.
+  if (security.ca_file && *security.ca_file) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, security.ca_file);
+  }
+}
 
-std::string PostRequest(const std::string& url, const char* body, std::size_t body_length) {
+// Performs the transfer, then reads the status and destroys the handle.
+TransferResult Finish(CURL* handle, std::string& answer) {
+  TransferResult result;
+  result.complete = curl_easy_perform(handle) == CURLE_OK;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+  curl_easy_cleanup(handle);
+  result.body = std::move(answer);
+  return result;
+}
+
+// The options in the exchange's fixed order; security settings, when given, come after.
+std::string Post(const std::string& url, const char* body, std::size_t body_length,
+                 const TransferSecurity* security) {
   CURL* handle = curl_easy_init();
   if (!handle) return {};
 
@@ -48,20 +72,52 @@ std::string PostRequest(const std::string& url, const char* body, std::size_t bo
   std::string answer;
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, 5L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
   curl_easy_setopt(handle, CURLOPT_POST, 1L);
   curl_easy_setopt(handle, CURLOPT_READFUNCTION, &ReadBody);
   curl_easy_setopt(handle, CURLOPT_READDATA, &source);
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(source.length));
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  curl_easy_perform(handle);
+  if (security) ApplySecurity(handle, *security);
+  TransferResult result = Finish(handle, answer);
+  if (result.status != 200) return {};
+  return std::move(result.body);
+}
 
-  long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(handle);
-  if (status != 200) return {};
-  return answer;
+}  // namespace
+
+std::string PostRequest(const std::string& url, const char* body, std::size_t body_length) {
+  return Post(url, body, body_length, nullptr);
+}
+
+std::string PostRequest(const std::string& url, const char* body, std::size_t body_length,
+                        const TransferSecurity& security) {
+  return Post(url, body, body_length, &security);
+}
+
+TransferResult GetRequest(const std::string& url, std::string_view header_line,
+                          const TransferSecurity& security) {
+  CURL* handle = curl_easy_init();
+  if (!handle) return {};
+  const std::string line(header_line);
+  curl_slist* headers = curl_slist_append(nullptr, line.c_str());
+  if (!headers) {
+    curl_easy_cleanup(handle);
+    return {};
+  }
+
+  std::string answer;
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  ApplySecurity(handle, security);
+  TransferResult result = Finish(handle, answer);
+  curl_slist_free_all(headers);
+  return result;
 }
 
 }  // namespace querylib

@@ -1,17 +1,44 @@
-// One HTTP POST with libcurl's easy interface: a fresh handle, the body handed out by a read
-// callback, the answer collected in memory, the status read whatever the transfer's outcome.
+// The library's HTTP transfers, on libcurl's easy interface: the POST of the digest exchange
+// and the GET of the range exchange. Each takes a fresh handle, collects the answer in
+// memory and reads the status whatever the transfer's outcome. Every libcurl call of the
+// library is in post_request.cpp.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace querylib {
 
 // Answers longer than this are cut off: the transfer then fails as one cut short.
 inline constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 
+// Settings added after the exchange's own options when the service was named by a URL.
+struct TransferSecurity {
+  // The only protocol the transfer may speak ("http" or "https"), so that a URL cannot be
+  // turned into another protocol and HTTPS never falls back to plain HTTP.
+  const char* protocol = nullptr;
+  // A private CA that verifies the service besides the system's store; null or empty: the
+  // system's store alone. Certificate and host name are always verified.
+  const char* ca_file = nullptr;
+};
+
 // The collected answer body when the status is 200, otherwise empty. The transfer's own
 // result is not consulted, so a body cut short after a 200 status line is still returned.
 std::string PostRequest(const std::string& url, const char* body, std::size_t body_length);
+
+// The same, with the settings of a service named by a URL.
+std::string PostRequest(const std::string& url, const char* body, std::size_t body_length,
+                        const TransferSecurity& security);
+
+struct TransferResult {
+  long status = 0;        // 0: no status line arrived
+  bool complete = false;  // the whole answer arrived, within the size cap and the time limit
+  std::string body;
+};
+
+// A GET with one extra request header line ("Name: value").
+TransferResult GetRequest(const std::string& url, std::string_view header_line,
+                          const TransferSecurity& security);
 
 }  // namespace querylib

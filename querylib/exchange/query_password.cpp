@@ -2,27 +2,72 @@
 
 #include <string>
 
-#include "querylib/exchange/evaluate_response.h"
+#include "querylib/exchange/answer_verdict.h"
 #include "querylib/exchange/post_request.h"
+#include "querylib/exchange/server_location.h"
 #include "querylib/exchange/thread_ansi_text.h"
-#include "querylib/json/json_reader.h"
 
 namespace querylib {
+namespace {
+
+constexpr std::size_t kDigestLength = 32;
+constexpr std::size_t kRangePrefixLength = kDigestLength - kRangeSuffixLength;
+
+TransferSecurity SecurityFor(const ServerLocation& location, const QuerySettings& settings) {
+  TransferSecurity security;
+  if (location.from_url) security.protocol = location.https ? "https" : "http";
+  if (location.https) security.ca_file = settings.ca_file.c_str();
+  return security;
+}
+
+std::int32_t RunDigestQuery(const QueryIdentity& identity, const ServerLocation& location,
+                            const char16_t* digest, const QuerySettings& settings) {
+  const std::string body = ToThreadAnsi(QueryDocumentText(identity, digest));
+  const std::string url = location.base + "/cloud2";
+  // A host text keeps the exchange exactly as it always was, option for option.
+  const std::string answer = location.from_url ? PostRequest(url, body.data(), body.size(),
+                                                             SecurityFor(location, settings))
+                                               : PostRequest(url, body.data(), body.size());
+  return DigestAnswerVerdict(answer);
+}
+
+bool IsHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Only the first five digits leave the process, in upper case; the rest is matched
+// against the answer here.
+std::int32_t RunRangeQuery(const ServerLocation& location, std::u16string_view digest,
+                           const QuerySettings& settings) {
+  if (digest.size() != kDigestLength) return 2;
+  std::string digits;
+  for (char16_t c : digest) {
+    if (!IsHexDigit(c)) return 2;
+    digits.push_back(static_cast<char>(c >= u'a' ? c - u'a' + u'A' : c));
+  }
+  const std::string_view prefix = std::string_view(digits).substr(0, kRangePrefixLength);
+  const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
+  const TransferResult result = GetRequest(location.base + "/range/" + std::string(prefix),
+                                           "Add-Padding: true", SecurityFor(location, settings));
+  if (!result.complete || result.status != 200) return 2;
+  return RangeAnswerVerdict(result.body, suffix);
+}
+
+}  // namespace
+
+std::int32_t RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
+                              const char16_t* digest, const QuerySettings& settings) {
+  if (!digest) return -1;
+  if (settings.exchange == QueryExchange::kUnknown) return 2;
+  const std::optional<ServerLocation> location = LocateServer(server);
+  if (!location) return 2;
+  if (settings.exchange == QueryExchange::kRange) return RunRangeQuery(*location, digest, settings);
+  return RunDigestQuery(identity, *location, digest, settings);
+}
 
 std::int32_t RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
                               const char16_t* digest) {
-  if (!digest) return -1;
-
-  const std::string body = ToThreadAnsi(QueryDocumentText(identity, digest));
-  const std::string url = "http://" + ToThreadAnsi(server) + "/cloud2";
-  const std::string answer = PostRequest(url, body.data(), body.size());
-  if (answer.empty()) return 2;
-
-  const std::u16string answer_text = FromThreadAnsi(answer);
-  std::size_t consumed = 0;
-  auto parsed = ParseObject(answer_text.data(), answer_text.size(), consumed);
-  if (!parsed) return 1;
-  return EvaluateResponse(*parsed) ? 0 : 1;
+  return RunPasswordQuery(identity, server, digest, ReadQuerySettings());
 }
 
 }  // namespace querylib

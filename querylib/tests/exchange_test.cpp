@@ -214,6 +214,38 @@ TEST(ExchangeTest, UnreachableOrMissingServerGivesNoAnswer) {
   EXPECT_EQ(RunPasswordQuery({}, u"127.0.0.1:notaport", kDigest), 2);
 }
 
+// A URL names the scheme, the host and a base path before /cloud2; the request stays the
+// same bytes.
+TEST(ExchangeTest, UrlServersPostToTheirBasePath) {
+  LoopbackHttpServer server(Answer(200, AnswerWithTrust("\"no\"")));
+  const std::string address = server.address();
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://" + address, "/cloud2"},
+      {"HTTP://" + address + "/", "/cloud2"},
+      {"http://" + address + "/leaks", "/leaks/cloud2"},
+      {"http://" + address + "/a/b/", "/a/b/cloud2"},
+  };
+  const QueryIdentity identity{u"a1b2c3d4-e5f6-0718", u"checkpass", kDigest};
+  for (const auto& [url, target] : cases) {
+    ASSERT_EQ(RunPasswordQuery(identity, Wide(url), kDigest, QuerySettings{}), 1) << url;
+    const auto request = server.requests().back();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, target);
+    EXPECT_EQ(request.body, ExpectedRequestBody("a1b2c3d4-e5f6-0718", "checkpass",
+                                                "5f4dcc3b5aa765d61d8327deb882cf99",
+                                                "5f4dcc3b5aa765d61d8327deb882cf99"));
+    EXPECT_EQ(request.headers.size(), 4u);
+  }
+  // A URL that is not one of the two forms sends nothing.
+  for (const std::string& url :
+       {"ftp://" + address, "http://user@" + address, "http://" + address + "/x?y",
+        "http://" + address + "/#", std::string("http://127.0.0.1:0"),
+        std::string("http:///cloud2")}) {
+    EXPECT_EQ(RunPasswordQuery(identity, Wide(url), kDigest, QuerySettings{}), 2) << url;
+  }
+  EXPECT_EQ(server.connection_count(), std::size(cases));
+}
+
 TEST(ExchangeTest, ProxyIsTakenFromTheEnvironmentWithItsExceptions) {
   LoopbackHttpServer proxy(Answer(200, AnswerWithTrust("\"yes\"")));
   const std::string target = "127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());

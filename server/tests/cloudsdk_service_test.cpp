@@ -1,5 +1,5 @@
-// The program's own query library, loaded as the program loads it, against this service.
-#include <dlfcn.h>
+// The program's own query library, loaded as the program loads it, against this service:
+// both exchanges, over HTTP and over HTTPS with a private CA.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,73 +7,143 @@
 #include "leak_sources.h"
 #include "loopback_service.h"
 #include "query_service.h"
-#include "querylib/cloud_scan.h"
+#include "test_certificates.h"
 #include "test_support.h"
-#include "tests/support/wide_text.h"
+#include "tests/support/temporary_folder.h"
 
 namespace checkpass::server {
 namespace {
 
-using testing::Md5Hex;
-
-using testsupport::Wide;
-
 class CloudsdkAgainstServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string list = folder_.WriteFile("leaks.lst", "dragon\nsunshine\n");
-    leaks_.Add(ReadTextLeakLists({list}));
+    LeakSet set;
+    set.Add(ReadTextLeakLists({folder_.WriteFile("leaks.lst", "dragon\nsunshine\n")}));
+    leaks_.Replace(std::make_shared<const LeakSet>(std::move(set)));
     QueryServiceOptions options;
     options.threads = 1;
     service_ = testing::StartLoopbackService(leaks_, options);
-
-    // Kept mapped after dlclose: the HTTP client under the library keeps one-time global
-    // state for the life of the process, which unmapping would leave as unreachable blocks
-    // that the leak checker reports.
-    library_ = ::dlopen(CLOUDSDK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    ASSERT_NE(library_, nullptr) << ::dlerror();
-    auto create =
-        reinterpret_cast<CreateObjectFunction>(::dlsym(library_, kCreateObjectExportName));
-    ASSERT_NE(create, nullptr);
-    void* object = nullptr;
-    ASSERT_EQ(create(&IID_QueryService, &object), S_OK);
-    query_.reset(static_cast<ICloudScanEx*>(object));
+    ASSERT_NE(library_.object(), nullptr) << library_.error();
   }
 
-  void TearDown() override {
-    query_.reset();  // its destructor lives in the library
-    if (library_ != nullptr) ::dlclose(library_);
-    service_.reset();
-  }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(service_->port()); }
 
-  // SetIdentity and QueryPassword as the check controller calls them.
-  INT32 Query(const std::u16string& server, std::string_view password) {
-    const std::u16string digest = Wide(Md5Hex(password));
-    query_->SetIdentity(u"0f1e2d3c-4b5a-6978", u"checkpass", digest.c_str());
-    return query_->QueryPassword(server.c_str(), digest.c_str(), 0);
+  INT32 Query(const std::string& server, std::string_view password) {
+    return testing::QueryPassword(library_, server, password);
   }
 
   testing::TemporaryFolder folder_;
-  LeakSet leaks_;
+  LeakStore leaks_{LeakSet()};
   std::unique_ptr<QueryService> service_;
-  void* library_ = nullptr;
-  std::unique_ptr<ICloudScanEx> query_;
+  testsupport::QueryLibrary library_{CLOUDSDK_LIBRARY_PATH};
+  testsupport::ScopedEnvironment environment_;
 };
 
-TEST_F(CloudsdkAgainstServiceTest, LeakedPasswordsGiveOneAndOthersZero) {
-  const std::u16string server = Wide("127.0.0.1:" + std::to_string(service_->port()));
-  const std::pair<std::string_view, INT32> cases[] = {
-      {"dragon", kVerdictLeaked}, {"sunshine", kVerdictLeaked}, {"dragon2", kVerdictNotLeaked},
-      {"", kVerdictNotLeaked},    {"dragon", kVerdictLeaked},  // the same object again
-  };
-  for (const auto& [password, verdict] : cases)
-    EXPECT_EQ(Query(server, password), verdict) << password;
+struct PasswordVerdict {
+  std::string_view password;
+  INT32 verdict;
+};
+
+constexpr PasswordVerdict kVerdicts[] = {
+    {"dragon", kVerdictLeaked}, {"sunshine", kVerdictLeaked}, {"dragon2", kVerdictNotLeaked},
+    {"", kVerdictNotLeaked},    {"dragon", kVerdictLeaked},  // the same object again
+};
+
+TEST_F(CloudsdkAgainstServiceTest, BothExchangesGiveTheSameVerdicts) {
+  for (const char* exchange : {"digest", "range"}) {
+    environment_.Set("CHECKPASS_QUERY", exchange);
+    for (const std::string& server :
+         {Address(), "http://" + Address(), "http://" + Address() + "/"}) {
+      for (const auto& [password, verdict] : kVerdicts) {
+        EXPECT_EQ(Query(server, password), verdict) << exchange << " " << server << " " << password;
+      }
+    }
+    // A base path the service does not have: 404, no answer.
+    EXPECT_EQ(Query("http://" + Address() + "/elsewhere", "dragon"), kVerdictNoAnswer) << exchange;
+  }
 }
 
 TEST_F(CloudsdkAgainstServiceTest, AStoppedServiceGivesNoAnswer) {
-  const std::u16string server = Wide("127.0.0.1:" + std::to_string(service_->port()));
+  const std::string server = Address();
   service_->Stop();
-  EXPECT_EQ(Query(server, "dragon"), kVerdictNoAnswer);
+  for (const char* exchange : {"digest", "range"}) {
+    environment_.Set("CHECKPASS_QUERY", exchange);
+    EXPECT_EQ(Query(server, "dragon"), kVerdictNoAnswer) << exchange;
+  }
+}
+
+// HTTPS with a throw-away CA made for the test: verified by the private CA and the host
+// name, and no answer for anything that does not verify, never a plain HTTP retry.
+class CloudsdkOverHttpsTest : public CloudsdkAgainstServiceTest {
+ protected:
+  static void SetUpTestSuite() {
+    certificate_folder_ = new testsupport::TemporaryFolder("checkpass-tls");
+    certificates_ =
+        new testing::TestCertificates(testing::MakeTestCertificates(certificate_folder_->path()));
+  }
+  static void TearDownTestSuite() {
+    delete certificates_;
+    delete certificate_folder_;
+  }
+
+  // A service speaking HTTPS with that certificate and key, from the same leaks.
+  std::unique_ptr<QueryService> StartHttps(const std::string& cert, const std::string& key) {
+    QueryServiceOptions options;
+    options.threads = 1;
+    options.tls_certificate = testing::ReadFileText(cert);
+    options.tls_key = testing::ReadFileText(key);
+    return testing::StartLoopbackService(leaks_, options);
+  }
+
+  static testsupport::TemporaryFolder* certificate_folder_;
+  static testing::TestCertificates* certificates_;
+};
+
+testsupport::TemporaryFolder* CloudsdkOverHttpsTest::certificate_folder_ = nullptr;
+testing::TestCertificates* CloudsdkOverHttpsTest::certificates_ = nullptr;
+
+TEST_F(CloudsdkOverHttpsTest, VerifiedByThePrivateCaBothExchangesAnswer) {
+  const auto https = StartHttps(certificates_->server_cert, certificates_->server_key);
+  const std::string url = "https://127.0.0.1:" + std::to_string(https->port());
+  environment_.Set("CHECKPASS_CA_FILE", certificates_->ca);
+  for (const char* exchange : {"digest", "range"}) {
+    environment_.Set("CHECKPASS_QUERY", exchange);
+    for (const auto& [password, verdict] : kVerdicts) {
+      EXPECT_EQ(Query(url, password), verdict) << exchange << " " << password;
+    }
+  }
+}
+
+TEST_F(CloudsdkOverHttpsTest, WhatDoesNotVerifyGivesNoAnswer) {
+  const auto https = StartHttps(certificates_->server_cert, certificates_->server_key);
+  const auto elsewhere = StartHttps(certificates_->elsewhere_cert, certificates_->elsewhere_key);
+  const std::string https_port = std::to_string(https->port());
+  struct Case {
+    const char* name;
+    std::optional<std::string> ca_file;
+    std::string server;
+  };
+  const Case cases[] = {
+      {"the system store alone", std::nullopt, "https://127.0.0.1:" + https_port},
+      {"another CA", certificates_->other_ca, "https://127.0.0.1:" + https_port},
+      {"a CA file that is not there", (folder_.path() / "none.pem").string(),
+       "https://127.0.0.1:" + https_port},
+      {"a certificate for another name", certificates_->ca,
+       "https://127.0.0.1:" + std::to_string(elsewhere->port())},
+      {"HTTPS to a plain HTTP service", certificates_->ca, "https://" + Address()},
+      {"plain HTTP to an HTTPS service", certificates_->ca, "http://127.0.0.1:" + https_port},
+      {"a host text to an HTTPS service", certificates_->ca, "127.0.0.1:" + https_port},
+  };
+  for (const char* exchange : {"digest", "range"}) {
+    environment_.Set("CHECKPASS_QUERY", exchange);
+    for (const Case& c : cases) {
+      environment_.Set("CHECKPASS_CA_FILE", c.ca_file);
+      for (const std::string_view password : {"dragon", "dragon2"}) {
+        EXPECT_EQ(Query(c.server, password), kVerdictNoAnswer)
+            << exchange << ": " << c.name << " " << password;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -45,6 +45,24 @@ TEST(ServerCommandLine, HelpVersionAndIndexBuilding) {
   EXPECT_EQ(build.leak_lists, (std::vector<std::string>{"a.lst", "b.lst"}));
 }
 
+TEST(ServerCommandLine, TlsMaxAgeAndExportingRanges) {
+  const auto served = std::get<ServeCommand>(
+      Parse({"--tls-cert", "c.pem", "--tls-key=k.pem", "--max-age", "0", "--index", "x.idx"}));
+  EXPECT_EQ(served.tls_certificate_file, "c.pem");
+  EXPECT_EQ(served.tls_key_file, "k.pem");
+  EXPECT_EQ(served.service.handler.max_age_seconds, 0u);
+  EXPECT_EQ(std::get<ServeCommand>(Parse({})).service.handler.max_age_seconds, 86400u);
+
+  const auto exported = std::get<ExportRangesCommand>(
+      Parse({"export-ranges", "--leaks", "a.lst", "tree", "--index=b.idx"}));
+  EXPECT_EQ(exported.folder, "tree");
+  EXPECT_EQ(exported.leak_lists, std::vector<std::string>{"a.lst"});
+  EXPECT_EQ(exported.indexes, std::vector<std::string>{"b.idx"});
+  const auto defaults = std::get<ExportRangesCommand>(Parse({"export-ranges", "tree"}));
+  EXPECT_EQ(defaults.leak_lists, std::vector<std::string>{std::string(kDefaultLeakList)});
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(Parse({"export-ranges", "--help"})));
+}
+
 TEST(ServerCommandLine, RefusesBadArgumentsWithAReason) {
   const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
       {{"--listen"}, "needs a value"},
@@ -62,6 +80,13 @@ TEST(ServerCommandLine, RefusesBadArgumentsWithAReason) {
       {{"--help=yes"}, "unknown argument"},
       {{"index"}, "output file"},
       {{"index", "out.idx"}, "output file"},
+      {{"--tls-cert", "c.pem"}, "go together"},
+      {{"--tls-key", "k.pem"}, "go together"},
+      {{"--max-age", "31536001"}, "whole number"},
+      {{"export-ranges"}, "folder"},
+      {{"export-ranges", ""}, "folder"},
+      {{"export-ranges", "a", "b"}, "unknown argument"},
+      {{"export-ranges", "a", "--listen", "127.0.0.1:1"}, "unknown argument"},
   };
   for (const auto& [arguments, reason] : cases) {
     try {

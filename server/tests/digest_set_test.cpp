@@ -4,6 +4,7 @@
 #include <set>
 
 #include "digest_set.h"
+#include "leak_set.h"
 
 namespace checkpass::server {
 namespace {
@@ -119,6 +120,128 @@ TEST(DigestSet, CostsSixteenBytesADigest) {
   EXPECT_EQ(set.size(), 5000u);
   EXPECT_EQ(set.MemoryBytes(), 5000u * 16);
   EXPECT_EQ(DigestSet().MemoryBytes(), 0u);
+}
+
+// A digest whose first 20 bits are prefix, the rest from the seed.
+Md5Digest DigestInRange(std::uint32_t prefix, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  Md5Digest digest{};
+  for (std::uint8_t& byte : digest) byte = static_cast<std::uint8_t>(random());
+  digest[0] = static_cast<std::uint8_t>(prefix >> 12);
+  digest[1] = static_cast<std::uint8_t>(prefix >> 4);
+  digest[2] = static_cast<std::uint8_t>((prefix & 0xF) << 4 | (digest[2] & 0xF));
+  return digest;
+}
+
+// Every range is the run of digests with its prefix, whatever the list: spread digests, a
+// crowded range, ranges at both ends and empty ranges between full ones.
+TEST(DigestSet, RangesAreTheRunsOfTheirPrefix) {
+  std::vector<Md5Digest> members = RandomDigests(30000, 17);
+  for (std::uint64_t i = 0; i < 3000; ++i) members.push_back(DigestInRange(0x12345, i));
+  for (std::uint64_t i = 0; i < 40; ++i) {
+    members.push_back(DigestInRange(0x00000, 100 + i));
+    members.push_back(DigestInRange(0xFFFFF, 200 + i));
+    members.push_back(DigestInRange(0x12344, 300 + i));
+  }
+  Md5Digest zero{};
+  Md5Digest ones;
+  ones.fill(0xff);
+  members.push_back(zero);
+  members.push_back(ones);
+  const DigestSet set = DigestSet::FromDigests(members);
+  const auto prefix_at = [&](std::size_t i) { return RangePrefixOf(set.digests()[i]); };
+  const std::uint32_t probes[] = {0x00000,
+                                  0x00001,
+                                  0x12343,
+                                  0x12344,
+                                  0x12345,
+                                  0x12346,
+                                  0x80000,
+                                  0xFFFFE,
+                                  0xFFFFF,
+                                  RangePrefixOf(members[5]),
+                                  RangePrefixOf(members[7777])};
+  for (const std::uint32_t prefix : probes) {
+    const auto [first, last] = set.RangeOf(prefix);
+    ASSERT_LE(first, last);
+    ASSERT_LE(last, set.size());
+    for (std::size_t i = first; i < last; ++i) ASSERT_EQ(prefix_at(i), prefix) << prefix;
+    if (first > 0) {
+      ASSERT_LT(prefix_at(first - 1), prefix) << prefix;
+    }
+    if (last < set.size()) {
+      ASSERT_GT(prefix_at(last), prefix) << prefix;
+    }
+  }
+  EXPECT_EQ(set.RangeOf(0x12345).second - set.RangeOf(0x12345).first, 3000u);
+  EXPECT_EQ(set.RangeOf(0x00000).first, 0u);
+  EXPECT_EQ(set.RangeOf(0xFFFFF).second, set.size());
+  // Every range of a small set, against a count of its members.
+  const DigestSet small = DigestSet::FromDigests(RandomDigests(3000, 23));
+  std::vector<std::size_t> per_range(kRangeCount);
+  for (const Md5Digest& digest : small.digests()) ++per_range[RangePrefixOf(digest)];
+  for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
+    const auto [first, last] = small.RangeOf(prefix);
+    ASSERT_EQ(last - first, per_range[prefix]) << prefix;
+  }
+  EXPECT_EQ(DigestSet().RangeOf(0x12345), (std::pair<std::size_t, std::size_t>{0, 0}));
+}
+
+// A digest's count is the sum of its entries; the count column stays only when needed.
+TEST(DigestSet, CountsAreSummedAndKeptOnlyWhenTheyAreNotAllOne) {
+  const Md5Digest a = DigestWithFirstByte(0x10, 1);
+  const Md5Digest b = DigestWithFirstByte(0x20, 2);
+  const Md5Digest c = DigestWithFirstByte(0x30, 3);
+  struct Case {
+    const char* name;
+    LeakEntries entries;
+    std::vector<std::uint32_t> counts;  // empty: no column
+  };
+  const auto entries = [](std::vector<Md5Digest> digests, std::vector<std::uint32_t> counts) {
+    return LeakEntries{std::move(digests), std::move(counts)};
+  };
+  const Case cases[] = {
+      {"plain and unique", entries({c, a, b}, {}), {}},
+      {"plain with a duplicate", entries({c, a, c, b, c}, {}), {1, 1, 3}},
+      {"counted", entries({b, a, c}, {5, 1, 7}), {1, 5, 7}},
+      {"counted, all ones", entries({b, a}, {1, 1}), {}},
+      {"counted duplicates add up", entries({a, b, a}, {2, 1, 40}), {42, 1}},
+      {"sums stop at the most", entries({a, a}, {4000000000u, 4000000000u}), {kMaxLeakCount}},
+  };
+  for (const Case& test : cases) {
+    LeakEntries copy = test.entries;
+    const DigestSet set = DigestSet::FromEntries(std::move(copy));
+    EXPECT_TRUE(std::is_sorted(set.digests().begin(), set.digests().end())) << test.name;
+    EXPECT_EQ(std::vector<std::uint32_t>(set.counts().begin(), set.counts().end()), test.counts)
+        << test.name;
+    EXPECT_EQ(set.MemoryBytes(), set.size() * (test.counts.empty() ? 16 : 20)) << test.name;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      EXPECT_EQ(set.CountAt(i), test.counts.empty() ? 1 : test.counts[i]) << test.name;
+    }
+  }
+}
+
+// Sources are merged into one range, a digest in two of them once with both counts.
+TEST(LeakSet, CollectsARangeAcrossSources) {
+  const Md5Digest shared = DigestInRange(0xABCDE, 1);
+  const Md5Digest first_only = DigestInRange(0xABCDE, 2);
+  const Md5Digest second_only = DigestInRange(0xABCDE, 3);
+  const Md5Digest elsewhere = DigestInRange(0xABCDF, 4);
+  LeakSet leaks;
+  leaks.Add(DigestSet::FromEntries(LeakEntries{{shared, first_only, elsewhere}, {3, 1, 1}}));
+  leaks.Add(DigestSet::FromDigests({second_only, shared}));
+  std::vector<RangeEntry> entries{{elsewhere, 9}};  // replaced, not appended to
+  leaks.CollectRange(0xABCDE, entries);
+  std::vector<std::pair<Md5Digest, std::uint32_t>> expected = {
+      {shared, 4}, {first_only, 1}, {second_only, 1}};
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(entries[i].digest, expected[i].first);
+    EXPECT_EQ(entries[i].count, expected[i].second);
+  }
+  leaks.CollectRange(0x00000, entries);
+  EXPECT_TRUE(entries.empty());
 }
 
 }  // namespace

@@ -147,6 +147,43 @@ TEST_F(LeakIndexTest, ClusteredDigestsRoundTrip) {
   for (const Md5Digest& digest : others) ASSERT_FALSE(loaded.Contains(digest));
 }
 
+// Counts go into a column after the digests and come back from the mapped file.
+TEST_F(LeakIndexTest, CountsRoundTripInTheirColumn) {
+  std::mt19937_64 random(8);
+  LeakEntries entries;
+  for (int i = 0; i < 5000; ++i) {
+    Md5Digest digest{};
+    for (std::uint8_t& byte : digest) byte = static_cast<std::uint8_t>(random());
+    entries.Add(digest, static_cast<std::uint32_t>(1 + random() % 100000));
+  }
+  const DigestSet counted = DigestSet::FromEntries(std::move(entries));
+  const std::string path = (folder_.path() / "counted.idx").string();
+  WriteLeakIndex(path, counted);
+  EXPECT_EQ(std::filesystem::file_size(path), 64 + counted.size() * 20);
+  const DigestSet loaded = LoadLeakIndex(path);
+  ASSERT_EQ(loaded.size(), counted.size());
+  EXPECT_TRUE(std::equal(loaded.counts().begin(), loaded.counts().end(), counted.counts().begin(),
+                         counted.counts().end()));
+  EXPECT_EQ(loaded.MemoryBytes(), counted.size() * 20);
+  for (std::uint32_t prefix : {0u, 0x7ffffu, RangePrefixOf(counted.digests()[100])}) {
+    EXPECT_EQ(loaded.RangeOf(prefix), counted.RangeOf(prefix));
+  }
+  // Cut inside the counts, or read as if it had none.
+  const std::string bytes = ReadBytes(path);
+  EXPECT_NE(RefusalOf(bytes.substr(0, bytes.size() - 4)).find("truncated"), std::string::npos);
+  EXPECT_NE(RefusalOf(WithSealedField(bytes, 24, std::uint64_t{1})).find("does not match"),
+            std::string::npos);
+  // A plain index has no column.
+  EXPECT_TRUE(LoadLeakIndex(index_path_).counts().empty());
+}
+
+// Version 2 (digests only, before counts and ranges) is refused like version 1.
+TEST_F(LeakIndexTest, RefusesVersionTwoAskingForARebuild) {
+  const std::string complaint = RefusalOf(WithSealedField(ReadBytes(index_path_), 8, 2u));
+  EXPECT_NE(complaint.find("version 2"), std::string::npos) << complaint;
+  EXPECT_NE(complaint.find("build the index again"), std::string::npos) << complaint;
+}
+
 // An index in the layout with a bucket table is refused with a word on what to do.
 TEST_F(LeakIndexTest, RefusesTheOlderLayoutAskingForARebuild) {
   const std::string complaint = RefusalOf(OlderLayoutIndex(from_list_, 4));
@@ -194,7 +231,7 @@ TEST_F(LeakIndexTest, RefusesTruncatedOrCorruptFilesClearly) {
       {"a digest too many", good + std::string(16, '\0'), "does not match"},
       {"a text list", ReadBytes(list_path_), "magic"},
       {"wrong magic", with_byte(0, 'X'), "magic"},
-      {"later version", with_byte(8, 3), "version 3"},
+      {"later version", with_byte(8, 4), "version 4"},
       {"version zero", with_byte(8, 0), "version 0"},
       {"count changed", with_byte(16, good[16] ^ 1), "checksum"},
       {"flags changed", with_byte(24, good[24] ^ 1), "checksum"},
@@ -205,6 +242,7 @@ TEST_F(LeakIndexTest, RefusesTruncatedOrCorruptFilesClearly) {
       {"count too low", WithSealedField(good, 16, count - 1), "does not match"},
       {"count huge", WithSealedField(good, 16, ~std::uint64_t{0}), "truncated"},
       {"not marked sorted", WithSealedField(good, 24, std::uint64_t{0}), "not marked as sorted"},
+      {"unknown flag", WithSealedField(good, 24, std::uint64_t{5}), "unknown flags"},
   };
   for (const Case& c : cases) {
     const std::string complaint = RefusalOf(c.bytes);

@@ -12,6 +12,7 @@ namespace checkpass::server {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::HeaderValue;
 using testing::HttpRequest;
 using testing::kLeakedAnswer;
 using testing::kNotLeakedAnswer;
@@ -30,7 +31,9 @@ class QueryServiceTest : public ::testing::Test {
     const std::string list =
         folder.WriteFile("leaks.lst", "#!comment: test\nletmein\ncorrect horse\n" +
                                           std::string(kListedDigest) + "\n");
-    leaks_.Add(ReadTextLeakLists({list}));
+    LeakSet set;
+    set.Add(ReadTextLeakLists({list}));
+    leaks_.Replace(std::make_shared<const LeakSet>(std::move(set)));
   }
 
   // Starts a service on an ephemeral loopback port.
@@ -45,20 +48,8 @@ class QueryServiceTest : public ::testing::Test {
     return service;
   }
 
-  LeakSet leaks_;
+  LeakStore leaks_{LeakSet()};
 };
-
-std::string HeaderValue(const std::string& headers, std::string_view name) {
-  std::string lower = headers;
-  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  std::string key = std::string(name).insert(0, 1, '\n').append(":");
-  std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-  const std::size_t at = lower.find(key);
-  if (at == std::string::npos) return "";
-  std::size_t start = at + key.size();
-  while (start < headers.size() && headers[start] == ' ') ++start;
-  return headers.substr(start, headers.find('\r', start) - start);
-}
 
 TEST_F(QueryServiceTest, AnswersLeakedAndUnknownDigests) {
   const auto service = StartService();
@@ -77,6 +68,92 @@ TEST_F(QueryServiceTest, AnswersLeakedAndUnknownDigests) {
     EXPECT_EQ(reply.status, 200) << digest;
     EXPECT_EQ(reply.body, answer) << digest;
     EXPECT_EQ(HeaderValue(reply.headers, "Content-Type"), "application/json");
+  }
+}
+
+TEST_F(QueryServiceTest, AnswersRangesWithTheirCachingHeaders) {
+  const auto service = StartService();
+  const std::string digest = Md5Hex("letmein");
+  HttpRequest range;
+  range.method = "GET";
+  range.path = "/range/" + digest.substr(0, 5);
+  const auto reply = SendHttp(service->port(), range);
+  ASSERT_EQ(reply.status, 200);
+  EXPECT_NE(reply.body.find(testing::Upper(digest.substr(5)) + ":1\r\n"), std::string::npos);
+  EXPECT_EQ(HeaderValue(reply.headers, "Content-Type"), "text/plain");
+  EXPECT_EQ(HeaderValue(reply.headers, "Cache-Control"), "public, max-age=86400");
+  EXPECT_EQ(HeaderValue(reply.headers, "Vary"), "Add-Padding");
+  EXPECT_EQ(HeaderValue(reply.headers, "Content-Length"), std::to_string(reply.body.size()));
+  const std::string tag = HeaderValue(reply.headers, "ETag");
+  ASSERT_FALSE(tag.empty());
+
+  range.headers = {"Add-Padding: true"};
+  const auto padded = SendHttp(service->port(), range);
+  EXPECT_EQ(padded.status, 200);
+  EXPECT_GE(std::count(padded.body.begin(), padded.body.end(), '\n'), 800);
+  EXPECT_EQ(HeaderValue(padded.headers, "ETag"), "W/" + tag);
+
+  range.headers = {"If-None-Match: " + tag};
+  const auto unchanged = SendHttp(service->port(), range);
+  EXPECT_EQ(unchanged.status, 304);
+  EXPECT_EQ(unchanged.body, "");
+  EXPECT_EQ(HeaderValue(unchanged.headers, "ETag"), tag);
+
+  range.headers = {};
+  range.method = "HEAD";
+  const auto head = SendHttp(service->port(), range);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, "");
+  range.method = "GET";
+  range.path = "/range/xyz12";
+  EXPECT_EQ(SendHttp(service->port(), range).status, 400);
+}
+
+// Headers far past any real request are refused by the HTTP layer before the handler sees
+// them, and the service goes on serving.
+TEST_F(QueryServiceTest, AbsurdHeaderSizesAreRefused) {
+  const auto service = StartService(5);
+  const std::pair<std::string, std::string> cases[] = {
+      {"GET /range/ABCDE HTTP/1.1\r\nHost: x\r\nAdd-Padding: " + std::string(200000, 't') +
+           "\r\n\r\n",
+       "HTTP/1.1 431"},
+      {"GET /range/ABCDE HTTP/1.1\r\nHost: x\r\n" +
+           [] {
+             std::string many;
+             for (int i = 0; i < 20000; ++i) many += "X-" + std::to_string(i) + ": y\r\n";
+             return many;
+           }() +
+           "\r\n",
+       "HTTP/1.1 431"},
+      {"GET /range/" + std::string(100000, 'A') + " HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 414"},
+  };
+  for (const auto& [request, status] : cases) {
+    LoopbackConnection connection(service->port());
+    ASSERT_TRUE(connection.connected());
+    connection.Send(request);
+    const std::string answer = connection.ReadFor(3s);
+    EXPECT_TRUE(answer.starts_with(status)) << answer.substr(0, 60);
+    EXPECT_EQ(answer.find(":0\r\n"), std::string::npos);
+  }
+  HttpRequest range;
+  range.method = "GET";
+  range.path = "/range/ABCDE";
+  EXPECT_EQ(SendHttp(service->port(), range).status, 200);
+}
+
+// A set replaced while the service runs answers every later request, on every thread.
+TEST_F(QueryServiceTest, AReplacedSetAnswersLaterRequests) {
+  const auto service = StartService();
+  const std::string letmein = QueryBody(Md5Hex("letmein"));
+  const std::string other = QueryBody(Md5Hex("replacement"));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(PostQuery(service->port(), letmein).body, kLeakedAnswer);
+  const testing::TemporaryFolder folder;
+  LeakSet replacement;
+  replacement.Add(ReadTextLeakLists({folder.WriteFile("new.lst", "replacement\n")}));
+  leaks_.Replace(std::make_shared<const LeakSet>(std::move(replacement)));
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(PostQuery(service->port(), letmein).body, kNotLeakedAnswer);
+    EXPECT_EQ(PostQuery(service->port(), other).body, kLeakedAnswer);
   }
 }
 

@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server_process.h"
+#include "child_process.h"
 #include "test_support.h"
 
 namespace checkpass::server {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ChildProcess;
 using testing::kLeakedAnswer;
 using testing::kNotLeakedAnswer;
 using testing::Md5Hex;
@@ -22,7 +23,6 @@ using testing::PostQuery;
 using testing::ProcessResult;
 using testing::QueryBody;
 using testing::RunServer;
-using testing::ServerProcess;
 
 class ServerProgramTest : public ::testing::Test {
  protected:
@@ -86,6 +86,16 @@ TEST_F(ServerProgramTest, StartUpErrorsExitWithTwoAndSayWhy) {
       {{"--leaks", list_, "--listen", "203.0.113.1:0"}, "cannot listen"},
       {{"index", (folder_.path() / "out.idx").string(), missing}, missing},
       {{"index", (folder_.path() / "none" / "out.idx").string(), list_}, "out.idx"},
+      {{"--tls-cert", list_}, "--tls-key"},
+      {{"--tls-key", list_}, "--tls-cert"},
+      {{"--leaks", list_, "--tls-cert", missing, "--tls-key", list_}, missing},
+      {{"--leaks", list_, "--listen", "127.0.0.1:0", "--tls-cert", list_, "--tls-key", list_},
+       "HTTPS server did not start"},
+      {{"--max-age", "-1"}, "whole number"},
+      {{"export-ranges"}, "folder"},
+      {{"export-ranges", "a", "b"}, "unknown argument"},
+      {{"export-ranges", (folder_.path() / "tree").string(), "--leaks", missing}, missing},
+      {{"export-ranges", folder_.path().string(), "--leaks", list_}, "not empty"},
   };
   for (const auto& [arguments, reason] : cases) {
     const ProcessResult result = RunServer(arguments, home_);
@@ -97,7 +107,7 @@ TEST_F(ServerProgramTest, StartUpErrorsExitWithTwoAndSayWhy) {
 
 TEST_F(ServerProgramTest, ServesUntilSignalledAndNeverPrintsDigests) {
   for (const int signal : {SIGTERM, SIGINT}) {
-    ServerProcess server({"--listen", "127.0.0.1:0", "--leaks", list_}, home_);
+    ChildProcess server({"--listen", "127.0.0.1:0", "--leaks", list_}, home_);
     const auto port = server.WaitForListening(10s);
     ASSERT_TRUE(port.has_value());
     const std::string leaked = Md5Hex("dragon");
@@ -124,8 +134,8 @@ TEST_F(ServerProgramTest, BuiltIndexAnswersLikeTheList) {
   ASSERT_EQ(built.exit_code, 0) << built.err;
   EXPECT_NE(built.out.find("wrote 3 leaked digests"), std::string::npos) << built.out;
 
-  ServerProcess from_list({"--listen", "127.0.0.1:0", "--leaks", list_}, home_);
-  ServerProcess from_index({"--listen", "127.0.0.1:0", "--index", index}, home_);
+  ChildProcess from_list({"--listen", "127.0.0.1:0", "--leaks", list_}, home_);
+  ChildProcess from_index({"--listen", "127.0.0.1:0", "--index", index}, home_);
   const auto list_port = from_list.WaitForListening(10s);
   const auto index_port = from_index.WaitForListening(10s);
   ASSERT_TRUE(list_port && index_port);
@@ -144,8 +154,59 @@ TEST_F(ServerProgramTest, BuiltIndexAnswersLikeTheList) {
   EXPECT_EQ(from_list.Stop(SIGTERM, 10s).exit_code, 0);
 }
 
+TEST_F(ServerProgramTest, ExportsTheRangesOfItsListsAndIndexes) {
+  const std::string index = (folder_.path() / "leaks.idx").string();
+  ASSERT_EQ(RunServer({"index", index, list_}, home_).exit_code, 0);
+  for (const std::vector<std::string>& sources :
+       {std::vector<std::string>{"--leaks", list_}, std::vector<std::string>{"--index", index}}) {
+    const std::filesystem::path tree = folder_.path() / ("tree" + sources[0]);
+    std::vector<std::string> arguments{"export-ranges", tree.string()};
+    arguments.insert(arguments.end(), sources.begin(), sources.end());
+    const ProcessResult result = RunServer(arguments, home_);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("wrote 3 ranges with 3 leaked digests to " + tree.string()),
+              std::string::npos)
+        << result.out;
+    const std::string digest = Md5Hex("dragon");
+    std::ifstream file(tree / "range" / testing::Upper(digest.substr(0, 5)), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, testing::Upper(digest.substr(5)) + ":1\r\n");
+    for (const std::string& secret : {digest, std::string("dragon")}) {
+      EXPECT_EQ(result.out.find(secret), std::string::npos);
+      EXPECT_EQ(result.err.find(secret), std::string::npos);
+    }
+  }
+}
+
+// A disk that fills mid-export (here a file-size limit, which fails the write the same
+// way) ends the program with a clear error and leaves no tree, whole or partial.
+TEST_F(ServerProgramTest, AnExportThatCannotWriteLeavesNothing) {
+  std::string list;
+  for (int i = 0; i < 200; ++i) {
+    list += "ABCDE" + std::string(26, '0') + "0123456789ABCDEF"[i % 16] + "\n";
+  }
+  for (int i = 0; i < 200; ++i) list += "password" + std::to_string(i) + "\n";
+  const std::string crowded = folder_.WriteFile("crowded.lst", list);
+  const std::filesystem::path site = folder_.path() / "site";
+  std::filesystem::create_directory(site);
+  const std::string tree = (site / "ranges").string();
+  // 300 bytes a file at most: range ABCDE needs 16 lines of 32 bytes, the others one line.
+  const ProcessResult result =
+      testing::RunProgram("prlimit",
+                          {"--fsize=300", "--", testing::ServerProgramPath(), "export-ranges", tree,
+                           "--leaks", crowded},
+                          home_);
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  EXPECT_NE(result.err.find("cannot export the ranges to " + tree), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("range/ABCDE"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("nothing was left there"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out.find("wrote"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(site));
+}
+
 TEST_F(ServerProgramTest, ServesTheDefaultListWhenNoneIsNamed) {
-  ServerProcess server({"--listen", "127.0.0.1:0"}, home_);
+  ChildProcess server({"--listen", "127.0.0.1:0"}, home_);
   const auto port = server.WaitForListening(10s);
   ASSERT_TRUE(port.has_value());
   EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("password"))).body, kLeakedAnswer);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -33,6 +34,16 @@ std::string QueryBody(std::string_view md5) {
 std::string Md5Hex(std::string_view text) {
   Md5Hasher hasher;
   return DigestToHex(hasher.Hash(text));
+}
+
+std::string ReadFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 namespace {
@@ -65,6 +76,8 @@ HttpAnswer SendHttp(std::uint16_t port, const HttpRequest& request) {
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Expect:");
   if (request.chunked) headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
+  for (const std::string& line : request.headers)
+    headers = curl_slist_append(headers, line.c_str());
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
@@ -97,6 +110,25 @@ HttpAnswer PostQuery(std::uint16_t port, std::string_view body) {
   HttpRequest request;
   request.body = body;
   return SendHttp(port, request);
+}
+
+INT32 QueryPassword(testsupport::QueryLibrary& library, const std::string& server,
+                    std::string_view password) {
+  const std::string digest = Md5Hex(password);
+  return library.Query(std::u16string(server.begin(), server.end()),
+                       std::u16string(digest.begin(), digest.end()));
+}
+
+std::string HeaderValue(const std::string& headers, std::string_view name) {
+  std::string lower = headers;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  std::string key = std::string(name).insert(0, 1, '\n').append(":");
+  std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+  const std::size_t at = lower.find(key);
+  if (at == std::string::npos) return "";
+  std::size_t start = at + key.size();
+  while (start < headers.size() && headers[start] == ' ') ++start;
+  return headers.substr(start, headers.find('\r', start) - start);
 }
 
 LoopbackConnection::LoopbackConnection(std::uint16_t port) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/query_library.h"
 #include "tests/support/temporary_folder.h"
 
 namespace checkpass::server::testing {
@@ -32,6 +33,11 @@ std::string QueryBody(std::string_view md5);
 // The MD5 of text, as lower-case hexadecimal.
 std::string Md5Hex(std::string_view text);
 
+std::string Upper(std::string text);
+
+// The whole content of a file, or "" when it cannot be read.
+std::string ReadFileText(const std::filesystem::path& path);
+
 struct HttpAnswer {
   long status = 0;  // 0: no answer
   std::string body;
@@ -42,13 +48,21 @@ struct HttpRequest {
   std::string method = "POST";
   std::string path = "/cloud2";
   std::string body;
-  bool chunked = false;  // send the body without a length
+  bool chunked = false;              // send the body without a length
+  std::vector<std::string> headers;  // extra "Name: value" lines
 };
 
 // One request on a fresh connection to 127.0.0.1:port, limited to a few seconds.
 HttpAnswer SendHttp(std::uint16_t port, const HttpRequest& request);
 
 HttpAnswer PostQuery(std::uint16_t port, std::string_view body);
+
+// The password's digest queried through the library, as the program queries it.
+INT32 QueryPassword(testsupport::QueryLibrary& library, const std::string& server,
+                    std::string_view password);
+
+// The value of the first header of that name in a raw header block, or "".
+std::string HeaderValue(const std::string& headers, std::string_view name);
 
 // A blocking TCP connection to 127.0.0.1:port.
 class LoopbackConnection {

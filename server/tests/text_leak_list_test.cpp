@@ -9,10 +9,10 @@ namespace {
 
 std::vector<std::string> DigestsOf(std::string_view list) {
   Md5Hasher hasher;
-  std::vector<Md5Digest> digests;
-  ParseTextLeakList(list, hasher, digests);
+  LeakEntries entries;
+  ParseTextLeakList(list, hasher, entries);
   std::vector<std::string> hex;
-  for (const Md5Digest& digest : digests) hex.push_back(DigestToHex(digest));
+  for (const Md5Digest& digest : entries.digests) hex.push_back(DigestToHex(digest));
   return hex;
 }
 
@@ -49,28 +49,72 @@ TEST(TextLeakList, ReadsPasswordsDigestsAndSkipsCommentsAndEmptyLines) {
   for (const Case& c : cases) EXPECT_EQ(DigestsOf(c.list), c.expected) << c.name;
 }
 
+// "DIGEST:COUNT" lines carry how often a digest was seen; anything near that form is a
+// password like any other line.
+TEST(TextLeakList, ReadsCountsAfterDigests) {
+  using testing::Md5Hex;
+  const std::string digest = "5f4dcc3b5aa765d61d8327deb882cf99";
+  struct Case {
+    std::string name;
+    std::string line;
+    std::string entry;    // the digest it lists, or "" for none
+    std::uint32_t count;  // 0: the line gave no count
+  };
+  const Case cases[] = {
+      {"a count", digest + ":3", digest, 3},
+      {"upper case with CR LF", "5F4DCC3B5AA765D61D8327DEB882CF99:12\r", digest, 12},
+      {"count 1", digest + ":1", digest, 1},
+      {"leading zeros", digest + ":007", digest, 7},
+      {"a count past 32 bits is kept at the most", digest + ":99999999999999999999", digest,
+       4294967295u},
+      {"count 0 lists nothing", digest + ":0", "", 0},
+      {"no count digits", digest + ":", Md5Hex(digest + ":"), 0},
+      {"a sign", digest + ":+3", Md5Hex(digest + ":+3"), 0},
+      {"a blank", digest + ": 3", Md5Hex(digest + ": 3"), 0},
+      {"21 digits", digest + ":100000000000000000000", Md5Hex(digest + ":100000000000000000000"),
+       0},
+      {"a password with a colon", "user:secret", Md5Hex("user:secret"), 0},
+      {"a SHA-1 line", std::string(40, 'a') + ":3", Md5Hex(std::string(40, 'a') + ":3"), 0},
+  };
+  for (const Case& c : cases) {
+    Md5Hasher hasher;
+    LeakEntries entries;
+    ParseTextLeakList("plain\n" + c.line + "\n", hasher, entries);
+    ASSERT_EQ(entries.digests.size(), c.entry.empty() ? 1u : 2u) << c.name;
+    if (c.entry.empty()) continue;
+    EXPECT_EQ(DigestToHex(entries.digests[1]), c.entry) << c.name;
+    if (c.count == 0) {
+      EXPECT_TRUE(entries.counts.empty()) << c.name;
+    } else {
+      // The line before it, without a count, counts 1.
+      EXPECT_EQ(entries.counts, (std::vector<std::uint32_t>{1, c.count})) << c.name;
+    }
+  }
+}
+
 TEST(TextLeakList, ReadsTheDefaultListWithItsComments) {
   Md5Hasher hasher;
-  std::vector<Md5Digest> digests;
-  ReadTextLeakList("/usr/share/john/password.lst", hasher, digests);
-  ASSERT_GT(digests.size(), 3000u);
-  EXPECT_EQ(DigestToHex(digests.front()), testing::Md5Hex("123456"));
+  LeakEntries entries;
+  ReadTextLeakList("/usr/share/john/password.lst", hasher, entries);
+  ASSERT_GT(entries.digests.size(), 3000u);
+  EXPECT_EQ(DigestToHex(entries.digests.front()), testing::Md5Hex("123456"));
   const Md5Digest comment = hasher.Hash("#!comment:");
-  EXPECT_EQ(std::count(digests.begin(), digests.end(), comment), 0);
+  EXPECT_EQ(std::count(entries.digests.begin(), entries.digests.end(), comment), 0);
+  EXPECT_TRUE(entries.counts.empty());
 }
 
 TEST(TextLeakList, UnreadableFileNamesTheFile) {
   testing::TemporaryFolder folder;
   const std::string missing = (folder.path() / "missing.lst").string();
   Md5Hasher hasher;
-  std::vector<Md5Digest> digests;
+  LeakEntries entries;
   try {
-    ReadTextLeakList(missing, hasher, digests);
+    ReadTextLeakList(missing, hasher, entries);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
   }
-  EXPECT_THROW(ReadTextLeakList(folder.path().string(), hasher, digests), FileError);
+  EXPECT_THROW(ReadTextLeakList(folder.path().string(), hasher, entries), FileError);
 }
 
 }  // namespace

@@ -113,6 +113,20 @@ std::vector<RecordedRequest> LoopbackHttpServer::requests() const {
   return requests_;
 }
 
+std::string LoopbackHttpServer::received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+ssize_t LoopbackHttpServer::Receive(int connection, char* buffer, std::size_t size) {
+  const ssize_t got = recv(connection, buffer, size, 0);
+  if (got > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return got;
+}
+
 bool LoopbackHttpServer::WaitForRequests(std::size_t count,
                                          std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -136,7 +150,7 @@ bool LoopbackHttpServer::WaitForRelease(int connection) {
       char release = 0;
       return read(release_pipe_[0], &release, 1) == 1;
     }
-    if (recv(connection, buffer, sizeof buffer, 0) <= 0) return false;
+    if (Receive(connection, buffer, sizeof buffer) <= 0) return false;
   }
 }
 
@@ -191,7 +205,7 @@ bool LoopbackHttpServer::ReadRequest(int connection, RecordedRequest& request) {
   char buffer[16384];
   while ((header_end = received.find("\r\n\r\n")) == std::string::npos) {
     if (received.size() > kMaxHeaderBytes || !WaitReadable(connection, kIdleLimit)) return false;
-    ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+    ssize_t got = Receive(connection, buffer, sizeof buffer);
     if (got <= 0) return false;
     received.append(buffer, static_cast<std::size_t>(got));
   }
@@ -226,7 +240,7 @@ bool LoopbackHttpServer::ReadRequest(int connection, RecordedRequest& request) {
   request.body = received.substr(header_end + 4);
   while (request.body.size() < body_length) {
     if (!WaitReadable(connection, kIdleLimit)) return false;
-    ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+    ssize_t got = Receive(connection, buffer, sizeof buffer);
     if (got <= 0) return false;
     request.body.append(buffer, static_cast<std::size_t>(got));
   }
@@ -242,7 +256,7 @@ void LoopbackHttpServer::HandleConnection(int connection) {
   char buffer[16384];
   auto wait_for_client_to_leave = [&] {
     while (WaitReadable(connection, kIdleLimit)) {
-      if (recv(connection, buffer, sizeof buffer, 0) <= 0) return;
+      if (Receive(connection, buffer, sizeof buffer) <= 0) return;
     }
   };
   if (response.never_answer) {

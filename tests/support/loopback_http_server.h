@@ -5,6 +5,8 @@
 // its answer unless the script keeps it alive.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -78,6 +80,8 @@ class LoopbackHttpServer {
   // Connections accepted so far, and the requests read completely so far.
   std::size_t connection_count() const;
   std::vector<RecordedRequest> requests() const;
+  // Every byte read from any client so far, in the order it arrived.
+  std::string received() const;
   // Waits until at least count requests were recorded; false on time-out.
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
   // Lets one held answer go (the one held now, or the next one to be held).
@@ -90,6 +94,8 @@ class LoopbackHttpServer {
   bool WaitReadable(int fd, std::chrono::milliseconds timeout) const;
   bool SendAll(int connection, const char* data, std::size_t length) const;
   bool Pause(std::chrono::milliseconds duration) const;
+  // recv() that also keeps what it read.
+  ssize_t Receive(int connection, char* buffer, std::size_t size);
   // Waits for a release; false when the client left or the server stops first.
   bool WaitForRelease(int connection);
 
@@ -103,6 +109,7 @@ class LoopbackHttpServer {
   ScriptedResponse response_;
   std::size_t connections_ = 0;
   std::vector<RecordedRequest> requests_;
+  std::string received_;
   int release_pipe_[2] = {-1, -1};  // a byte for each release
 };
 

@@ -1,4 +1,4 @@
-#include "server_process.h"
+#include "child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -41,7 +41,15 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const std::string& home) {
+const char* ServerProgramPath() {
+  return CHECKPASS_SERVER_PATH;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& home)
+    : ChildProcess(CHECKPASS_SERVER_PATH, arguments, home) {}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& home, const std::vector<std::string>& environment) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -51,13 +59,14 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  std::vector<std::string> argv_texts{CHECKPASS_SERVER_PATH};
+  std::vector<std::string> argv_texts{program};
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env_texts = ChildEnvironment(home);
+  env_texts.insert(env_texts.end(), environment.begin(), environment.end());
   std::vector<char*> argv = PointersTo(argv_texts);
   std::vector<char*> envp = PointersTo(env_texts);
   const int spawned =
-      posix_spawn(&pid_, CHECKPASS_SERVER_PATH, &actions, nullptr, argv.data(), envp.data());
+      posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -65,11 +74,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const st
   err_fd_ = err_pipe[0];
   if (spawned != 0) {
     pid_ = -1;
-    throw std::runtime_error("cannot start " CHECKPASS_SERVER_PATH);
+    throw std::runtime_error("cannot start " + program);
   }
 }
 
-ServerProcess::~ServerProcess() {
+ChildProcess::~ChildProcess() {
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -78,7 +87,7 @@ ServerProcess::~ServerProcess() {
   if (err_fd_ >= 0) ::close(err_fd_);
 }
 
-void ServerProcess::Drain(std::chrono::milliseconds wait) {
+void ChildProcess::Drain(std::chrono::milliseconds wait) {
   pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
   if (::poll(fds, 2, static_cast<int>(wait.count())) <= 0) return;
   char buffer[4096];
@@ -89,7 +98,7 @@ void ServerProcess::Drain(std::chrono::milliseconds wait) {
   }
 }
 
-std::optional<std::uint16_t> ServerProcess::WaitForListening(std::chrono::milliseconds limit) {
+std::optional<std::uint16_t> ChildProcess::WaitForListening(std::chrono::milliseconds limit) {
   static const std::regex kListening("listening on [^ ]+:([0-9]+) ");
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -109,12 +118,12 @@ std::optional<std::uint16_t> ServerProcess::WaitForListening(std::chrono::millis
   return std::nullopt;
 }
 
-ProcessResult ServerProcess::Stop(int signal, std::chrono::milliseconds limit) {
+ProcessResult ChildProcess::Stop(int signal, std::chrono::milliseconds limit) {
   if (pid_ > 0) ::kill(pid_, signal);
   return Wait(limit);
 }
 
-ProcessResult ServerProcess::Wait(std::chrono::milliseconds limit) {
+ProcessResult ChildProcess::Wait(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
     int status = 0;
@@ -135,8 +144,13 @@ ProcessResult ServerProcess::Wait(std::chrono::milliseconds limit) {
 }
 
 ProcessResult RunServer(const std::vector<std::string>& arguments, const std::string& home) {
-  ServerProcess process(arguments, home);
-  return process.Wait(std::chrono::seconds(20));
+  return RunProgram(CHECKPASS_SERVER_PATH, arguments, home);
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& home) {
+  ChildProcess process(program, arguments, home);
+  return process.Wait(std::chrono::seconds(60));
 }
 
 }  // namespace checkpass::server::testing

@@ -1,0 +1,14 @@
+-- wrk script: GET /range/XXXXX for each prefix of the file RANGE_PREFIXES in turn, with
+-- "Add-Padding: true" when ADD_PADDING is set.
+local paths = {}
+for line in io.lines(os.getenv("RANGE_PREFIXES")) do
+  paths[#paths + 1] = "/range/" .. line
+end
+if os.getenv("ADD_PADDING") then
+  wrk.headers["Add-Padding"] = "true"
+end
+local next_path = 0
+request = function()
+  next_path = next_path % #paths + 1
+  return wrk.format("GET", paths[next_path])
+end

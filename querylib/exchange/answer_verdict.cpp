@@ -1,0 +1,100 @@
+#include "querylib/exchange/answer_verdict.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "querylib/exchange/evaluate_response.h"
+#include "querylib/exchange/thread_ansi_text.h"
+#include "querylib/json/json_reader.h"
+
+namespace querylib {
+namespace {
+
+constexpr std::size_t kMaxCountDigits = 20;
+
+// 0 for the characters of a class, 1 for every other byte: a line is checked by OR-ing
+// table entries, with one branch at its end instead of one a character.
+struct ByteClasses {
+  std::array<std::uint8_t, 256> not_hex{};
+  std::array<std::uint8_t, 256> not_decimal{};
+  constexpr ByteClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool decimal = c >= '0' && c <= '9';
+      const bool hex = decimal || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+      not_hex[c] = hex ? 0 : 1;
+      not_decimal[c] = decimal ? 0 : 1;
+    }
+  }
+};
+constexpr ByteClasses kClasses;
+
+std::uint8_t NotHex(std::string_view text) {
+  std::uint8_t bad = 0;
+  for (char c : text) bad |= kClasses.not_hex[static_cast<unsigned char>(c)];
+  return bad;
+}
+
+// Same digits in either case; both known to be hexadecimal of equal length, where setting
+// bit 5 turns upper-case letters into lower case and leaves digits as they are.
+bool SameHex(std::string_view a, std::string_view b) {
+  unsigned differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differ |= (a[i] | 0x20) ^ (b[i] | 0x20);
+  return differ == 0;
+}
+
+enum class LineMatch { kMalformed, kOther, kListed };
+
+// One line without its end: SUFFIX:COUNT.
+LineMatch MatchLine(std::string_view line, std::string_view suffix) {
+  if (line.size() < kRangeSuffixLength + 2 ||
+      line.size() > kRangeSuffixLength + 1 + kMaxCountDigits || line[kRangeSuffixLength] != ':') {
+    return LineMatch::kMalformed;
+  }
+  const std::string_view listed = line.substr(0, kRangeSuffixLength);
+  const std::string_view count = line.substr(kRangeSuffixLength + 1);
+  std::uint8_t bad = NotHex(listed);
+  bool above_zero = false;
+  for (char c : count) {
+    bad |= kClasses.not_decimal[static_cast<unsigned char>(c)];
+    above_zero |= c != '0';
+  }
+  if (bad) return LineMatch::kMalformed;
+  return above_zero && SameHex(listed, suffix) ? LineMatch::kListed : LineMatch::kOther;
+}
+
+}  // namespace
+
+std::int32_t DigestAnswerVerdict(std::string_view body) {
+  if (body.empty()) return 2;
+  const std::u16string text = FromThreadAnsi(body);
+  std::size_t consumed = 0;
+  auto parsed = ParseObject(text.data(), text.size(), consumed);
+  if (!parsed) return 1;
+  return EvaluateResponse(*parsed) ? 0 : 1;
+}
+
+std::int32_t RangeAnswerVerdict(std::string_view body, std::string_view suffix) {
+  if (suffix.size() != kRangeSuffixLength || NotHex(suffix)) return 2;
+  bool listed = false;
+  // Every line is checked, also after a match: a body that is malformed anywhere is not
+  // an answer.
+  while (!body.empty()) {
+    const std::size_t end = body.find('\n');
+    std::string_view line = body.substr(0, end);
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+    if (line.ends_with('\r') && end != std::string_view::npos) line.remove_suffix(1);
+    switch (MatchLine(line, suffix)) {
+      case LineMatch::kMalformed:
+        return 2;
+      case LineMatch::kListed:
+        listed = true;
+        break;
+      case LineMatch::kOther:
+        break;
+    }
+  }
+  return listed ? 1 : 0;
+}
+
+}  // namespace querylib

@@ -1,0 +1,263 @@
+// The range exchange against a scripted loopback server: the request on the wire, what
+// leaves the process, and the strict verdicts of every kind of answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "querylib/exchange/query_password.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/wide_text.h"
+
+namespace querylib {
+namespace {
+
+using testsupport::LoopbackHttpServer;
+using testsupport::ScriptedResponse;
+using testsupport::Wide;
+
+// MD5 of "password".
+constexpr char16_t kDigest[] = u"5f4dcc3b5aa765d61d8327deb882cf99";
+constexpr std::string_view kPrefix = "5F4DC";
+constexpr std::string_view kSuffix = "C3B5AA765D61D8327DEB882CF99";
+constexpr std::string_view kOther = "0000000000000000000000000AB";
+
+const QuerySettings kRange{QueryExchange::kRange, ""};
+
+std::string Line(std::string_view suffix, int count) {
+  return std::string(suffix) + ":" + std::to_string(count) + "\r\n";
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::int32_t RangeQuery(const LoopbackHttpServer& server, const char16_t* digest = kDigest) {
+  return RunPasswordQuery({u"0123456789abcdef-0", u"checkpass", digest}, Wide(server.address()),
+                          digest, kRange);
+}
+
+TEST(RangeExchangeTest, RequestOnTheWire) {
+  struct Case {
+    std::string server;  // "" for the host text
+    std::string target;
+  };
+  LoopbackHttpServer server(testsupport::Respond(200, Line(kSuffix, 3)));
+  const Case cases[] = {
+      {"", "/range/5F4DC"},
+      {"http://" + server.address(), "/range/5F4DC"},
+      {"http://" + server.address() + "/", "/range/5F4DC"},
+      {"http://" + server.address() + "/leaks/v1/", "/leaks/v1/range/5F4DC"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string address = Wide(c.server.empty() ? server.address() : c.server);
+    ASSERT_EQ(RunPasswordQuery({u"uid", u"checkpass", kDigest}, address, kDigest, kRange), 1);
+  }
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), std::size(cases));
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const auto& request = requests[i];
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, cases[i].target);
+    EXPECT_EQ(request.version, "HTTP/1.1");
+    EXPECT_EQ(request.Header("Host"), server.address());
+    EXPECT_EQ(request.Header("Accept"), "*/*");
+    EXPECT_EQ(request.Header("Add-Padding"), "true");
+    EXPECT_EQ(request.headers.size(), 3u);
+    EXPECT_EQ(request.body, "");
+  }
+}
+
+// A password's digest, the digest's last 27 digits and the identity never reach the wire;
+// the five-digit prefix is all that does.
+TEST(RangeExchangeTest, OnlyThePrefixLeavesTheProcess) {
+  struct Password {
+    std::string text;
+    std::u16string digest;
+  };
+  const Password passwords[] = {
+      {"password", u"5f4dcc3b5aa765d61d8327deb882cf99"},
+      {"correct horse battery staple", u"9cc2ae8a1ba7a93da39b46fc1019c481"},
+      {"123456", u"E10ADC3949BA59ABBE56E057F20F883E"},
+  };
+  LoopbackHttpServer server(testsupport::Respond(200, Line(kOther, 0) + Line(kOther, 2)));
+  const std::u16string uid = u"a1b2c3d4-e5f6-0718";
+  for (const Password& password : passwords) {
+    EXPECT_EQ(RunPasswordQuery({uid, u"checkpass", password.digest}, Wide(server.address()),
+                               password.digest.c_str(), kRange),
+              0);
+  }
+  const std::string wire = server.received();
+  ASSERT_FALSE(wire.empty());
+  const auto absent = [&](const std::string& secret) {
+    for (const std::string& form : {secret, Upper(secret), Lower(secret)}) {
+      EXPECT_EQ(wire.find(form), std::string::npos) << "on the wire: " << form;
+    }
+  };
+  for (const Password& password : passwords) {
+    const std::string digest = testsupport::Narrow(password.digest);
+    absent(password.text);
+    absent(digest);
+    absent(digest.substr(5));
+    // Not even a part of the suffix: its first eight digits.
+    absent(digest.substr(5, 8));
+    EXPECT_NE(wire.find("GET /range/" + Upper(digest.substr(0, 5)) + " "), std::string::npos);
+  }
+  absent(testsupport::Narrow(uid));
+  absent("checkpass");
+
+  // The same capture does see the digest of the other exchange.
+  LoopbackHttpServer digest_server(testsupport::Respond(200, "{}"));
+  RunPasswordQuery({uid, u"checkpass", kDigest}, Wide(digest_server.address()), kDigest,
+                   QuerySettings{});
+  EXPECT_NE(digest_server.received().find("5f4dcc3b5aa765d61d8327deb882cf99"), std::string::npos);
+}
+
+struct VerdictCase {
+  const char* name;
+  ScriptedResponse response;
+  std::int32_t verdict;
+};
+
+ScriptedResponse Answer(int status, std::string body) {
+  return testsupport::Respond(status, std::move(body));
+}
+
+std::vector<VerdictCase> VerdictCases() {
+  const std::string listed = Line(kOther, 1) + Line(kSuffix, 42) + Line(kOther, 0);
+  const std::string unlisted = Line(kOther, 1) + Line(kOther, 0);
+  std::vector<VerdictCase> cases = {
+      {"listed", Answer(200, listed), 1},
+      {"not listed", Answer(200, unlisted), 0},
+      {"empty range", Answer(200, ""), 0},
+      {"listed as padding only", Answer(200, Line(kSuffix, 0)), 0},
+      {"malformed body", Answer(200, listed + "oops\r\n"), 2},
+      {"a digest answer", Answer(200, "{\"data\":{\"info\":[{\"report\":{\"trust\":\"yes\"}}]}}"),
+       2},
+      {"404", Answer(404, ""), 2},
+      {"404 with a range body", Answer(404, unlisted), 2},
+      {"500", Answer(500, unlisted), 2},
+      {"204", Answer(204, ""), 2},
+      {"304", Answer(304, ""), 2},
+      {"answer over the size cap",
+       Answer(200,
+              [] {
+                std::string big;
+                while (big.size() <= (1u << 20)) big += Line(kOther, 0);
+                return big;
+              }()),
+       2},
+  };
+  ScriptedResponse redirect = Answer(302, listed);
+  redirect.headers = {{"Location", "/range/5F4DC"}};
+  cases.push_back({"redirect not followed", redirect, 2});
+
+  ScriptedResponse cut_short = Answer(200, unlisted);
+  cut_short.content_length_override = unlisted.size() + 40;
+  cases.push_back({"body cut short", cut_short, 2});
+
+  ScriptedResponse closed_at_once;
+  closed_at_once.cut_after_bytes = 0;
+  cases.push_back({"connection closed without an answer", closed_at_once, 2});
+
+  ScriptedResponse not_http;
+  not_http.raw = "garbage\r\n\r\n" + listed;
+  cases.push_back({"answer that is not HTTP", not_http, 2});
+
+  ScriptedResponse until_close = Answer(200, listed);
+  until_close.send_content_length = false;
+  cases.push_back({"body ended by closing", until_close, 1});
+
+  ScriptedResponse slow = Answer(200, listed);
+  slow.piece_size = 11;
+  slow.pause_between_pieces = std::chrono::milliseconds(5);
+  cases.push_back({"answer arriving slowly within the limit", slow, 1});
+
+  ScriptedResponse chunked;
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", unlisted.size());
+  chunked.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+                std::string(size) + "\r\n" + unlisted + "\r\n0\r\n\r\n";
+  cases.push_back({"chunked answer", chunked, 0});
+
+  ScriptedResponse chunked_cut = chunked;
+  chunked_cut.raw = chunked.raw->substr(0, chunked.raw->size() - 5);
+  cases.push_back({"chunked answer without its last chunk", chunked_cut, 2});
+  return cases;
+}
+
+TEST(RangeExchangeTest, VerdictOfEveryKindOfAnswer) {
+  for (const VerdictCase& c : VerdictCases()) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server(c.response);
+    EXPECT_EQ(RangeQuery(server), c.verdict);
+  }
+}
+
+// What arrived before a stall is never taken for a range: the time limit makes it 2.
+TEST(RangeExchangeTest, AnswerStalledAfterTheStatusLineGivesNoAnswer) {
+  const std::string unlisted = Line(kOther, 1);
+  ScriptedResponse stalled = Answer(200, unlisted);
+  stalled.content_length_override = unlisted.size() + 10;
+  stalled.stall_after_cut = true;
+  LoopbackHttpServer server(stalled);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RangeQuery(server), 2);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST(RangeExchangeTest, NothingIsSentForADigestOrSettingItCannotUse) {
+  LoopbackHttpServer server(Answer(200, ""));
+  const std::u16string address = Wide(server.address());
+  EXPECT_EQ(RunPasswordQuery({}, address, nullptr, kRange), -1);
+  for (const char16_t* digest :
+       {u"", u"5f4dc", u"5f4dcc3b5aa765d61d8327deb882cf9", u"5f4dcc3b5aa765d61d8327deb882cf990",
+        u"5f4dcc3b5aa765d61d8327deb882cfzz", u"\u00e4f4dcc3b5aa765d61d8327deb882cf99"}) {
+    EXPECT_EQ(RunPasswordQuery({}, address, digest, kRange), 2) << testsupport::Narrow(digest);
+  }
+  const QuerySettings unknown{QueryExchange::kUnknown, ""};
+  EXPECT_EQ(RunPasswordQuery({}, address, kDigest, unknown), 2);
+  EXPECT_EQ(RunPasswordQuery({}, u"ftp://" + address, kDigest, kRange), 2);
+  EXPECT_EQ(RunPasswordQuery({}, u"http://" + address + u"/?x", kDigest, kRange), 2);
+  EXPECT_EQ(server.connection_count(), 0u);
+}
+
+TEST(RangeExchangeTest, TheLibraryReadsItsSettingsFromTheEnvironment) {
+  LoopbackHttpServer server(Answer(200, Line(kSuffix, 1)));
+  const std::u16string address = Wide(server.address());
+  testsupport::ScopedEnvironment environment;
+  struct Case {
+    std::optional<std::string> value;
+    std::string method;  // "" when nothing may be sent
+  };
+  const Case cases[] = {
+      {"range", "GET"},       {"RANGE", "GET"}, {"digest", "POST"}, {"", "POST"},
+      {std::nullopt, "POST"}, {"ranges", ""},   {"range ", ""},     {"k-anonymity", ""},
+  };
+  for (const Case& c : cases) {
+    environment.Set("CHECKPASS_QUERY", c.value);
+    const std::size_t before = server.requests().size();
+    const std::int32_t verdict = RunPasswordQuery({}, address, kDigest);
+    const auto requests = server.requests();
+    if (c.method.empty()) {
+      EXPECT_EQ(verdict, 2) << *c.value;
+      EXPECT_EQ(requests.size(), before) << *c.value;
+    } else {
+      ASSERT_EQ(requests.size(), before + 1) << c.value.value_or("(unset)");
+      EXPECT_EQ(requests.back().method, c.method) << c.value.value_or("(unset)");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace querylib

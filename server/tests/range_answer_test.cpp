@@ -1,0 +1,99 @@
+// The pieces of range answers: prefixes, lines, padding and tags.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "digest.h"
+#include "range_answer.h"
+
+namespace checkpass::server {
+namespace {
+
+TEST(RangeAnswer, PrefixesAreFiveHexadecimalDigitsOfEitherCase) {
+  const std::pair<std::string_view, std::optional<std::uint32_t>> cases[] = {
+      {"00000", 0x00000},      {"FFFFF", 0xFFFFF},       {"fffff", 0xFFFFF},
+      {"aBc12", 0xABC12},      {"5F4DC", 0x5F4DC},       {"", std::nullopt},
+      {"5F4D", std::nullopt},  {"5F4DCC", std::nullopt}, {"5F4DG", std::nullopt},
+      {" 5F4D", std::nullopt}, {"5F4D ", std::nullopt},  {"+5F4D", std::nullopt},
+      {"0x5F4", std::nullopt},
+  };
+  for (const auto& [text, prefix] : cases) EXPECT_EQ(ParseRangePrefix(text), prefix) << text;
+  for (const std::uint32_t prefix : {0x00000u, 0x0000Au, 0x5F4DCu, 0xFFFFFu}) {
+    EXPECT_EQ(ParseRangePrefix(RangePrefixText(prefix)), prefix);
+  }
+  EXPECT_EQ(RangePrefixText(0xabcde), "ABCDE");
+  EXPECT_EQ(RangePrefixText(0x0000a), "0000A");
+}
+
+TEST(RangeAnswer, LinesAreTheLastTwentySevenDigitsInUpperCaseWithTheCount) {
+  const auto digest = [](std::string_view hex) { return *ParseHexDigest(hex); };
+  const RangeEntry entries[] = {
+      {digest("5f4dc00000000000000000000000000a"), 1},
+      {digest("5f4dcc3b5aa765d61d8327deb882cf99"), 4294967295u},
+      {digest("5F4DCFFFFFFFFFFFFFFFFFFFFFFFFFFF"), 10},
+  };
+  std::string body = "kept:";
+  AppendRangeLines(entries, body);
+  EXPECT_EQ(body,
+            "kept:00000000000000000000000000A:1\r\n"
+            "C3B5AA765D61D8327DEB882CF99:4294967295\r\n"
+            "FFFFFFFFFFFFFFFFFFFFFFFFFFF:10\r\n");
+  std::string empty;
+  AppendRangeLines({}, empty);
+  EXPECT_EQ(empty, "");
+}
+
+TEST(RangeAnswer, PaddingFillsToARandomLengthWithCountZeroLines) {
+  PaddingRandom random;
+  std::set<std::size_t> totals;
+  std::set<std::string> suffixes;
+  std::size_t padding_lines = 0;
+  for (const std::size_t listed : {0u, 1u, 799u, 999u, 1000u, 1500u}) {
+    for (int i = 0; i < 30; ++i) {
+      std::string body;
+      AppendRangePadding(listed, body, random);
+      ASSERT_EQ(body.size() % 31, 0u);
+      const std::size_t padding = body.size() / 31;
+      if (listed >= 1000) {
+        ASSERT_EQ(padding, 0u);
+        continue;
+      }
+      ASSERT_GE(listed + padding, 800u);
+      ASSERT_LE(listed + padding, 1000u);
+      if (listed == 0) totals.insert(padding);
+      padding_lines += padding;
+      for (std::size_t at = 0; at < body.size(); at += 31) {
+        const std::string line = body.substr(at, 31);
+        ASSERT_EQ(line.substr(27), ":0\r\n");
+        ASSERT_EQ(line.find_first_not_of("0123456789ABCDEF"), 27u) << line;
+        suffixes.insert(line.substr(0, 27));
+      }
+    }
+  }
+  // Lengths spread over the span, and suffixes that do not repeat.
+  EXPECT_GT(totals.size(), 15u);
+  EXPECT_GT(*totals.rbegin() - *totals.begin(), 100u);
+  EXPECT_GT(padding_lines, 50000u);
+  EXPECT_EQ(suffixes.size(), padding_lines);
+}
+
+TEST(RangeAnswer, TagsAreQuotedAndFollowTheEntries) {
+  const Md5Digest a = *ParseHexDigest(std::string_view("abcde0123456789abcdef0123456789a"));
+  const Md5Digest b = *ParseHexDigest(std::string_view("abcdeffffffffffffffffffffffffff0"));
+  const std::vector<RangeEntry> both{{a, 1}, {b, 2}};
+  const std::string tag = RangeEntityTag(0xABCDE, both);
+  EXPECT_EQ(tag.size(), 18u);
+  EXPECT_EQ(tag.front(), '"');
+  EXPECT_EQ(tag.back(), '"');
+  EXPECT_EQ(tag.substr(1, 16).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(RangeEntityTag(0xABCDE, both), tag);
+  const std::vector<RangeEntry> recounted{{a, 1}, {b, 3}};
+  const std::vector<RangeEntry> fewer{{a, 1}};
+  const std::set<std::string> tags{tag, RangeEntityTag(0xABCDE, recounted),
+                                   RangeEntityTag(0xABCDE, fewer), RangeEntityTag(0xABCDE, {}),
+                                   RangeEntityTag(0xABCDF, {})};
+  EXPECT_EQ(tags.size(), 5u);
+}
+
+}  // namespace
+}  // namespace checkpass::server

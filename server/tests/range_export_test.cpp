@@ -1,0 +1,134 @@
+// The static export of the range answers: one file a non-empty range, equal to the
+// service's unpadded answer, written beside the target and renamed into place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "leak_sources.h"
+#include "range_answer.h"
+#include "range_export.h"
+#include "request_handler.h"
+#include "test_support.h"
+
+namespace checkpass::server {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileText;
+
+// Nothing but the target itself (when it exists) in the folder: no partial tree beside it.
+void ExpectNothingBeside(const fs::path& parent, const std::string& keep) {
+  for (const auto& entry : fs::directory_iterator(parent)) {
+    EXPECT_EQ(entry.path().filename().string(), keep) << entry.path();
+  }
+}
+
+class RangeExportTest : public ::testing::Test {
+ protected:
+  RangeExportTest() {
+    std::mt19937_64 random(3);
+    std::string list = "password\nletmein\n";
+    // A crowded range, and many spread digests with counts.
+    for (int i = 0; i < 50; ++i) {
+      char digest[40];
+      std::snprintf(digest, sizeof digest, "C0FFE%027llx",
+                    static_cast<unsigned long long>(random()));
+      list += std::string(digest, 32) + "\n";
+    }
+    for (int i = 0; i < 3000; ++i) {
+      char digest[40];
+      std::snprintf(digest, sizeof digest, "%016llx%016llx:%d",
+                    static_cast<unsigned long long>(random()),
+                    static_cast<unsigned long long>(random()), 1 + i % 7);
+      list += std::string(digest) + "\n";
+    }
+    LeakSet leaks;
+    leaks.Add(ReadTextLeakLists({folder_.WriteFile("leaks.lst", list)}));
+    store_.Replace(std::make_shared<const LeakSet>(std::move(leaks)));
+    root_ = folder_.path() / "site";
+    fs::create_directory(root_);
+  }
+
+  testing::TemporaryFolder folder_;
+  LeakStore store_{LeakSet()};
+  fs::path root_;
+};
+
+TEST_F(RangeExportTest, EveryNonEmptyRangeIsAFileWithTheUnpaddedAnswer) {
+  const fs::path tree = root_ / "ranges";
+  const ExportSummary summary = ExportRanges(store_.Current(), tree.string());
+
+  const RequestHandler handler(store_, {});
+  const HeaderList no_headers;
+  std::uint64_t files = 0;
+  std::uint64_t lines = 0;
+  for (const auto& entry : fs::directory_iterator(tree / "range")) {
+    ASSERT_TRUE(entry.is_regular_file()) << entry.path();
+    const std::string name = entry.path().filename().string();
+    ASSERT_TRUE(ParseRangePrefix(name).has_value()) << name;
+    EXPECT_EQ(RangePrefixText(*ParseRangePrefix(name)), name);  // upper case
+    const std::string text = ReadFileText(entry.path());
+    const ServiceReply answer = handler.Handle({"GET", "/range/" + name, no_headers}, "");
+    ASSERT_EQ(text, answer.body) << name;
+    ASSERT_FALSE(text.empty()) << name;
+    ++files;
+    lines += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+  EXPECT_EQ(files, summary.ranges);
+  EXPECT_EQ(lines, summary.digests);
+  EXPECT_EQ(summary.digests, store_.Current().size());
+  EXPECT_EQ(ReadFileText(tree / "range" / "C0FFE").size(), 50u * 31);
+  // Only the range folder, readable by a web server's user.
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree), fs::directory_iterator()), 1);
+  EXPECT_NE(fs::status(tree).permissions() & fs::perms::others_exec, fs::perms::none);
+  ExpectNothingBeside(root_, "ranges");
+}
+
+TEST_F(RangeExportTest, AnEmptyFolderIsReplacedAndANameWithASlashIsTheFolder) {
+  const fs::path tree = root_ / "ranges";
+  fs::create_directory(tree);
+  EXPECT_GT(ExportRanges(store_.Current(), tree.string() + "/").ranges, 0u);
+  EXPECT_TRUE(fs::exists(tree / "range" / "C0FFE"));
+  ExpectNothingBeside(root_, "ranges");
+  // An empty list gives an empty range folder: every range is empty.
+  const fs::path empty = root_ / "empty";
+  EXPECT_EQ(ExportRanges(LeakSet(), empty.string()).ranges, 0u);
+  EXPECT_TRUE(fs::is_empty(empty / "range"));
+}
+
+TEST_F(RangeExportTest, RefusesAFolderWithFilesAndAnythingButAFolder) {
+  const fs::path used = root_ / "used";
+  fs::create_directory(used);
+  std::ofstream(used / "index.html") << "mine";
+  const fs::path file = root_ / "file";
+  std::ofstream(file) << "mine";
+  fs::create_directory_symlink(used, root_ / "link");
+  const std::pair<fs::path, std::string> cases[] = {
+      {used, "not empty"},
+      {file, "not a folder"},
+      {root_ / "link", "not a folder"},
+      {root_ / "missing" / "ranges", "beside"},
+  };
+  for (const auto& [target, reason] : cases) {
+    try {
+      ExportRanges(store_.Current(), target.string());
+      ADD_FAILURE() << "exported into " << target;
+    } catch (const ExportError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(target.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+  }
+  // What was there is untouched, and nothing was left beside it.
+  EXPECT_EQ(ReadFileText(used / "index.html"), "mine");
+  EXPECT_EQ(ReadFileText(file), "mine");
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace checkpass::server

@@ -2,6 +2,7 @@
 // siblings, children and window shapes), BeginPaint/EndPaint, and presenting what was
 // drawn.
 #include "gdi/surface.h"
+#include "window/message_trace.h"
 #include "window/window_state.h"
 
 namespace platform::window {
@@ -213,6 +214,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   if (!dc) return nullptr;
   paint->hdc = dc;
   paint->rcPaint = update.Bounds();
+  TracePaint(*w, paint->rcPaint);
   paint->fErase = FALSE;
   if (erase)
     paint->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;

@@ -1,4 +1,5 @@
 // Sending messages: window procedures, CallWindowProcW and the subclass chain.
+#include "window/message_trace.h"
 #include "window/window_state.h"
 
 namespace platform::window {
@@ -20,6 +21,7 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!w || !w->proc) return 0;
   ThreadQueue& queue = CurrentQueue();
   ++queue.send_depth;
+  TraceMessage(*w, message, queue.send_depth);
   LRESULT result = w->proc(hwnd, message, wparam, lparam);
   --queue.send_depth;
   return result;

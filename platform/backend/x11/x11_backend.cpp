@@ -15,6 +15,7 @@
 #include <win32/kernel.h>
 
 #include "backend/x11/create_x11.h"
+#include "backend/x11/event_trace.h"
 
 namespace platform::backend::x11 {
 
@@ -120,6 +121,7 @@ bool X11Backend::NextEvent(Event* event) {
       while (pending_.empty() && XPending(display_) > 0) {
         XEvent xevent;
         XNextEvent(display_, &xevent);
+        TraceXEvent(xevent);
         if (XFilterEvent(&xevent, None)) continue;
         Translate(xevent);
       }

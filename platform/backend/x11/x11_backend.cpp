@@ -147,6 +147,37 @@ void X11Backend::Wait(int wake_fd, int timeout_ms) {
   poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms);
 }
 
+namespace {
+
+// The cursor font's shape for each system cursor (the IDC_* numbers); the arrow for the rest.
+struct SystemCursorShape {
+  int id;
+  unsigned int shape;
+};
+constexpr SystemCursorShape kCursorShapes[] = {
+    {32513, XC_xterm},                // IDC_IBEAM
+    {32514, XC_watch},                // IDC_WAIT
+    {32515, XC_crosshair},            // IDC_CROSS
+    {32516, XC_sb_up_arrow},          // IDC_UPARROW
+    {32642, XC_bottom_right_corner},  // IDC_SIZENWSE
+    {32643, XC_bottom_left_corner},   // IDC_SIZENESW
+    {32644, XC_sb_h_double_arrow},    // IDC_SIZEWE
+    {32645, XC_sb_v_double_arrow},    // IDC_SIZENS
+    {32646, XC_fleur},                // IDC_SIZEALL
+    {32648, XC_X_cursor},             // IDC_NO
+    {32649, XC_hand2},                // IDC_HAND
+    {32650, XC_watch},                // IDC_APPSTARTING
+    {32651, XC_question_arrow},       // IDC_HELP
+};
+
+unsigned int FontCursorShape(int id) {
+  for (const SystemCursorShape& c : kCursorShapes)
+    if (c.id == id) return c.shape;
+  return XC_left_ptr;
+}
+
+}  // namespace
+
 Cursor X11Backend::CursorFor(int id) {
   auto it = cursors_.find(id);
   if (it != cursors_.end()) return it->second;
@@ -159,51 +190,7 @@ Cursor X11Backend::CursorFor(int id) {
     cursor = XCreatePixmapCursor(display_, pixmap, pixmap, &black, &black, 0, 0);
     XFreePixmap(display_, pixmap);
   } else {
-    unsigned int shape = XC_left_ptr;
-    switch (id) {
-      case 32513:
-        shape = XC_xterm;
-        break;  // IDC_IBEAM
-      case 32514:
-        shape = XC_watch;
-        break;  // IDC_WAIT
-      case 32515:
-        shape = XC_crosshair;
-        break;  // IDC_CROSS
-      case 32516:
-        shape = XC_sb_up_arrow;
-        break;  // IDC_UPARROW
-      case 32642:
-        shape = XC_bottom_right_corner;
-        break;  // IDC_SIZENWSE
-      case 32643:
-        shape = XC_bottom_left_corner;
-        break;  // IDC_SIZENESW
-      case 32644:
-        shape = XC_sb_h_double_arrow;
-        break;  // IDC_SIZEWE
-      case 32645:
-        shape = XC_sb_v_double_arrow;
-        break;  // IDC_SIZENS
-      case 32646:
-        shape = XC_fleur;
-        break;  // IDC_SIZEALL
-      case 32648:
-        shape = XC_X_cursor;
-        break;  // IDC_NO
-      case 32649:
-        shape = XC_hand2;
-        break;  // IDC_HAND
-      case 32650:
-        shape = XC_watch;
-        break;  // IDC_APPSTARTING
-      case 32651:
-        shape = XC_question_arrow;
-        break;  // IDC_HELP
-      default:
-        break;
-    }
-    cursor = XCreateFontCursor(display_, shape);
+    cursor = XCreateFontCursor(display_, FontCursorShape(id));
   }
   cursors_[id] = cursor;
   return cursor;

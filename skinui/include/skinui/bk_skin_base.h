@@ -2,6 +2,7 @@
 #pragma once
 
 #include <skinui/bk_object.h>
+#include <skinui/bk_state.h>
 
 class CBkSkinBase : public CBkObject {
  public:

@@ -4,14 +4,8 @@
 #include <string>
 
 #include <skinui/bk_object.h>
+#include <skinui/bk_state.h>
 #include <skinui/bk_style.h>
-
-// Element state bits.
-#define ELEM_HOVER 0x1
-#define ELEM_PUSHED 0x2
-#define ELEM_CHECKED 0x4
-#define ELEM_HIDDEN 0x8
-#define ELEM_DISABLED 0x10
 
 // Size-mode bits.
 #define SIZEMODE_WIDTH_FIXED 0x1

@@ -35,14 +35,14 @@ HRESULT CBkSkinButton::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
 }
 
 void CBkSkinButton::Draw(HDC dc, RECT rect, DWORD state) {
-  if (no_paint_ || (only_hover_ && !(state & 0x1))) return;
+  if (no_paint_ || (only_hover_ && !(state & ELEM_HOVER))) return;
   BkFillSolid(dc, rect, bg_);
-  if (!(state & 0x10)) {
+  if (!(state & ELEM_DISABLED)) {
     RECT gradient = rect;
     if (!no_border_) InflateRect(&gradient, -2, -2);
-    if (state & 0x2)
+    if (state & ELEM_PUSHED)
       BkGradientFill(dc, gradient, up_push_, down_push_, TRUE);
-    else if (state & 0x1)
+    else if (state & ELEM_HOVER)
       BkGradientFill(dc, gradient, up_hover_, down_hover_, TRUE);
     else
       BkGradientFill(dc, gradient, up_, down_, TRUE);

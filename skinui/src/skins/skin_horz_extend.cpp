@@ -24,11 +24,11 @@ void CBkSkinImgHorzExtend::Draw(HDC dc, RECT rect, DWORD state) {
   int index = 0;
   if (state == static_cast<DWORD>(-1)) {
     P = W;
-  } else if (state & 0x10) {
+  } else if (state & ELEM_DISABLED) {
     index = 3;
-  } else if (state & 0x2) {
+  } else if (state & ELEM_PUSHED) {
     index = 2;
-  } else if (state & 0x1) {
+  } else if (state & ELEM_HOVER) {
     index = 1;
   }
   if ((index + 1) * static_cast<long long>(P) > W) return;

@@ -21,7 +21,7 @@ INT32 Cloudscan::QueryPassword(LPCWSTR server, LPCWSTR digest, INT32 reserved) {
   try {
     return RunPasswordQuery(identity_, server ? server : u"", digest);
   } catch (const std::bad_alloc&) {
-    return 2;
+    return kVerdictNoAnswer;
   }
 }
 

@@ -65,17 +65,17 @@ LineMatch MatchLine(std::string_view line, std::string_view suffix) {
 
 }  // namespace
 
-std::int32_t DigestAnswerVerdict(std::string_view body) {
-  if (body.empty()) return 2;
+QueryVerdict DigestAnswerVerdict(std::string_view body) {
+  if (body.empty()) return kVerdictNoAnswer;
   const std::u16string text = FromThreadAnsi(body);
   std::size_t consumed = 0;
   auto parsed = ParseObject(text.data(), text.size(), consumed);
-  if (!parsed) return 1;
-  return EvaluateResponse(*parsed) ? 0 : 1;
+  if (!parsed) return kVerdictLeaked;
+  return EvaluateResponse(*parsed) ? kVerdictNotLeaked : kVerdictLeaked;
 }
 
-std::int32_t RangeAnswerVerdict(std::string_view body, std::string_view suffix) {
-  if (suffix.size() != kRangeSuffixLength || NotHex(suffix)) return 2;
+QueryVerdict RangeAnswerVerdict(std::string_view body, std::string_view suffix) {
+  if (suffix.size() != kRangeSuffixLength || NotHex(suffix)) return kVerdictNoAnswer;
   bool listed = false;
   // Every line is checked, also after a match: a body that is malformed anywhere is not
   // an answer.
@@ -86,7 +86,7 @@ std::int32_t RangeAnswerVerdict(std::string_view body, std::string_view suffix) 
     if (line.ends_with('\r') && end != std::string_view::npos) line.remove_suffix(1);
     switch (MatchLine(line, suffix)) {
       case LineMatch::kMalformed:
-        return 2;
+        return kVerdictNoAnswer;
       case LineMatch::kListed:
         listed = true;
         break;
@@ -94,7 +94,7 @@ std::int32_t RangeAnswerVerdict(std::string_view body, std::string_view suffix) 
         break;
     }
   }
-  return listed ? 1 : 0;
+  return listed ? kVerdictLeaked : kVerdictNotLeaked;
 }
 
 }  // namespace querylib

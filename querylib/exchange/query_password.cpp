@@ -20,7 +20,7 @@ TransferSecurity SecurityFor(const ServerLocation& location, const QuerySettings
   return security;
 }
 
-std::int32_t RunDigestQuery(const QueryIdentity& identity, const ServerLocation& location,
+QueryVerdict RunDigestQuery(const QueryIdentity& identity, const ServerLocation& location,
                             const char16_t* digest, const QuerySettings& settings) {
   const std::string body = ToThreadAnsi(QueryDocumentText(identity, digest));
   const std::string url = location.base + "/cloud2";
@@ -37,35 +37,35 @@ bool IsHexDigit(char16_t c) {
 
 // Only the first five digits leave the process, in upper case; the rest is matched
 // against the answer here.
-std::int32_t RunRangeQuery(const ServerLocation& location, std::u16string_view digest,
+QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view digest,
                            const QuerySettings& settings) {
-  if (digest.size() != kDigestLength) return 2;
+  if (digest.size() != kDigestLength) return kVerdictNoAnswer;
   std::string digits;
   for (char16_t c : digest) {
-    if (!IsHexDigit(c)) return 2;
+    if (!IsHexDigit(c)) return kVerdictNoAnswer;
     digits.push_back(static_cast<char>(c >= u'a' ? c - u'a' + u'A' : c));
   }
   const std::string_view prefix = std::string_view(digits).substr(0, kRangePrefixLength);
   const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
   const TransferResult result = GetRequest(location.base + "/range/" + std::string(prefix),
                                            "Add-Padding: true", SecurityFor(location, settings));
-  if (!result.complete || result.status != 200) return 2;
+  if (!result.complete || result.status != 200) return kVerdictNoAnswer;
   return RangeAnswerVerdict(result.body, suffix);
 }
 
 }  // namespace
 
-std::int32_t RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
+QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
                               const char16_t* digest, const QuerySettings& settings) {
-  if (!digest) return -1;
-  if (settings.exchange == QueryExchange::kUnknown) return 2;
+  if (!digest) return kVerdictBadArgument;
+  if (settings.exchange == QueryExchange::kUnknown) return kVerdictNoAnswer;
   const std::optional<ServerLocation> location = LocateServer(server);
-  if (!location) return 2;
+  if (!location) return kVerdictNoAnswer;
   if (settings.exchange == QueryExchange::kRange) return RunRangeQuery(*location, digest, settings);
   return RunDigestQuery(identity, *location, digest, settings);
 }
 
-std::int32_t RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
+QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
                               const char16_t* digest) {
   return RunPasswordQuery(identity, server, digest, ReadQuerySettings());
 }

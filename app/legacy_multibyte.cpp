@@ -44,7 +44,7 @@ std::string TrimMultibyte(const std::string& bytes) {
   size_t end = 0;
   size_t position = 0;
   while (position < bytes.size()) {
-    unsigned char byte = static_cast<unsigned char>(bytes[position]);
+    auto byte = static_cast<unsigned char>(bytes[position]);
     size_t width = 1;
     if (IsDBCSLeadByteEx(CP_THREAD_ACP, byte) && position + 1 < bytes.size()) width = 2;
     if (width == 2 || !IsMultibyteSpace(byte)) {

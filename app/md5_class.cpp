@@ -100,12 +100,12 @@ void CMD5Class::Final(BYTE digest[16]) {
   Update(padding_, padLength);
   Update(bits, 8);
 
-  for (int i = 0; i < 4; ++i) StoreLittleEndian(digest + 4 * i, state_[i]);
+  for (size_t i = 0; i < 4; ++i) StoreLittleEndian(digest + 4 * i, state_[i]);
 }
 
 void CMD5Class::Transform(const BYTE block[64]) {
   DWORD x[16];
-  for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
+  for (size_t i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
   DWORD a = state_[0], b = state_[1], c = state_[2], d = state_[3];
 
   // Round 1

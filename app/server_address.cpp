@@ -1,5 +1,6 @@
 #include "server_address.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -24,11 +25,9 @@ bool IsHostAndPort(std::string_view value) {
 bool IsServiceUrl(std::string_view value) {
   const auto starts_with_no_case = [&](std::string_view scheme) {
     if (value.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-      const char c = value[i];
-      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != scheme[i]) return false;
-    }
-    return true;
+    return std::equal(scheme.begin(), scheme.end(), value.begin(), [](char expected, char c) {
+      return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == expected;
+    });
   };
   return starts_with_no_case("http://") || starts_with_no_case("https://");
 }

@@ -31,11 +31,11 @@ struct CountingAllocator {
   template <typename U>
   CountingAllocator(const CountingAllocator<U>&) {}
   T* allocate(std::size_t n) {
-    g_allocated_bytes += n * sizeof(T);
+    g_allocated_bytes += n * sizeof(T);  // NOLINT(bugprone-sizeof-expression): T may be a pointer
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, std::size_t n) {
-    g_allocated_bytes -= n * sizeof(T);
+    g_allocated_bytes -= n * sizeof(T);  // NOLINT(bugprone-sizeof-expression): T may be a pointer
     std::allocator<T>().deallocate(p, n);
   }
   template <typename U>

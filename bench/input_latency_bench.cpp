@@ -46,7 +46,9 @@ struct Samples {
     return values.empty() ? 0 : values[values.size() / 2];
   }
   double Mean() const {
-    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+    return values.empty() ? 0
+                          : std::accumulate(values.begin(), values.end(), 0.0) /
+                                static_cast<double>(values.size());
   }
 };
 

@@ -46,6 +46,8 @@ struct Upload {
 std::size_t HandOut(char* buffer, std::size_t size, std::size_t count, void* user) {
   auto* upload = static_cast<Upload*>(user);
   const std::size_t take = std::min(size * count, upload->body->size() - upload->position);
+  // A body handed to libcurl in pieces, not a string.
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
   std::memcpy(buffer, upload->body->data() + upload->position, take);
   upload->position += take;
   return take;
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
   object->SetIdentity(kUid, kPid, kDigest);
 
   testsupport::LoopbackHttpServer server(
-      testsupport::Respond(200, "{\"data\":{\"info\":[{\"report\":{\"trust\":\"yes\"}}]}}"));
+      testsupport::Respond(200, R"({"data":{"info":[{"report":{"trust":"yes"}}]}})"));
   const std::string address = server.address();
   const std::u16string wide_address(address.begin(), address.end());
   const std::string url = "http://" + address + "/cloud2";

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 256; ++i) {
     Md5Digest other{};
     for (std::uint8_t& byte : other) byte = static_cast<std::uint8_t>(random());
-    queries.push_back(Wide(DigestToHex(i % 2 == 0 ? digests[i * 997] : other)));
+    queries.push_back(
+        Wide(DigestToHex(i % 2 == 0 ? digests[static_cast<size_t>(i) * 997] : other)));
   }
   LeakSet set;
   set.Add(DigestSet::FromDigests(std::move(digests)));

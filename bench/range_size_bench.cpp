@@ -38,7 +38,8 @@ struct Sizes {
     double total = 0;
     for (double value : values) total += value;
     std::printf("  %-44s min %7.0f  median %7.0f  max %7.0f  mean %9.1f\n", name, values.front(),
-                values[values.size() / 2], values.back(), total / values.size());
+                values[values.size() / 2], values.back(),
+                total / static_cast<double>(values.size()));
   }
 };
 

@@ -1,6 +1,6 @@
 // checkpass-server: the reference query service, and the builder of its binary index.
 #include <pthread.h>
-#include <signal.h>
+#include <csignal>
 
 #include <cstdio>
 #include <string_view>

@@ -123,7 +123,9 @@ QueryService::~QueryService() {
 
 void QueryService::Start() {
   if (daemon_ != nullptr) return;
-  context_.reset(new Context{RequestHandler(leaks_, options_.handler),
+  // An aggregate of members that cannot move: make_unique cannot brace-initialise it.
+  context_.reset(new Context{// NOLINT(modernize-make-unique)
+                             RequestHandler(leaks_, options_.handler),
                              RequestDeadlines(2 * std::chrono::seconds(options_.timeout_seconds))});
   const ListeningSocket socket = OpenListeningSocket(options_.listen, 512);
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD;

@@ -19,7 +19,7 @@
 namespace checkpass::server {
 
 struct RequestHandlerOptions {
-  std::size_t max_body_bytes = 64 * 1024;
+  std::size_t max_body_bytes = std::size_t{64} * 1024;
   // How long caches may keep range answers.
   unsigned max_age_seconds = 86400;
 };

@@ -30,7 +30,7 @@ class FakeForm final : public ICheckView {
   }
   void ShowRichMessage(const std::u16string& markup) override {
     message = markup;
-    log.push_back("message");
+    log.emplace_back("message");
   }
   bool IsElementChecked(UINT id) override { return id == kElementShowPassword && checked; }
   void FocusEditBox(UINT id) override { log.push_back("focus " + std::to_string(id)); }

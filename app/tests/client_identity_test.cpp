@@ -74,8 +74,8 @@ TEST_F(ClientIdentityTest, ShorterStoredTextIsReplacedByANewIdentity) {
   const std::string replaced[] = {
       "",
       "0123456789abcdefg",  // 17 characters
-      "\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81"
-      "\xE5\xAF\x86",                                   // 21 bytes, 7 characters
+      std::string("\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81"
+                  "\xE5\xAF\x86"),                      // 21 bytes, 7 characters
       std::string("abcde\0fghijklmnopqrstuvwxyz", 27),  // text ends at the sixth byte
       std::string(30, '\0'),
   };

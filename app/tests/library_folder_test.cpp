@@ -38,7 +38,7 @@ TEST(LibraryFolder, TheBuildTreeHoldsTheExecutableOrNot) {
 
 TEST(LibraryFolder, BuildTreeUsesTemplatesInstalledThePrivateModuleFolder) {
   TempHome home;
-  const fs::path root = home.Root();
+  const fs::path& root = home.Root();
   const std::optional<std::u16string> built =
       QueryLibraryFolderFor(u"/work/build/app/checkpass", u"/work/build");
   ASSERT_TRUE(built.has_value());

@@ -97,6 +97,7 @@ TEST(CMD5Class, SplittingTheMessageBetweenUpdatesGivesTheSameDigest) {
 
 TEST(CMD5Class, BytesAboveSevenBitsAreHashedAsUnsigned) {
   std::vector<BYTE> message;
+  message.reserve(256);
   for (int b = 0; b < 256; ++b) message.push_back(static_cast<BYTE>(255 - b));
   EXPECT_EQ(Md5Of(message), OracleMd5(message));
 }

@@ -12,13 +12,13 @@ namespace {
 class WideText : public ::testing::Test {
  protected:
   void SetUp() override {
-    locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    ASSERT_NE(locale_, static_cast<locale_t>(0)) << "the C.UTF-8 locale is missing";
+    locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    ASSERT_NE(locale_, static_cast<locale_t>(nullptr)) << "the C.UTF-8 locale is missing";
   }
   void TearDown() override {
-    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
+    if (locale_ != static_cast<locale_t>(nullptr)) freelocale(locale_);
   }
-  locale_t locale_ = static_cast<locale_t>(0);
+  locale_t locale_ = static_cast<locale_t>(nullptr);
 };
 
 TEST_F(WideText, SpacesAreTheCLibrarysPlusTheNoBreakSpace) {

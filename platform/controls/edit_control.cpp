@@ -25,7 +25,7 @@ void StartBlinking(EditState& edit) {
 }
 
 void SetStyleBit(HWND hwnd, DWORD bit, bool on) {
-  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   style = on ? (style | bit) : (style & ~bit);
   SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
 }

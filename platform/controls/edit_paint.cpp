@@ -156,7 +156,7 @@ size_t EditCharFromPos(EditState& edit, POINT client) {
   const LONG row = dy >= 0 ? dy / height : -((-dy + height - 1) / height);
   LONG line_number = static_cast<LONG>(edit.first_line) + row;
   line_number = std::clamp<LONG>(line_number, 0, static_cast<LONG>(EditLineCount(edit)) - 1);
-  const size_t line = static_cast<size_t>(line_number);
+  const auto line = static_cast<size_t>(line_number);
   const std::u16string shown = EditDisplayLine(edit, line);
   const int x = client.x - r.left + edit.scroll_x;
   MeasuringDC dc(edit);

@@ -22,7 +22,7 @@ BOOL WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;  // no scroll bar controls
   }
-  const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   const DWORD wanted = show ? (style | bits) : (style & ~bits);
   if (wanted == style) return TRUE;
   SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wanted));

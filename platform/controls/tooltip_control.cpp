@@ -216,10 +216,10 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
     state->hwnd = hwnd;
     AttachTooltip(hwnd, state.release());
     // Whatever style it is created with, a tooltip is a topmost popup.
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     SetWindowLongW(hwnd, GWL_STYLE,
                    static_cast<LONG>((style & ~(WS_CHILD | WS_CAPTION | WS_VISIBLE)) | WS_POPUP));
-    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
     SetWindowLongW(hwnd, GWL_EXSTYLE,
                    static_cast<LONG>(ex_style | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
     return DefWindowProcW(hwnd, message, wparam, lparam);

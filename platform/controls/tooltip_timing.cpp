@@ -74,7 +74,7 @@ TooltipTiming::Action TooltipTiming::Cancel() {
 
 int TooltipTiming::NextDeadline(std::uint32_t now) const {
   if (!waiting_ && !shown_) return -1;
-  const std::int32_t left = static_cast<std::int32_t>(due_ - now);
+  const auto left = static_cast<std::int32_t>(due_ - now);
   return left < 0 ? 0 : left;
 }
 

@@ -64,9 +64,10 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pi
       if (bits_per_pixel == 1)
         out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? kWhitePixel : kBlackPixel;
       else if (bits_per_pixel == 24)
-        out[x] = 0xFF000000u | (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+        out[x] = 0xFF000000u | (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) |
+                 row[3 * static_cast<size_t>(x)];
       else
-        std::memcpy(&out[x], row + 4 * x, 4);
+        std::memcpy(&out[x], row + 4 * static_cast<size_t>(x), 4);
     }
   }
   return handle;

@@ -63,7 +63,7 @@ bool BrushPixel(DeviceContext& dc, std::uint32_t& pixel) {
 // monochrome → colour: black takes the destination text colour, white its background).
 class SourceReader {
  public:
-  SourceReader(DeviceContext& src, DeviceContext& dst) : src_(src) {
+  SourceReader(DeviceContext& src, DeviceContext& dst) {
     to_mono_ = dst.monochrome && !src.monochrome;
     from_mono_ = src.monochrome && !dst.monochrome;
     src_bk_ = PixelFromColor(src.state.bk_color) & 0xFFFFFFu;
@@ -77,7 +77,6 @@ class SourceReader {
   }
 
  private:
-  DeviceContext& src_;
   bool to_mono_ = false;
   bool from_mono_ = false;
   std::uint32_t src_bk_ = 0, dst_text_ = 0, dst_bk_ = 0;

@@ -31,8 +31,8 @@ std::optional<DecodedImage> DecodeDib(const unsigned char* data, size_t size) {
   if (!data || size < 40) return std::nullopt;
   std::uint32_t header_size = Read32(data);
   if (header_size < 40 || header_size > size) return std::nullopt;
-  std::int32_t width = static_cast<std::int32_t>(Read32(data + 4));
-  std::int32_t height = static_cast<std::int32_t>(Read32(data + 8));
+  auto width = static_cast<std::int32_t>(Read32(data + 4));
+  auto height = static_cast<std::int32_t>(Read32(data + 8));
   int bits = Read16(data + 14);
   std::uint32_t compression = Read32(data + 16);
   std::uint32_t colors_used = Read32(data + 32);
@@ -50,11 +50,11 @@ std::optional<DecodedImage> DecodeDib(const unsigned char* data, size_t size) {
   if (compression == BI_BITFIELDS) {
     if (bits != 16 && bits != 32) return std::nullopt;
     if (header_size >= 52) {
-      for (int i = 0; i < 3; ++i) masks[i] = Read32(data + 40 + 4 * i);
+      for (size_t i = 0; i < 3; ++i) masks[i] = Read32(data + 40 + 4 * i);
       if (header_size >= 56) masks[3] = Read32(data + 52);
     } else {
       if (size < offset + 12) return std::nullopt;
-      for (int i = 0; i < 3; ++i) masks[i] = Read32(data + offset + 4 * i);
+      for (size_t i = 0; i < 3; ++i) masks[i] = Read32(data + offset + 4 * i);
       offset += 12;
     }
   } else if (bits == 16) {
@@ -100,16 +100,17 @@ std::optional<DecodedImage> DecodeDib(const unsigned char* data, size_t size) {
           break;
         }
         case 16: {
-          std::uint32_t v = Read16(row + 2 * x);
+          std::uint32_t v = Read16(row + 2 * static_cast<size_t>(x));
           pixel = 0xFF000000u | (Field(v, masks[0]) << 16) | (Field(v, masks[1]) << 8) |
                   Field(v, masks[2]);
           break;
         }
         case 24:
-          pixel = 0xFF000000u | (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+          pixel = 0xFF000000u | (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) |
+                  row[3 * static_cast<size_t>(x)];
           break;
         case 32: {
-          std::uint32_t v = Read32(row + 4 * x);
+          std::uint32_t v = Read32(row + 4 * static_cast<size_t>(x));
           if (compression == BI_RGB) {
             pixel = v;
           } else {
@@ -139,8 +140,8 @@ std::optional<DecodedImage> DecodeIconImage(const unsigned char* data, size_t si
   if (!data || size < 40) return std::nullopt;
   // The DIB's height counts the colour picture and the AND mask.
   std::vector<unsigned char> copy(data, data + size);
-  std::int32_t height = static_cast<std::int32_t>(Read32(data + 8));
-  std::int32_t width = static_cast<std::int32_t>(Read32(data + 4));
+  auto height = static_cast<std::int32_t>(Read32(data + 8));
+  auto width = static_cast<std::int32_t>(Read32(data + 4));
   if (height <= 0 || (height & 1) || width <= 0) return std::nullopt;
   std::int32_t half = height / 2;
   std::memcpy(copy.data() + 8, &half, 4);
@@ -151,7 +152,7 @@ std::optional<DecodedImage> DecodeIconImage(const unsigned char* data, size_t si
   std::uint32_t header_size = Read32(data);
   std::uint32_t colors_used = Read32(data + 32);
   size_t offset = header_size;
-  if (bits <= 8) offset += (colors_used ? colors_used : (1u << bits)) * 4;
+  if (bits <= 8) offset += static_cast<size_t>(colors_used ? colors_used : (1u << bits)) * 4;
   offset += ((static_cast<size_t>(width) * bits + 31) / 32) * 4 * static_cast<size_t>(half);
   size_t mask_stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
   bool has_mask = size >= offset + mask_stride * static_cast<size_t>(half);

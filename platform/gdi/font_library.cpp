@@ -232,7 +232,8 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   if (log.lfHeight > 0) font->descent = std::max(0, static_cast<int>(log.lfHeight) - font->ascent);
   font->internal_leading = std::max(0, font->height() - em);
   font->ave_char_width = os2 && os2->xAvgCharWidth > 0 ? Round(os2->xAvgCharWidth * scale) : 0;
-  font->max_char_width = Round((primary->bbox.xMax - primary->bbox.xMin) * scale);
+  font->max_char_width =
+      Round(static_cast<double>(primary->bbox.xMax - primary->bbox.xMin) * scale);
   font->line_thickness = std::max(1, Round(primary->underline_thickness * scale));
   font->underline_offset = std::max(1, Round(-primary->underline_position * scale));
   font->strike_offset = os2 && os2->yStrikeoutPosition > 0 ? Round(os2->yStrikeoutPosition * scale)

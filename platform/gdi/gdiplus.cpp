@@ -115,8 +115,6 @@ Graphics::Graphics(HDC dc) : dc_(dc) {
   if (!platform::gdi::FindDC(dc)) last_status_ = InvalidParameter;
 }
 
-Graphics::~Graphics() = default;
-
 Status Graphics::GetLastStatus() const {
   Status status = last_status_;
   last_status_ = Ok;

@@ -39,7 +39,7 @@ std::uint32_t AverageArea(const std::uint32_t* pixels, int width, int height, in
   for (int sy = sy0; sy < sy1; ++sy)
     for (int sx = sx0; sx < sx1; ++sx) {
       std::uint32_t p = pixels[static_cast<size_t>(sy) * width + sx];
-      unsigned pa = p >> 24;
+      const unsigned long long pa = p >> 24;
       a += pa;
       r += ((p >> 16) & 0xFF) * pa;
       g += ((p >> 8) & 0xFF) * pa;

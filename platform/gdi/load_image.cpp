@@ -64,12 +64,12 @@ std::optional<DecodedImage> IconFromIcoFile(const std::string& file, int cx, int
   int count = Read16(data + 4);
   if (count == 0 || file.size() < 6 + static_cast<size_t>(count) * 16) return std::nullopt;
   std::vector<IconEntryInfo> entries;
-  for (int i = 0; i < count; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     const unsigned char* e = data + 6 + 16 * i;
     entries.push_back({e[0] ? e[0] : 256, e[1] ? e[1] : 256, Read16(e + 6)});
   }
   int chosen = ChooseIconEntry(entries.data(), count, cx, cy);
-  const unsigned char* e = data + 6 + 16 * chosen;
+  const unsigned char* e = data + 6 + 16 * static_cast<size_t>(chosen);
   std::uint32_t size = Read32(e + 8), offset = Read32(e + 12);
   if (offset > file.size() || size > file.size() - offset) return std::nullopt;
   return DecodeIconImage(data + offset, size);
@@ -82,12 +82,12 @@ std::optional<DecodedImage> IconFromResource(HINSTANCE instance, LPCWSTR name, i
   int count = Read16(group->data + 4);
   if (count == 0 || group->size < 6 + static_cast<size_t>(count) * 14) return std::nullopt;
   std::vector<IconEntryInfo> entries;
-  for (int i = 0; i < count; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     const unsigned char* e = group->data + 6 + 14 * i;
     entries.push_back({e[0] ? e[0] : 256, e[1] ? e[1] : 256, Read16(e + 6)});
   }
   int chosen = ChooseIconEntry(entries.data(), count, cx, cy);
-  WORD id = Read16(group->data + 6 + 14 * chosen + 12);
+  WORD id = Read16(group->data + 6 + 14 * static_cast<size_t>(chosen) + 12);
   std::optional<Bytes> image = ResourceBytes(instance, MAKEINTRESOURCEW(id), RT_ICON);
   if (!image) return std::nullopt;
   return DecodeIconImage(image->data, image->size);

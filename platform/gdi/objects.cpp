@@ -24,7 +24,7 @@ LOGFONTW MakeLogFont(LONG height, LONG weight, const char16_t* face) {
 
 GdiTables& GdiTables::Get() {
   // Never destroyed: handles may be released by other tables' destructors at exit.
-  static GdiTables* tables = new GdiTables();
+  static auto* tables = new GdiTables();
   return *tables;
 }
 

@@ -10,7 +10,8 @@ namespace {
 constexpr int kSize = 32;
 
 struct Picture {
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kSize * kSize, 0);
+  std::vector<std::uint32_t> pixels =
+      std::vector<std::uint32_t>(static_cast<size_t>(kSize) * kSize, 0);
   void Set(int x, int y, std::uint32_t p) {
     if (x >= 0 && y >= 0 && x < kSize && y < kSize) pixels[static_cast<size_t>(y) * kSize + x] = p;
   }

@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
+#include <clocale>
 
 #include <cctype>
 #include <cerrno>
@@ -122,7 +122,7 @@ bool KeepsAscii(const std::string& name) {
   }
   char bytes[128];
   char units[256];
-  for (int c = 0; c < 128; ++c) {
+  for (size_t c = 0; c < 128; ++c) {
     bytes[c] = static_cast<char>(c);
     units[2 * c] = static_cast<char>(c);
     units[2 * c + 1] = 0;
@@ -132,7 +132,7 @@ bool KeepsAscii(const std::string& name) {
   };
   bool keeps = true;
   char out[512];
-  for (int c = 0; c < 128 && keeps; ++c) {
+  for (size_t c = 0; c < 128 && keeps; ++c) {
     std::size_t size = sizeof out;
     keeps = ConvertWhole(decode, bytes + c, 1, out, size) && same(out, size, units + 2 * c, 2);
     size = sizeof out;
@@ -213,7 +213,7 @@ class AnsiState {
 };
 
 AnsiState& State() {
-  static AnsiState* state = new AnsiState;  // outlives every static destructor
+  static auto* state = new AnsiState;  // outlives every static destructor
   return *state;
 }
 
@@ -225,8 +225,8 @@ Charset::~Charset() {
 }
 
 std::string CharsetOfLocale(const std::string& locale_name) {
-  locale_t locale = newlocale(LC_CTYPE_MASK, locale_name.c_str(), static_cast<locale_t>(0));
-  if (locale != static_cast<locale_t>(0)) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, locale_name.c_str(), static_cast<locale_t>(nullptr));
+  if (locale != static_cast<locale_t>(nullptr)) {
     std::string codeset = nl_langinfo_l(CODESET, locale);
     freelocale(locale);
     if (!codeset.empty() && IconvKnows(codeset)) return codeset;

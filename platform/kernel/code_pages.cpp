@@ -132,7 +132,7 @@ bool EncodeWithIconv(const platform::Charset& set, std::u16string_view input,
 std::string DefaultChar(const platform::Charset& set, LPCSTR caller_default) {
   if (!caller_default || !*caller_default) return "?";
   std::string value(1, caller_default[0]);
-  unsigned char first = static_cast<unsigned char>(caller_default[0]);
+  auto first = static_cast<unsigned char>(caller_default[0]);
   if (set.lead_bytes[first] && caller_default[1]) value += caller_default[1];
   return value;
 }
@@ -192,6 +192,8 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   int needed = static_cast<int>(out.size());
   if (cchWideChar == 0) return needed;
   if (needed > cchWideChar) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  // The terminator is in `out` when the input counted one, as on Win32.
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
   std::memcpy(lpWideCharStr, out.data(), out.size() * sizeof(char16_t));
   return needed;
 }
@@ -256,6 +258,8 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
   int needed = static_cast<int>(out.size());
   if (cbMultiByte == 0) return needed;
   if (needed > cbMultiByte) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  // The terminator is in `out` when the input counted one, as on Win32.
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
   std::memcpy(lpMultiByteStr, out.data(), out.size());
   return needed;
 }

@@ -28,7 +28,7 @@ struct GlobalBlocks {
 };
 
 GlobalBlocks& Blocks() {
-  static GlobalBlocks* blocks = new GlobalBlocks;  // outlives every static destructor
+  static auto* blocks = new GlobalBlocks;  // outlives every static destructor
   return *blocks;
 }
 
@@ -54,7 +54,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
   GlobalBlocks& all = Blocks();
   std::lock_guard<std::mutex> lock(all.mutex);
   bool moveable = uFlags & GMEM_MOVEABLE;
-  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(data);
+  auto value = reinterpret_cast<std::uintptr_t>(data);
   if (moveable) {
     value = all.next_moveable;
     all.next_moveable += 8;
@@ -92,7 +92,7 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
   // A fixed block's handle is its address: re-key it.
   Block moved = *block;
   all.blocks.erase(platform::HandleValue(hMem));
-  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(moved.data);
+  auto value = reinterpret_cast<std::uintptr_t>(moved.data);
   all.blocks[value] = moved;
   return platform::MakeHandle<HGLOBAL>(value);
 }

@@ -39,7 +39,7 @@ class LoadedLibraries {
 };
 
 LoadedLibraries& Libraries() {
-  static LoadedLibraries* libraries = new LoadedLibraries;  // outlives static destructors
+  static auto* libraries = new LoadedLibraries;  // outlives static destructors
   return *libraries;
 }
 

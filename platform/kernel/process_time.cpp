@@ -1,5 +1,5 @@
 // Version, thread and process ids, ticks and sleeping.
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 #include <cerrno>

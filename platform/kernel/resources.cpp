@@ -105,7 +105,7 @@ class ResourceTable {
 };
 
 ResourceTable& Table() {
-  static ResourceTable* table = new ResourceTable;  // outlives every static destructor
+  static auto* table = new ResourceTable;  // outlives every static destructor
   return *table;
 }
 

@@ -10,7 +10,7 @@ constexpr std::uintptr_t kHandleStep = 0x10000;
 }  // namespace
 
 SystemModules& SystemModules::Get() {
-  static SystemModules* registry = new SystemModules;  // outlives every static destructor
+  static auto* registry = new SystemModules;  // outlives every static destructor
   return *registry;
 }
 
@@ -27,7 +27,7 @@ void SystemModules::Add(std::u16string_view module, std::string_view function, F
   std::u16string key = Key(module);
   auto it = modules_.find(key);
   if (it == modules_.end()) {
-    HMODULE handle = MakeHandle<HMODULE>(kFirstHandle + kHandleStep * modules_.size());
+    auto handle = MakeHandle<HMODULE>(kFirstHandle + kHandleStep * modules_.size());
     it = modules_.emplace(key, Module{std::u16string(module), handle, {}}).first;
   }
   it->second.exports[std::string(function)] = address;

@@ -41,7 +41,7 @@ std::u16string Utf8ToUtf16(std::string_view in, bool* had_invalid) {
   bool invalid = false;
   std::size_t i = 0;
   while (i < in.size()) {
-    unsigned char b = static_cast<unsigned char>(in[i]);
+    auto b = static_cast<unsigned char>(in[i]);
     if (b < 0x80) {
       out += static_cast<char16_t>(b);
       ++i;

@@ -25,7 +25,7 @@ LRESULT GetText(const Window& w, WPARAM capacity, LPWSTR buffer) {
 
 HBRUSH ClassBrush(const Window& w) {
   HBRUSH brush = w.window_class->background;
-  const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(brush);
+  const auto value = reinterpret_cast<ULONG_PTR>(brush);
   if (value > 0 && value <= COLOR_GRADIENTINACTIVECAPTION + 1)
     return GetSysColorBrush(static_cast<int>(value - 1));
   return brush;
@@ -137,7 +137,7 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   if (!w) return FALSE;
   if (w->parent && Send(w->parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
   if ((w = Find(hwnd)) == nullptr) return FALSE;
-  const SHORT hit = static_cast<SHORT>(LOWORD(lparam));
+  const auto hit = static_cast<SHORT>(LOWORD(lparam));
   if (hit == HTCLIENT) {
     if (w->window_class->cursor) SetCursor(w->window_class->cursor);
     return w->window_class->cursor ? TRUE : FALSE;
@@ -237,7 +237,7 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
     case WM_SETICON: {
-      HICON icon = reinterpret_cast<HICON>(lparam);
+      auto icon = reinterpret_cast<HICON>(lparam);
       HICON old;
       if (wparam == ICON_BIG) {
         old = w->icon_big;

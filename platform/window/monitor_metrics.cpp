@@ -133,7 +133,6 @@ int WINAPI GetSystemMetrics(int index) {
       return 27;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
-      return 4;
     case SM_CXDRAG:
     case SM_CYDRAG:
       return 4;

@@ -129,7 +129,8 @@ constexpr char16_t EscapeLetter(char16_t unit) {
 // EscapeLetter of every unit below 0x80 (no unit above has one), looked up in the loop.
 constexpr auto kEscapeLetters = [] {
   std::array<char16_t, 0x80> letters{};
-  for (char16_t unit = 0; unit < letters.size(); ++unit) letters[unit] = EscapeLetter(unit);
+  for (size_t unit = 0; unit < letters.size(); ++unit)
+    letters[unit] = EscapeLetter(static_cast<char16_t>(unit));
   return letters;
 }();
 

@@ -16,7 +16,7 @@ TEST(DigestAnswerVerdict, ReadsTrustAndFoldsUnusableBodies) {
       {AnswerWithTrust("\"yes\""), 0},
       {AnswerWithTrust("\"no\""), 1},
       {AnswerWithTrust("1"), 1},
-      {"{\"data\":{\"info\":[]}}", 1},
+      {R"({"data":{"info":[]}})", 1},
       {"not json", 1},
       {std::string(1, '\0') + AnswerWithTrust("\"yes\""), 1},
       {"", 2},

@@ -8,7 +8,7 @@ namespace querylib_test {
 
 // {"data":{"info":[{"report":{"trust":<trust_json>}}]}}
 inline std::string AnswerWithTrust(const std::string& trust_json) {
-  return "{\"data\":{\"info\":[{\"report\":{\"trust\":" + trust_json + "}}]}}";
+  return R"({"data":{"info":[{"report":{"trust":)" + trust_json + "}}]}}";
 }
 
 inline std::string ExpectedRequestBody(const std::string& uid, const std::string& pid,

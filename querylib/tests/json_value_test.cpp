@@ -152,7 +152,7 @@ TEST(JsonValueTest, CloneIsDeep) {
   EXPECT_EQ(original.GetObject()->Find(u"list")->GetArray()->size(), 1u);
   EXPECT_EQ(copy->GetObject()->Find(u"list")->GetArray()->size(), 2u);
 
-  for (JsonValue scalar : {JsonValue(), JsonValue::MakeBool(true)}) {
+  for (const JsonValue& scalar : {JsonValue(), JsonValue::MakeBool(true)}) {
     auto scalar_copy = Clone(scalar);
     EXPECT_EQ(scalar_copy->type(), scalar.type());
     EXPECT_EQ(scalar_copy->GetBool(), scalar.GetBool());

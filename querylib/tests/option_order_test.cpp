@@ -36,10 +36,12 @@ extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     g_recorded.push_back(option);
   }
   va_list arguments;
-  va_start(arguments, option);
+  // The signature is libcurl's: its last named parameter is an enumeration.
+  va_start(arguments, option);  // NOLINT(clang-diagnostic-varargs)
   CURLcode result;
   // The option's number says the kind of its value.
-  if (option < CURLOPTTYPE_OBJECTPOINT) {
+  // curl_off_t and long are one type on this platform, not on every one.
+  if (option < CURLOPTTYPE_OBJECTPOINT) {  // NOLINT(bugprone-branch-clone)
     result = real(handle, option, va_arg(arguments, long));
   } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {
     result = real(handle, option, va_arg(arguments, curl_off_t));

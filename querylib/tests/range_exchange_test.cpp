@@ -22,7 +22,6 @@ using testsupport::Wide;
 
 // MD5 of "password".
 constexpr char16_t kDigest[] = u"5f4dcc3b5aa765d61d8327deb882cf99";
-constexpr std::string_view kPrefix = "5F4DC";
 constexpr std::string_view kSuffix = "C3B5AA765D61D8327DEB882CF99";
 constexpr std::string_view kOther = "0000000000000000000000000AB";
 
@@ -142,8 +141,7 @@ std::vector<VerdictCase> VerdictCases() {
       {"empty range", Answer(200, ""), 0},
       {"listed as padding only", Answer(200, Line(kSuffix, 0)), 0},
       {"malformed body", Answer(200, listed + "oops\r\n"), 2},
-      {"a digest answer", Answer(200, "{\"data\":{\"info\":[{\"report\":{\"trust\":\"yes\"}}]}}"),
-       2},
+      {"a digest answer", Answer(200, R"({"data":{"info":[{"report":{"trust":"yes"}}]}})"), 2},
       {"404", Answer(404, ""), 2},
       {"404 with a range body", Answer(404, unlisted), 2},
       {"500", Answer(500, unlisted), 2},

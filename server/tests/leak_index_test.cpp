@@ -197,9 +197,9 @@ TEST_F(LeakIndexTest, RefusesTheOlderLayoutAskingForARebuild) {
 TEST_F(LeakIndexTest, DigestsOutOfOrderAreNoCrash) {
   std::string bytes = ReadBytes(index_path_);
   const std::size_t count = from_list_.size();
+  char* digests = bytes.data() + 64;
   for (std::size_t i = 0; i < count / 2; ++i) {
-    std::swap_ranges(bytes.begin() + 64 + 16 * i, bytes.begin() + 64 + 16 * (i + 1),
-                     bytes.begin() + 64 + 16 * (count - 1 - i));
+    std::swap_ranges(digests + 16 * i, digests + 16 * (i + 1), digests + 16 * (count - 1 - i));
   }
   const DigestSet loaded = LoadLeakIndex(folder_.WriteFile("reversed.idx", bytes));
   ASSERT_EQ(loaded.size(), count);
@@ -233,11 +233,11 @@ TEST_F(LeakIndexTest, RefusesTruncatedOrCorruptFilesClearly) {
       {"wrong magic", with_byte(0, 'X'), "magic"},
       {"later version", with_byte(8, 4), "version 4"},
       {"version zero", with_byte(8, 0), "version 0"},
-      {"count changed", with_byte(16, good[16] ^ 1), "checksum"},
-      {"flags changed", with_byte(24, good[24] ^ 1), "checksum"},
+      {"count changed", with_byte(16, static_cast<char>(good[16] ^ 1)), "checksum"},
+      {"flags changed", with_byte(24, static_cast<char>(good[24] ^ 1)), "checksum"},
       {"reserved word changed", with_byte(12, 1), "checksum"},
       {"reserved bytes changed", with_byte(40, 1), "checksum"},
-      {"checksum changed", with_byte(60, good[60] ^ 1), "checksum"},
+      {"checksum changed", with_byte(60, static_cast<char>(good[60] ^ 1)), "checksum"},
       {"count too high", WithSealedField(good, 16, count + 1), "truncated"},
       {"count too low", WithSealedField(good, 16, count - 1), "does not match"},
       {"count huge", WithSealedField(good, 16, ~std::uint64_t{0}), "truncated"},

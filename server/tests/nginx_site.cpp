@@ -1,7 +1,7 @@
 #include "nginx_site.h"
 
 #include <netinet/in.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 

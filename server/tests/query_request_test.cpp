@@ -16,7 +16,8 @@ TEST(ReadQueryDigest, ReadsTheDigestOfWellFormedRequests) {
       QueryBody("5F4DCC3B5AA765D61D8327DEB882CF99"),
       R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99"}]}})",
       // Only the first element counts; other members are ignored.
-      R"({"x":1,"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99","y":null},)"
+      // One document over two lines.
+      R"({"x":1,"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99","y":null},)"  // NOLINT(bugprone-suspicious-missing-comma)
       R"({"md5":"zz"}],"type":"password"}})",
       // The digest written with escapes is still the digest.
       R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf\u0039\u0039"}]}})",

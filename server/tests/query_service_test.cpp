@@ -169,7 +169,7 @@ TEST_F(QueryServiceTest, RefusesBadRequestsAndKeepsServing) {
     return r;
   };
   // Padding after the object is ignored by the reader, so the limit itself is a good body.
-  const std::string at_limit = good + std::string(64 * 1024 - good.size(), ' ');
+  const std::string at_limit = good + std::string(std::size_t{64} * 1024 - good.size(), ' ');
   struct Case {
     std::string name;
     HttpRequest request;

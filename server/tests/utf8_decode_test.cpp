@@ -8,7 +8,7 @@ namespace {
 TEST(DecodeUtf8, DecodesWellFormedText) {
   const std::pair<std::string_view, std::u16string> cases[] = {
       {"", u""},
-      {"{\"md5\":\"ab\"}", u"{\"md5\":\"ab\"}"},
+      {R"({"md5":"ab"})", u"{\"md5\":\"ab\"}"},
       {"\xc3\xa9", u"\u00e9"},
       {"\xe5\xaf\x86\xe7\xa0\x81", u"\u5bc6\u7801"},
       {"\xf0\x9f\x98\x80", u"\U0001F600"},  // a surrogate pair

@@ -19,7 +19,7 @@ void LoadStripSkins() {
 
 TEST(CBkImageWnd, MeasuresAsItsSkinAndDrawsItsSubImage) {
   LoadStripSkins();
-  auto image = LoadElement("<img skin=\"strip\" sub=\"2\" pos=\"3,1\">ignored text</img>");
+  auto image = LoadElement(R"(<img skin="strip" sub="2" pos="3,1">ignored text</img>)");
   ASSERT_NE(image, nullptr);
   Place(*image, 3, 1, 50, 50);
   EXPECT_EQ(Width(image->GetRect()), 4);
@@ -29,7 +29,7 @@ TEST(CBkImageWnd, MeasuresAsItsSkinAndDrawsItsSubImage) {
   EXPECT_EQ(canvas.Rgb(3, 1), fixture::StripPixel(8, 0));
   EXPECT_EQ(canvas.Rgb(2, 1), 0x010203u);
 
-  auto unknown = LoadElement("<img skin=\"nosuch\" pos=\"0,0\"/>");
+  auto unknown = LoadElement(R"(<img skin="nosuch" pos="0,0"/>)");
   EXPECT_EQ(static_cast<CBkImageWnd*>(unknown.get())->GetSkin(), nullptr);
   EXPECT_EQ(static_cast<CBkImageWnd*>(unknown.get())->GetSubImage(), -1);
 }
@@ -54,7 +54,7 @@ TEST(CBkImageBtnWnd, PictureFollowsTheState) {
       {"g", 0, 0},
   };
   for (const PictureCase& c : cases) {
-    auto element = LoadElement(std::string("<imgbtn skin=\"strip\" group=\"") + c.group + "\"/>");
+    auto element = LoadElement(std::string(R"(<imgbtn skin="strip" group=")") + c.group + "\"/>");
     auto* button = static_cast<CBkImageBtnWnd*>(element.get());
     button->ChangeState(c.state, 0);
     EXPECT_EQ(button->PictureForState(), c.picture) << c.group << " " << c.state;
@@ -63,7 +63,7 @@ TEST(CBkImageBtnWnd, PictureFollowsTheState) {
 
 TEST(CBkImageBtnWnd, DrawsThePictureOfItsStateAndDisabledShowsNothing) {
   LoadStripSkins();
-  auto element = LoadElement("<imgbtn skin=\"strip\" pos=\"0,0\"/>");
+  auto element = LoadElement(R"(<imgbtn skin="strip" pos="0,0"/>)");
   Place(*element, 0, 0, 20, 20);
   EXPECT_EQ(Width(element->GetRect()), 4);
   element->ChangeState(ELEM_HOVER, 0);
@@ -79,7 +79,7 @@ TEST(CBkImageBtnWnd, DrawsThePictureOfItsStateAndDisabledShowsNothing) {
 
 TEST(CBkWindow, BaseMessagesAndTheCursor) {
   ASSERT_TRUE(BkStylePool::LoadXmlText("<style><class name=\"h\" cursor=\"hand\"/></style>"));
-  auto element = LoadElement("<link class=\"h\" tip=\"tip\" href=\"x\">link</link>");
+  auto element = LoadElement(R"(<link class="h" tip="tip" href="x">link</link>)");
   EXPECT_EQ(element->SendElementMessage(WM_CREATE), 1);
   EXPECT_FALSE(element->HasDynamicTip());
   EXPECT_EQ(std::u16string(element->GetText()), u"link");
@@ -95,7 +95,7 @@ TEST(CBkWindow, BaseMessagesAndTheCursor) {
 }
 
 TEST(CBkIconWnd, LoadsTheProgramIconAtItsSize) {
-  auto element = LoadElement("<icon src=\"100\" pos=\"5,7\"/>");
+  auto element = LoadElement(R"(<icon src="100" pos="5,7"/>)");
   auto* icon = static_cast<CBkIconWnd*>(element.get());
   ASSERT_NE(icon->GetIcon(), nullptr);
   Place(*icon, 5, 7, 100, 100);
@@ -108,9 +108,9 @@ TEST(CBkIconWnd, LoadsTheProgramIconAtItsSize) {
   EXPECT_EQ(canvas.Rgb(4, 15), 0x010203u);
   EXPECT_EQ(canvas.Rgb(13, 23), 0x010203u);
 
-  auto big = LoadElement("<icon src=\"100\" size=\"32\" pos=\"0,0\"/>");
+  auto big = LoadElement(R"(<icon src="100" size="32" pos="0,0"/>)");
   EXPECT_EQ(Measure(*big).cx, 32);
-  auto none = LoadElement("<icon src=\"abc\" pos=\"0,0\"/>");
+  auto none = LoadElement(R"(<icon src="abc" pos="0,0"/>)");
   EXPECT_EQ(static_cast<CBkIconWnd*>(none.get())->GetIcon(), nullptr);
   TestCanvas blank(20, 20, RGB(1, 2, 3));
   Place(*none, 0, 0, 20, 20);
@@ -119,7 +119,7 @@ TEST(CBkIconWnd, LoadsTheProgramIconAtItsSize) {
 }
 
 TEST(CBkIconWnd, ChangingTheSourceAtRunTimeReloadsBeforePainting) {
-  auto element = LoadElement("<icon src=\"100\" pos=\"0,0\"/>");
+  auto element = LoadElement(R"(<icon src="100" pos="0,0"/>)");
   auto* icon = static_cast<CBkIconWnd*>(element.get());
   ASSERT_NE(icon->GetIcon(), nullptr);
   icon->ApplyAttribute("src", "none", FALSE);

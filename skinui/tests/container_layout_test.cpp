@@ -41,7 +41,7 @@ TEST(CBkDialog, PlacesChildrenInsideItsMarginsByTheirOwnPositions) {
 }
 
 TEST(CBkDialog, ChangingPosAtRunTimePlacesTheChildAgain) {
-  auto dialog = LoadDialog("<dlg><text id=\"1\" pos=\"1,1,5,5\"/></dlg>");
+  auto dialog = LoadDialog(R"(<dlg><text id="1" pos="1,1,5,5"/></dlg>)");
   Place(*dialog, 10, 10, 100, 100);
   CBkWindow* child = dialog->FindChildById(1);
   EXPECT_EQ(child->GetRect().left, 11);
@@ -115,7 +115,7 @@ TEST(CBkPanel, FloatingChildWinsOverALaterNonFloatingOne) {
 }
 
 TEST(CBkPanel, OnlyDrawChildAnswersEveryInnerPointItself) {
-  auto dialog = HitTestLayout("<text id=\"1\" pos=\"0,0,50,50\"/>", "onlydrawchild=\"1\"");
+  auto dialog = HitTestLayout(R"(<text id="1" pos="0,0,50,50"/>)", "onlydrawchild=\"1\"");
   EXPECT_EQ(dialog->HitTest(POINT{10, 10}), dialog->GetHandle());
   EXPECT_EQ(dialog->HitTest(POINT{100, 10}), 0u);
 }
@@ -151,8 +151,8 @@ class AdoptingDialog : public CBkDialog {
 
 TEST(CBkPanel, ForwardsMouseMovesToVisibleChildrenUnderThePoint) {
   AdoptingDialog dialog;
-  MouseRecorder* transparent = dialog.Adopt("<text pos=\"0,0,50,50\" transparent=\"1\"/>");
-  MouseRecorder* hidden = dialog.Adopt("<text pos=\"40,40,60,60\" show=\"0\"/>");
+  MouseRecorder* transparent = dialog.Adopt(R"(<text pos="0,0,50,50" transparent="1"/>)");
+  MouseRecorder* hidden = dialog.Adopt(R"(<text pos="40,40,60,60" show="0"/>)");
   MouseRecorder* elsewhere = dialog.Adopt("<text pos=\"60,60,90,90\"/>");
   MouseRecorder* overlapping = dialog.Adopt("<text pos=\"44,44,46,46\"/>");
   Place(dialog, 0, 0, 100, 100);

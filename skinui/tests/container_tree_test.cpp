@@ -57,7 +57,7 @@ TEST(CBkPanel, LoadChildrenReplacesTheWholeSubtree) {
 }
 
 TEST(CBkPanel, OnlyDrawChildIsAPanelAttribute) {
-  auto dialog = LoadDialog("<dlg onlydrawchild=\"1\" crbg=\"FFFFFF\"/>");
+  auto dialog = LoadDialog(R"(<dlg onlydrawchild="1" crbg="FFFFFF"/>)");
   EXPECT_EQ(dialog->GetOnlyDrawChild(), 1);
   EXPECT_EQ(dialog->ApplyAttribute("onlydrawchildren", "1", TRUE), E_FAIL);
   EXPECT_EQ(LoadElement("<text/>")->ApplyAttribute("onlydrawchild", "1", TRUE), E_FAIL);
@@ -89,7 +89,7 @@ TEST(CBkPanel, ShowWindowHidesTheContainerAndSetHostWindowReachesEveryElement) {
 }
 
 TEST(CBkPanel, DestroyDeletesTheWholeSubtree) {
-  auto dialog = LoadDialog("<dlg><dlg><text id=\"3\"/></dlg><text id=\"4\"/></dlg>");
+  auto dialog = LoadDialog(R"(<dlg><dlg><text id="3"/></dlg><text id="4"/></dlg>)");
   const UINT deep = dialog->FindChildById(3)->GetHandle();
   const UINT inner = dialog->GetChild(0)->GetHandle();
   dialog->SendElementMessage(WM_DESTROY);
@@ -112,7 +112,7 @@ int TreeDepth(CBkWindow* element) {
 TEST(CBkPanel, DeeplyNestedLayoutsStopAtTheDepthLimit) {
   std::string xml;
   const int levels = 100000;
-  for (int i = 0; i < levels; ++i) xml += "<dlg pos=\"1,1,-1,-1\" crbg=\"FFFFFF\">";
+  for (int i = 0; i < levels; ++i) xml += R"(<dlg pos="1,1,-1,-1" crbg="FFFFFF">)";
   for (int i = 0; i < levels; ++i) xml += "</dlg>";
   auto root = LoadDialog(xml);
   ASSERT_NE(root, nullptr);

@@ -99,8 +99,8 @@ TEST(DialogViewLayout, ReadsTheLayerAttributesIntoTheDialogStyles) {
   const Case cases[] = {
       {"<layer/>", WS_POPUP | WS_SYSMENU, WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, FALSE},
       {"<layer resize=\"1\"/>", WS_POPUP | WS_SYSMENU | 0x70000, 0x300, TRUE},
-      {"<layer appwin=\"1\" noborder=\"1\"/>", WS_POPUP | WS_SYSMENU, 0x40000 | 0x88, FALSE},
-      {"<layer noborder=\"0\" resize=\"0\"/>", WS_POPUP | WS_SYSMENU, 0x300, FALSE},
+      {R"(<layer appwin="1" noborder="1"/>)", WS_POPUP | WS_SYSMENU, 0x40000 | 0x88, FALSE},
+      {R"(<layer noborder="0" resize="0"/>)", WS_POPUP | WS_SYSMENU, 0x300, FALSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layer);
@@ -253,7 +253,7 @@ TEST_F(DialogView, PlacesHeaderFooterAndBodyInTheClientArea) {
 }
 
 TEST_F(DialogView, BodyReachesTheBottomWithoutAFooter) {
-  Open("<layer><header height=\"20\" crbg=\"FF0000\"/><body crbg=\"00FF00\"/></layer>");
+  Open(R"(<layer><header height="20" crbg="FF0000"/><body crbg="00FF00"/></layer>)");
   EXPECT_EQ(view_.Body().GetRect().top, 20);
   EXPECT_EQ(view_.Body().GetRect().bottom, 200);
   EXPECT_FALSE(view_.HasFooter());
@@ -550,7 +550,7 @@ TEST_F(DialogView, HostedControlsOfALayoutReadIntoARunningViewTakeTheirAttribute
     EXPECT_TRUE(IsWindowVisible(control));
   }
   HWND edit = GetDlgItem(view_.m_hWnd, 1005);
-  const DWORD style = static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE));
   EXPECT_EQ(style & (ES_PASSWORD | ES_MULTILINE), static_cast<DWORD>(ES_PASSWORD | ES_MULTILINE));
   EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 4);
 }

@@ -52,15 +52,15 @@ TEST(ElementConfig, ClassReplacesTheWholeStyleWhereItStands) {
   ASSERT_TRUE(
       BkStylePool::LoadXmlText("<style><class name=\"c\" crtext=\"111111\" crbg=\"222222\" "
                                "margin=\"3\" skin=\"k\"/></style>"));
-  auto before = LoadElement("<text crtext=\"FF0000\" id=\"5\" class=\"c\"/>");
+  auto before = LoadElement(R"(<text crtext="FF0000" id="5" class="c"/>)");
   EXPECT_EQ(before->GetStyle().crText, 0x111111u);
   EXPECT_EQ(before->GetStyle().xMargin, 3);
   EXPECT_EQ(before->GetId(), 5);
-  auto after = LoadElement("<text class=\"c\" crtext=\"FF0000\"/>");
+  auto after = LoadElement(R"(<text class="c" crtext="FF0000"/>)");
   EXPECT_EQ(after->GetStyle().crText, 0x0000FFu);
   EXPECT_EQ(after->GetStyle().crBg, 0x222222u);
   EXPECT_EQ(after->GetStyle().skinName, "k");
-  auto missing = LoadElement("<text crbg=\"FF0000\" class=\"nosuch\"/>");
+  auto missing = LoadElement(R"(<text crbg="FF0000" class="nosuch"/>)");
   EXPECT_EQ(missing->GetStyle().crBg, CLR_INVALID);
 }
 
@@ -115,15 +115,15 @@ struct SizeCase {
 
 TEST(ElementConfig, SizeAttributesSetTheSizeMode) {
   const SizeCase cases[] = {
-      {"width=\"full\" height=\"32\"", 0x4 | 0x10 | 0x100, 0, 32},
-      {"width=\"40\" height=\"full\" float=\"1\"", 0x1 | 0x40 | 0x200, 40, 0},
-      {"width=\"0\" height=\"7\"", 0x2 | 0x10 | 0x100, -1, 7},
-      {"width=\"-5\" height=\"7\" float=\"0\"", 0x2 | 0x10 | 0x100, -1, 7},
-      {"width=\"Full\" height=\"7\"", 0x2 | 0x10 | 0x100, -1, 7},
-      {"width=\"12px\" height=\"3\" float=\"yes\"", 0x1 | 0x10 | 0x100, 12, 3},
-      {"pos=\"25,10\" width=\"40\" float=\"1\"", 0x2 | 0x20, 0, 0},
-      {"width=\"full\" height=\"32\" pos=\"0,0,-0,32\"", 0x2 | 0x20, 0, 0},
-      {"pos=\"1,2,3\" width=\"9\" height=\"8\"", 0x1 | 0x10 | 0x100, 9, 8},
+      {R"(width="full" height="32")", 0x4 | 0x10 | 0x100, 0, 32},
+      {R"(width="40" height="full" float="1")", 0x1 | 0x40 | 0x200, 40, 0},
+      {R"(width="0" height="7")", 0x2 | 0x10 | 0x100, -1, 7},
+      {R"(width="-5" height="7" float="0")", 0x2 | 0x10 | 0x100, -1, 7},
+      {R"(width="Full" height="7")", 0x2 | 0x10 | 0x100, -1, 7},
+      {R"(width="12px" height="3" float="yes")", 0x1 | 0x10 | 0x100, 12, 3},
+      {R"(pos="25,10" width="40" float="1")", 0x2 | 0x20, 0, 0},
+      {R"(width="full" height="32" pos="0,0,-0,32")", 0x2 | 0x20, 0, 0},
+      {R"(pos="1,2,3" width="9" height="8")", 0x1 | 0x10 | 0x100, 9, 8},
   };
   for (const SizeCase& c : cases) {
     auto element = LoadElement(std::string("<text ") + c.attributes + ">abc</text>");
@@ -151,7 +151,7 @@ TEST(ElementConfig, ALaterPosTurnsFixedAndFullSizesAutomaticAndKeepsTheFloatBits
       {"1,2,3", 0x4 | 0x10 | 0x100},
   };
   for (const auto& [pos, size_mode] : cases) {
-    auto element = LoadElement("<text width=\"full\" height=\"32\"/>");
+    auto element = LoadElement(R"(<text width="full" height="32"/>)");
     ASSERT_NE(element, nullptr);
     ASSERT_EQ(element->GetSizeMode(), 0x4u | 0x10u | 0x100u);
     element->ApplyAttribute("pos", pos, FALSE);

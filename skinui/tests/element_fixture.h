@@ -24,7 +24,7 @@ inline std::unique_ptr<CBkDialog> LoadDialog(const std::string& xml) {
   std::unique_ptr<CBkWindow> element = LoadElement(xml);
   auto* dialog = dynamic_cast<CBkDialog*>(element.get());
   if (dialog == nullptr) return nullptr;
-  element.release();
+  static_cast<void>(element.release());  // now owned as the dialog
   return std::unique_ptr<CBkDialog>(dialog);
 }
 

@@ -39,9 +39,9 @@ TEST(ElementLayout, PlacingSizesByPositionOrSizeMode) {
       {"pos=\"0,-35,-0,-0\"", 0, 165, 320, 200, {0, 165, 320, 200}},
       {"pos=\"50,12,305,32\"", 60, 20, 318, 131, {60, 20, 315, 40}},
       {"pos=\"10,72,305,-5\"", 10, 72, 318, 131, {10, 72, 305, 126}},
-      {"width=\"full\" height=\"full\"", 10, 4, 100, 50, {10, 4, 110, 54}},
-      {"width=\"full\" height=\"full\"", 10, 4, -5, -1, {10, 4, 10, 4}},
-      {"width=\"30\" height=\"12\"", 3, 4, 100, 100, {3, 4, 33, 16}},
+      {R"(width="full" height="full")", 10, 4, 100, 50, {10, 4, 110, 54}},
+      {R"(width="full" height="full")", 10, 4, -5, -1, {10, 4, 10, 4}},
+      {R"(width="30" height="12")", 3, 4, 100, 100, {3, 4, 33, 16}},
   };
   for (const PlaceCase& c : cases) {
     auto element = LoadElement(std::string("<text ") + c.attributes + "/>");

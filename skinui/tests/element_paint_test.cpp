@@ -40,7 +40,7 @@ TEST(ElementPaint, BackgroundIsTheStyleColourOrTheHoverColourOrTheSkin) {
   };
   for (const Case& c : cases) {
     auto element =
-        LoadElement(std::string("<text class=\"") + c.element_class + "\" pos=\"2,2,8,8\"/>");
+        LoadElement(std::string("<text class=\"") + c.element_class + R"(" pos="2,2,8,8"/>)");
     Place(*element, 2, 2, 20, 20);
     element->ChangeState(c.state, 0);
     TestCanvas canvas(12, 12, kBackdrop);
@@ -52,7 +52,7 @@ TEST(ElementPaint, BackgroundIsTheStyleColourOrTheHoverColourOrTheSkin) {
 }
 
 TEST(ElementPaint, PaintInRegionSkipsElementsOutsideTheRegion) {
-  auto element = LoadElement("<text crbg=\"FF0000\" pos=\"2,2,8,8\"/>");
+  auto element = LoadElement(R"(<text crbg="FF0000" pos="2,2,8,8"/>)");
   Place(*element, 2, 2, 20, 20);
   TestCanvas canvas(12, 12, kBackdrop);
   HRGN away = CreateRectRgn(8, 8, 12, 12);
@@ -85,7 +85,7 @@ TEST(ElementPaint, TextColourFollowsDisabledCheckedAndHoverInThatOrder) {
   const std::uint32_t all[] = {0x101010, 0x00FF00, 0x0000FF, 0xFF0000};
   for (const TextColourCase& c : cases) {
     auto dialog =
-        LoadDialog("<dlg pos=\"0,0,-0,-0\"><text class=\"t\" pos=\"0,0,-0,-0\">HHH</text></dlg>");
+        LoadDialog(R"(<dlg pos="0,0,-0,-0"><text class="t" pos="0,0,-0,-0">HHH</text></dlg>)");
     ASSERT_NE(dialog, nullptr);
     Place(*dialog, 0, 0, 60, 40);
     dialog->ChangeState(c.parent_state, 0);
@@ -109,7 +109,7 @@ TEST(ElementPaint, PaintingRestoresTheDeviceContext) {
   ASSERT_TRUE(
       BkStylePool::LoadXmlText("<style><class name=\"t\" font=\"0004\" crtext=\"101010\" "
                                "crbg=\"202020\" skin=\"x\"/></style>"));
-  auto element = LoadElement("<text class=\"t\" pos=\"0,0,-0,-0\">text</text>");
+  auto element = LoadElement(R"(<text class="t" pos="0,0,-0,-0">text</text>)");
   Place(*element, 0, 0, 40, 20);
   TestCanvas canvas(40, 20);
   HGDIOBJ font = GetCurrentObject(canvas.dc(), OBJ_FONT);
@@ -125,7 +125,7 @@ TEST(ElementPaint, PaintingRestoresTheDeviceContext) {
 
 TEST(ElementPaint, LimitLengthFitsTheElementToItsTextAndShortensLongText) {
   const std::u16string fitting = u"short";
-  auto fits = LoadElement("<text limitlength=\"1\" pos=\"0,0,200,20\">short</text>");
+  auto fits = LoadElement(R"(<text limitlength="1" pos="0,0,200,20">short</text>)");
   Place(*fits, 0, 0, 300, 30);
   TestCanvas canvas(300, 30);
   HGDIOBJ old = SelectObject(canvas.dc(), BkFontPool::GetFont(0));
@@ -135,7 +135,7 @@ TEST(ElementPaint, LimitLengthFitsTheElementToItsTextAndShortensLongText) {
   EXPECT_EQ(Width(fits->GetRect()), extent.cx + 5);
 
   auto longer = LoadElement(
-      "<text limitlength=\"1\" pos=\"0,0,60,20\">a rather long text that cannot fit here</text>");
+      R"(<text limitlength="1" pos="0,0,60,20">a rather long text that cannot fit here</text>)");
   Place(*longer, 0, 0, 300, 30);
   longer->PaintInRegion(canvas.dc(), nullptr);
   const LONG shortened = Width(longer->GetRect());
@@ -173,7 +173,7 @@ TEST(ElementPaint, RepaintsOnStateChangeWhenTheStyleShowsStates) {
 TEST(ElementPaint, RequestRepaintNotifiesALiveHostOfVisibleElementsOnly) {
   HostWindow host;
   ASSERT_NE(host.hwnd(), nullptr);
-  auto dialog = LoadDialog("<dlg><text id=\"77\" pos=\"1,2,30,40\"/></dlg>");
+  auto dialog = LoadDialog(R"(<dlg><text id="77" pos="1,2,30,40"/></dlg>)");
   dialog->SetHostWindow(host.hwnd());
   CBkWindow* text = dialog->GetChild(0);
   text->RequestRepaint(RECT{1, 2, 3, 4});

@@ -32,14 +32,14 @@ struct RangeCase {
 TEST(CBkProgress, RangeIsOrderedAndTheValueClampedWhenPainted) {
   ASSERT_TRUE(BkStylePool::LoadXmlText("<style/>"));
   const RangeCase cases[] = {
-      {"min=\"0\" max=\"0\" value=\"5\"", 0, 0, 5, 0},
-      {"min=\"100\" max=\"0\" value=\"30\"", 0, 100, 30, 30},
-      {"min=\"0\" max=\"100\" value=\"150\"", 0, 100, 100, 100},
-      {"min=\"10\" max=\"20\" value=\"2\"", 10, 20, 10, 0},
-      {"min=\"0\" max=\"4000000000\" value=\"3000000000\"", 0, 4000000000u, 3000000000u, 75},
+      {R"(min="0" max="0" value="5")", 0, 0, 5, 0},
+      {R"(min="100" max="0" value="30")", 0, 100, 30, 30},
+      {R"(min="0" max="100" value="150")", 0, 100, 100, 100},
+      {R"(min="10" max="20" value="2")", 10, 20, 10, 0},
+      {R"(min="0" max="4000000000" value="3000000000")", 0, 4000000000u, 3000000000u, 75},
   };
   for (const RangeCase& c : cases) {
-    auto element = LoadElement(std::string("<progress pos=\"0,0,104,10\" showpercent=\"1\" ") +
+    auto element = LoadElement(std::string(R"(<progress pos="0,0,104,10" showpercent="1" )") +
                                c.attributes + "/>");
     ASSERT_NE(element, nullptr);
     Place(*element, 0, 0, 104, 10);
@@ -61,7 +61,7 @@ TEST(CBkProgress, BarWidthFollowsTheRatioInsideTheFrame) {
   };
   const BarCase cases[] = {{0, 0}, {42, 42}, {100, 100}, {150, 100}};
   for (const BarCase& c : cases) {
-    auto element = LoadElement("<progress pos=\"0,0,104,10\" max=\"100\" value=\"" +
+    auto element = LoadElement(R"(<progress pos="0,0,104,10" max="100" value=")" +
                                std::to_string(c.value) + "\"/>");
     Place(*element, 0, 0, 104, 10);
     TestCanvas canvas(110, 12, kBackdropFill);
@@ -136,7 +136,7 @@ TEST(CBkProgress, HeightIsTheBackgroundSkinsAndAnUnknownSkinFallsBack) {
   auto* skin = BkSkinPool::Get("strip");
   ASSERT_NE(skin, nullptr);
   EXPECT_EQ(Measure(*skinned).cy, skin->GetSkinSize().cy);
-  auto unknown = LoadElement("<progress bgskin=\"nosuch\" pos=\"0,0,20,10\"/>");
+  auto unknown = LoadElement(R"(<progress bgskin="nosuch" pos="0,0,20,10"/>)");
   Place(*unknown, 0, 0, 20, 10);
   TestCanvas canvas(22, 12, kBackdropFill);
   unknown->PaintInRegion(canvas.dc(), nullptr);
@@ -152,7 +152,7 @@ TEST(CBkLine, PenStyleWordsAndAnUnknownWordKeepsTheStyle) {
     auto element = LoadElement(std::string("<hr style=\"") + word + "\"/>");
     EXPECT_EQ(static_cast<CBkLine*>(element.get())->GetPenStyle(), style) << word;
   }
-  auto element = LoadElement("<hr style=\"dot\" size=\"3\"/>");
+  auto element = LoadElement(R"(<hr style="dot" size="3"/>)");
   auto* line = static_cast<CBkLine*>(element.get());
   EXPECT_EQ(line->GetPenWidth(), 3);
   EXPECT_EQ(line->ApplyAttribute("style", "Dash", FALSE), E_FAIL);
@@ -163,7 +163,7 @@ TEST(CBkLine, PenStyleWordsAndAnUnknownWordKeepsTheStyle) {
 }
 
 TEST(CBkLine, DrawsOneLineInTheBackgroundColour) {
-  auto element = LoadElement("<hr pos=\"2,4,30,4\" crbg=\"FF0000\"/>");
+  auto element = LoadElement(R"(<hr pos="2,4,30,4" crbg="FF0000"/>)");
   Place(*element, 2, 4, 40, 10);
   ASSERT_EQ(element->GetRect().top, 4);
   TestCanvas canvas(40, 10, kBackdropFill);
@@ -202,7 +202,7 @@ TEST(CBkCheckBox, MeasuresTextPlusGlyphAndTogglesOnClick) {
 
 TEST(CBkCheckBox, GlyphAtTheLeftAndTextMovedPastIt) {
   ASSERT_TRUE(BkStylePool::LoadXmlText("<style/>"));
-  auto element = LoadElement("<check pos=\"0,0,60,20\" crtext=\"FFFFFF\">W</check>");
+  auto element = LoadElement(R"(<check pos="0,0,60,20" crtext="FFFFFF">W</check>)");
   Place(*element, 0, 0, 60, 20);
   for (DWORD state : {0u, static_cast<DWORD>(ELEM_CHECKED)}) {
     element->ChangeState(state, ELEM_CHECKED);

@@ -16,7 +16,7 @@ namespace {
 
 TEST(PngSkin, StateSelectsThePictureOfTheStrip) {
   using namespace fixture;
-  CBkSkinBase* skin = LoadSkin("<png name=\"s\" src=\"301\" subwidth=\"2\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<png name="s" src="301" subwidth="2"/>)");
   ASSERT_NE(skin, nullptr);
   EXPECT_EQ(skin->GetSkinSize().cx, kPngPicture);
   EXPECT_EQ(skin->GetSkinSize().cy, kPngHeight);
@@ -40,7 +40,7 @@ TEST(PngSkin, StateSelectsThePictureOfTheStrip) {
 
 TEST(PngSkin, WithoutPictureWidthTheWholeImageIsDrawnAndPastTheLastNothing) {
   using namespace fixture;
-  CBkSkinBase* whole = LoadSkin("<png name=\"s\" src=\"301\"/>");
+  CBkSkinBase* whole = LoadSkin(R"(<png name="s" src="301"/>)");
   ASSERT_NE(whole, nullptr);
   EXPECT_TRUE(whole->IgnoreState());
   EXPECT_EQ(whole->GetSkinSize().cx, kPngWidth);
@@ -49,7 +49,7 @@ TEST(PngSkin, WithoutPictureWidthTheWholeImageIsDrawnAndPastTheLastNothing) {
   EXPECT_EQ(canvas.Rgb(5, 1), PngPixel(5, 1) & 0xFFFFFF);
   EXPECT_EQ(canvas.Rgb(6, 1), kBackdropRgb);
 
-  CBkSkinBase* strip = LoadSkin("<png name=\"s\" src=\"301\" subwidth=\"2\"/>");
+  CBkSkinBase* strip = LoadSkin(R"(<png name="s" src="301" subwidth="2"/>)");
   TestCanvas past(8, 3, kBackdrop);
   strip->Draw(past.dc(), RECT{0, 0, 2, 2}, 3);
   strip->Draw(past.dc(), RECT{0, 0, 2, 2}, static_cast<DWORD>(-1));
@@ -79,7 +79,7 @@ TEST(BkPngPool, MissingResourcesAreNotCachedAndFilesAreCachedEvenUndecodable) {
   EXPECT_EQ(BkPngPool::GetFromFile(u"/nonexistent/skinui.png"), broken);
 
   // A file wins over a resource; an undecodable one draws nothing.
-  CBkSkinBase* skin = LoadSkin("<png name=\"s\" src=\"301\" file=\"/nonexistent/skinui.png\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<png name="s" src="301" file="/nonexistent/skinui.png"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(6, 2, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 6, 2}, 0);

@@ -27,7 +27,7 @@ TEST_F(HostedWindow, RealWndAdoptsTheHostsChildByControlId) {
   HWND other = MakeChild(76);
   HWND child = MakeChild(77);
   ASSERT_NE(child, nullptr);
-  auto* element = Make<CBkRealWnd>("<realwnd id=\"3\" ctrlid=\"77\" pos=\"0,0,-0,-0\"/>");
+  auto* element = Make<CBkRealWnd>(R"(<realwnd id="3" ctrlid="77" pos="0,0,-0,-0"/>)");
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(element->GetHostedHwnd(), child);
   EXPECT_FALSE(element->RepaintsOnStateChange());
@@ -54,7 +54,7 @@ TEST_F(HostedWindow, RealWndAdoptsTheHostsChildByControlId) {
 
 TEST_F(HostedWindow, MovingSendsTheMovedNotificationOnlyWhenTheRectangleChanges) {
   HWND child = MakeChild(40);
-  auto* element = Make<CBkRealWnd>("<realwnd id=\"8\" ctrlid=\"40\" pos=\"0,0,-0,-0\"/>");
+  auto* element = Make<CBkRealWnd>(R"(<realwnd id="8" ctrlid="40" pos="0,0,-0,-0"/>)");
   ASSERT_NE(element, nullptr);
   Place(*element, 10, 20, 50, 60);
   ASSERT_EQ(host_.moves.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(HostedWindow, MovingSendsTheMovedNotificationOnlyWhenTheRectangleChanges)
 }
 
 TEST_F(HostedWindow, MovingWithoutARealWindowLeavesOtherWindowsAlone) {
-  auto* element = Make<CBkRealWnd>("<realwnd id=\"8\" ctrlid=\"41\" pos=\"0,0,-0,-0\"/>");
+  auto* element = Make<CBkRealWnd>(R"(<realwnd id="8" ctrlid="41" pos="0,0,-0,-0"/>)");
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(element->GetHostedHwnd(), nullptr);
   Pump();
@@ -89,7 +89,7 @@ TEST_F(HostedWindow, MovingWithoutARealWindowLeavesOtherWindowsAlone) {
 }
 
 TEST_F(HostedWindow, PlacementShowsTheEditControlOnlyWhenTheBoxIsVisible) {
-  auto* box = Make<CBkWtlEditWapper>("<wtledit ctrlid=\"6\" pos=\"0,0,-0,-0\"/>");
+  auto* box = Make<CBkWtlEditWapper>(R"(<wtledit ctrlid="6" pos="0,0,-0,-0"/>)");
   ASSERT_NE(box, nullptr);
   HWND control = *box->GetControlHwnd();
   EXPECT_FALSE(IsWindowVisible(control));
@@ -104,7 +104,7 @@ TEST_F(HostedWindow, PlacementShowsTheEditControlOnlyWhenTheBoxIsVisible) {
 
 TEST_F(HostedWindow, ListWrapperCreatesAHiddenReportListViewAndPlacesItAsTheEditBox) {
   auto element = LoadElement(
-      "<wtllistctrl ctrlid=\"31\" multiline=\"1\" vscroll=\"1\" return=\"1\" pos=\"0,0,-0,-0\"/>");
+      R"(<wtllistctrl ctrlid="31" multiline="1" vscroll="1" return="1" pos="0,0,-0,-0"/>)");
   auto* list = dynamic_cast<CBkWtlListCtrlWapper*>(element.get());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(*list->GetControlHwnd(), nullptr);

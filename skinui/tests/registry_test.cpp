@@ -34,6 +34,7 @@ TEST(BkWindowRegistry, HandlesStayUniqueWhenElementsAreMadeOnSeveralThreads) {
   constexpr int kThreads = 4, kEach = 2000;
   std::vector<std::vector<UINT>> handles(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&handles, t] {
       for (int i = 0; i < kEach; ++i) {

@@ -114,15 +114,17 @@ class RichTextTest : public ::testing::Test {
 
 TEST_F(RichTextTest, ColourTagsPaintTheirTextInTheirColour) {
   auto greenish = [](std::uint32_t rgb) {
-    const int r = rgb >> 16, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xff),
+              b = static_cast<int>(rgb & 0xff);
     return g > r + 40 && g > b + 40;
   };
   auto reddish = [](std::uint32_t rgb) {
-    const int r = rgb >> 16, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xff),
+              b = static_cast<int>(rgb & 0xff);
     return r > g + 40 && r > b + 40;
   };
   const RECT all{0, 0, 320, 200};
-  Load("<richtext id=\"1010\" crtext=\"000000\"/>");
+  Load(R"(<richtext id="1010" crtext="000000"/>)");
   ASSERT_TRUE(Set("<c color=008000>abc</c>"));
   Paint();
   EXPECT_GT(Count(all, greenish), 0);
@@ -141,7 +143,7 @@ TEST_F(RichTextTest, ColourTagsPaintTheirTextInTheirColour) {
 TEST_F(RichTextTest, TagsIgnoreCaseAndBoldDiffersFromPlain) {
   auto ink = [](std::uint32_t rgb) { return rgb != 0x010203u; };
   const RECT all{0, 0, 320, 200};
-  Load("<richtext id=\"3\" crtext=\"FFFFFF\"><b>Word</b></richtext>");
+  Load(R"(<richtext id="3" crtext="FFFFFF"><b>Word</b></richtext>)");
   const int bold = Count(all, ink);
   ASSERT_TRUE(Set("<B>Word</B>"));
   Paint();
@@ -196,8 +198,7 @@ TEST_F(RichTextTest, PenMovesByRunsSpacingLineBreaksAndWrapping) {
 TEST_F(RichTextTest, TextWiderThanTheBoxContinuesAtTheLeftMarginOneLineLower) {
   auto ink = [](std::uint32_t rgb) { return rgb != 0x010203u; };
   const int width = static_cast<int>(Advance(u"mmm")) + 6 + 1;
-  Load("<richtext class=\"rt\" crtext=\"FFFFFF\">mmmmmmm</richtext>",
-       RECT{10, 10, 10 + width, 100});
+  Load(R"(<richtext class="rt" crtext="FFFFFF">mmmmmmm</richtext>)", RECT{10, 10, 10 + width, 100});
   EXPECT_GT(Count(RECT{13, 12, 13 + 3, 30}, ink), 0);
   EXPECT_GT(Count(RECT{13, 32, 13 + 3, 50}, ink), 0);
   EXPECT_GT(Count(RECT{13, 52, 13 + 3, 70}, ink), 0);
@@ -207,13 +208,13 @@ TEST_F(RichTextTest, TextWiderThanTheBoxContinuesAtTheLeftMarginOneLineLower) {
 }
 
 TEST_F(RichTextTest, ACharacterWiderThanTheBoxStillEndsTheLayout) {
-  Load("<richtext class=\"rt\">WWWW<a id=\"2\">W</a></richtext>", RECT{0, 0, 8, 100});
+  Load(R"(<richtext class="rt">WWWW<a id="2">W</a></richtext>)", RECT{0, 0, 8, 100});
   ASSERT_EQ(Rich().GetLinks().size(), 1u);
   EXPECT_GE(Rich().GetLinks()[0].rect.top, 2 + 3 * 20);
 }
 
 TEST_F(RichTextTest, ClickOnALinkNotifiesTheOwnerOnce) {
-  Load("<richtext id=\"9\">go <a id=\"7\">here</a> or <a>there</a> <a id=\"x1\">x</a></richtext>");
+  Load(R"(<richtext id="9">go <a id="7">here</a> or <a>there</a> <a id="x1">x</a></richtext>)");
   ASSERT_EQ(Rich().GetLinks().size(), 3u);
   const POINT here = Centre(Rich().GetLinks()[0].rect);
   Mouse(WM_MOUSEMOVE, here);
@@ -253,7 +254,7 @@ TEST_F(RichTextTest, ClickOnALinkNotifiesTheOwnerOnce) {
 }
 
 TEST_F(RichTextTest, HoverRepaintsTheOldAndTheNewLink) {
-  Load("<richtext><a id=\"1\">one</a><a id=\"2\">two</a></richtext>");
+  Load(R"(<richtext><a id="1">one</a><a id="2">two</a></richtext>)");
   const RECT one = Rich().GetLinks()[0].rect;
   const RECT two = Rich().GetLinks()[1].rect;
   Mouse(WM_MOUSEMOVE, Centre(one));
@@ -271,7 +272,7 @@ TEST_F(RichTextTest, HoverRepaintsTheOldAndTheNewLink) {
 }
 
 TEST_F(RichTextTest, NewContentForgetsTheOldLinksAndBadMarkupKeepsTheOld) {
-  Load("<richtext id=\"4\"><a id=\"1\">old</a></richtext>");
+  Load(R"(<richtext id="4"><a id="1">old</a></richtext>)");
   Mouse(WM_MOUSEMOVE, Centre(Rich().GetLinks()[0].rect));
   Mouse(WM_LBUTTONDOWN, Centre(Rich().GetLinks()[0].rect));
   windows_.redraws.clear();
@@ -324,7 +325,7 @@ TEST_F(RichTextTest, MovingTheElementPlacesTheLinksAgain) {
 
 TEST_F(RichTextTest, AttributesAndDeepMarkup) {
   ASSERT_TRUE(BkStylePool::LoadXmlText("<style><class name=\"lk\" crtext=\"0000FF\"/></style>"));
-  CBkRichText& rich = Load("<richtext defaultfont=\"4\" linkclass=\"lk\">x</richtext>");
+  CBkRichText& rich = Load(R"(<richtext defaultfont="4" linkclass="lk">x</richtext>)");
   EXPECT_EQ(rich.GetDefaultFontKey(), 4);
   EXPECT_EQ(rich.GetLinkStyle().crText, RGB(0, 0, 0xFF));
   EXPECT_EQ(rich.ApplyAttribute("nosuch", "1", FALSE), E_FAIL);

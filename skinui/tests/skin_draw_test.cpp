@@ -78,14 +78,14 @@ TEST(SkinImgFrame, EachPartDrawsItsEdgesCornersAndCentre) {
 }
 
 TEST(SkinImgFrame, WithoutCentreColourTheCentreStaysAndWithoutBitmapNothingIsDrawn) {
-  CBkSkinBase* skin = LoadSkin("<imgframe name=\"s\" src=\"201\" left=\"5\" top=\"32\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imgframe name="s" src="201" left="5" top="32"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(30, 50, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 30, 50}, 0);
   EXPECT_EQ(canvas.Rgb(15, 40), kBackdropRgb);
   EXPECT_EQ(canvas.Rgb(0, 0), fixture::FramePixel(0, 0));
 
-  skin = LoadSkin("<imgframe name=\"s\" src=\"999\" crbg=\"FFFFFF\"/>");
+  skin = LoadSkin(R"(<imgframe name="s" src="999" crbg="FFFFFF"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas empty(10, 10, kBackdrop);
   skin->Draw(empty.dc(), RECT{0, 0, 10, 10}, 0);
@@ -96,8 +96,7 @@ TEST(SkinImgFrame, MaskModeAppliesToStretchedParts) {
   using namespace fixture;
   // The strip as a frame: left 1, top 1; its stretch row holds magenta at columns 5 and 9,
   // which fall into the right edge.
-  CBkSkinBase* skin =
-      LoadSkin("<imgframe name=\"s\" src=\"202\" left=\"1\" top=\"1\" mode=\"mask\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imgframe name="s" src="202" left="1" top="1" mode="mask"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(20, 10, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 20, 10}, 0);
@@ -115,7 +114,7 @@ TEST(SkinImgFrame, MaskModeAppliesToStretchedParts) {
 
 TEST(SkinImageList, DrawsThePictureOfTheStateUnscaledAtTheTopLeft) {
   using namespace fixture;
-  CBkSkinBase* skin = LoadSkin("<imglst name=\"s\" src=\"202\" subwidth=\"4\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imglst name="s" src="202" subwidth="4"/>)");
   ASSERT_NE(skin, nullptr);
   for (DWORD index = 0; index < 3; ++index) {
     TestCanvas canvas(12, 8, kBackdrop);
@@ -138,10 +137,10 @@ TEST(SkinImageList, DrawsNothingPastTheLastPictureOrWithoutPictureWidth) {
     DWORD state;
   };
   const Case cases[] = {
-      {"<imglst name=\"s\" src=\"202\" subwidth=\"4\"/>", 3},
-      {"<imglst name=\"s\" src=\"202\" subwidth=\"4\"/>", static_cast<DWORD>(-1)},
-      {"<imglst name=\"s\" src=\"202\"/>", 0},
-      {"<imglst name=\"s\" subwidth=\"4\"/>", 0},
+      {R"(<imglst name="s" src="202" subwidth="4"/>)", 3},
+      {R"(<imglst name="s" src="202" subwidth="4"/>)", static_cast<DWORD>(-1)},
+      {R"(<imglst name="s" src="202"/>)", 0},
+      {R"(<imglst name="s" subwidth="4"/>)", 0},
   };
   for (const Case& c : cases) {
     CBkSkinBase* skin = LoadSkin(c.xml);
@@ -155,7 +154,7 @@ TEST(SkinImageList, DrawsNothingPastTheLastPictureOrWithoutPictureWidth) {
 
 TEST(SkinImageList, MaskModeLeavesMaskColouredPixelsAlone) {
   using namespace fixture;
-  CBkSkinBase* skin = LoadSkin("<imglst name=\"s\" src=\"202\" subwidth=\"4\" mode=\"mask\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imglst name="s" src="202" subwidth="4" mode="mask"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(4, 3, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 4, 3}, 2);
@@ -176,20 +175,20 @@ TEST(SkinImageList, MaskModeLeavesMaskColouredPixelsAlone) {
 }
 
 TEST(SkinImageList, AlphaModeBlendsStraightAlphaAndNeedsA32BitBitmap) {
-  CBkSkinBase* skin = LoadSkin("<imglst name=\"s\" src=\"203\" subwidth=\"2\" mode=\"alpha\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imglst name="s" src="203" subwidth="2" mode="alpha"/>)");
   ASSERT_NE(skin, nullptr);
   const COLORREF backdrop = RGB(20, 40, 250);
   TestCanvas canvas(2, 1, backdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 2, 1}, 0);
   const std::uint32_t src = fixture::kAlphaPixels[0];
   const int a = src >> 24;
-  auto blend = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
+  auto blend = [=](int s, int d) { return (s * a + d * (255 - a)) / 255; };
   const std::uint32_t expected = (blend((src >> 16) & 0xff, 20) << 16) |
                                  (blend((src >> 8) & 0xff, 40) << 8) | blend(src & 0xff, 250);
   EXPECT_EQ(canvas.Rgb(0, 0), expected);
   EXPECT_EQ(canvas.Rgb(1, 0), RgbOf(backdrop));
 
-  skin = LoadSkin("<imglst name=\"s\" src=\"202\" subwidth=\"4\" mode=\"alpha\"/>");
+  skin = LoadSkin(R"(<imglst name="s" src="202" subwidth="4" mode="alpha"/>)");
   TestCanvas opaque(4, 3, kBackdrop);
   skin->Draw(opaque.dc(), RECT{0, 0, 4, 3}, 0);
   EXPECT_EQ(opaque.Rgb(0, 0), kBackdropRgb);
@@ -199,7 +198,7 @@ TEST(SkinImageList, AlphaModeBlendsStraightAlphaAndNeedsA32BitBitmap) {
 
 TEST(SkinImgHorzExtend, StatePicksThePictureAndTheMiddleColumnStretches) {
   using namespace fixture;
-  CBkSkinBase* skin = LoadSkin("<imghorzex name=\"s\" src=\"204\" subwidth=\"5\" left=\"2\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imghorzex name="s" src="204" subwidth="5" left="2"/>)");
   ASSERT_NE(skin, nullptr);
   const std::pair<DWORD, int> cases[] = {{0x0, 0},  {0x1, 1},  {0x2, 2}, {0x3, 2},
                                          {0x10, 3}, {0x12, 3}, {0x11, 3}};
@@ -224,7 +223,7 @@ TEST(SkinImgHorzExtend, StatePicksThePictureAndTheMiddleColumnStretches) {
 
 TEST(SkinImgHorzExtend, MinusOneUsesTheWholeBitmapAndNarrowRectanglesWiden) {
   using namespace fixture;
-  CBkSkinBase* skin = LoadSkin("<imghorzex name=\"s\" src=\"204\" subwidth=\"5\" left=\"2\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<imghorzex name="s" src="204" subwidth="5" left="2"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(24, 2, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 4, 2}, static_cast<DWORD>(-1));
@@ -275,7 +274,7 @@ TEST(SkinButton, EachStateFillsItsGradientInsideBackgroundAndBorder) {
 }
 
 TEST(SkinButton, DisabledShowsBackgroundAndBorderOnly) {
-  CBkSkinBase* skin = LoadSkin("<button name=\"s\" bg=\"101010\" border=\"202020\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<button name="s" bg="101010" border="202020"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(10, 10, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 10, 10}, 0x10 | 0x1);
@@ -284,19 +283,19 @@ TEST(SkinButton, DisabledShowsBackgroundAndBorderOnly) {
 }
 
 TEST(SkinButton, NoPaintOnlyHoverAndNoBorder) {
-  CBkSkinBase* skin = LoadSkin("<button name=\"s\" nopaint=\"1\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<button name="s" nopaint="1"/>)");
   TestCanvas first(6, 6, kBackdrop);
   skin->Draw(first.dc(), RECT{0, 0, 6, 6}, 0x1);
   EXPECT_EQ(first.Rgb(3, 3), kBackdropRgb);
 
-  skin = LoadSkin("<button name=\"s\" onlyhover=\"1\" bg=\"101010\" bgup=\"400000\"/>");
+  skin = LoadSkin(R"(<button name="s" onlyhover="1" bg="101010" bgup="400000"/>)");
   TestCanvas second(6, 6, kBackdrop);
   skin->Draw(second.dc(), RECT{0, 0, 6, 6}, 0x2);
   EXPECT_EQ(second.Rgb(3, 3), kBackdropRgb);
   skin->Draw(second.dc(), RECT{0, 0, 6, 6}, 0x1);
   EXPECT_NE(second.Rgb(3, 3), kBackdropRgb);
 
-  skin = LoadSkin("<button name=\"s\" noborder=\"1\" bgup=\"400000\" bgdown=\"400000\"/>");
+  skin = LoadSkin(R"(<button name="s" noborder="1" bgup="400000" bgdown="400000"/>)");
   TestCanvas third(6, 6, kBackdrop);
   skin->Draw(third.dc(), RECT{0, 0, 6, 6}, 0);
   EXPECT_EQ(third.Rgb(0, 0), 0x400000u);
@@ -306,8 +305,8 @@ TEST(SkinButton, NoPaintOnlyHoverAndNoBorder) {
 // ---- gradation ----------------------------------------------------------------------------
 
 TEST(SkinGradation, VerticalGradientOverItsSizeThenTheEndColour) {
-  CBkSkinBase* skin = LoadSkin(
-      "<gradation name=\"s\" from=\"0000FF\" to=\"FF0000\" direction=\"vert\" size=\"10\"/>");
+  CBkSkinBase* skin =
+      LoadSkin(R"(<gradation name="s" from="0000FF" to="FF0000" direction="vert" size="10"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(6, 34, kBackdrop);
   skin->Draw(canvas.dc(), RECT{1, 2, 5, 32}, 0);
@@ -322,7 +321,7 @@ TEST(SkinGradation, VerticalGradientOverItsSizeThenTheEndColour) {
 }
 
 TEST(SkinGradation, HorizontalGradientIsClippedAndUnsetColoursAreWhite) {
-  CBkSkinBase* skin = LoadSkin("<gradation name=\"s\" from=\"000000\" size=\"40\"/>");
+  CBkSkinBase* skin = LoadSkin(R"(<gradation name="s" from="000000" size="40"/>)");
   ASSERT_NE(skin, nullptr);
   TestCanvas canvas(30, 4, kBackdrop);
   skin->Draw(canvas.dc(), RECT{0, 0, 20, 3}, 0);
@@ -335,12 +334,11 @@ TEST(SkinGradation, HorizontalGradientIsClippedAndUnsetColoursAreWhite) {
 
 TEST(SkinDraw, AbsurdSizesDrawWithoutFault) {
   const char* skins[] = {
-      "<imghorzex name=\"s\" src=\"204\" subwidth=\"2000000000\" left=\"2\"/>",
-      "<imghorzex name=\"s\" src=\"204\" left=\"2147483647\"/>",
-      "<gradation name=\"s\" from=\"000000\" to=\"FFFFFF\" size=\"2147483647\" "
-      "direction=\"vert\"/>",
-      "<imgframe name=\"s\" src=\"201\" left=\"2147483647\" top=\"-2147483647\"/>",
-      "<imglst name=\"s\" src=\"202\" subwidth=\"-4\"/>",
+      R"(<imghorzex name="s" src="204" subwidth="2000000000" left="2"/>)",
+      R"(<imghorzex name="s" src="204" left="2147483647"/>)",
+      R"(<gradation name="s" from="000000" to="FFFFFF" size="2147483647" direction="vert"/>)",
+      R"(<imgframe name="s" src="201" left="2147483647" top="-2147483647"/>)",
+      R"(<imglst name="s" src="202" subwidth="-4"/>)",
   };
   for (const char* xml : skins) {
     CBkSkinBase* skin = LoadSkin(xml);

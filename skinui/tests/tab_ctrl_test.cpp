@@ -64,7 +64,7 @@ class TabCtrlTest : public ::testing::Test {
   CBkTabCtrl& Load(const std::string& attributes, const std::string& pages,
                    POINT at = POINT{0, 0}) {
     element_ =
-        LoadElement("<tabctrl id=\"30\" pos=\"" + std::to_string(at.x) + "," +
+        LoadElement(R"(<tabctrl id="30" pos=")" + std::to_string(at.x) + "," +
                     std::to_string(at.y) + ",-0,-0\" " + attributes + ">" + pages + "</tabctrl>");
     EXPECT_NE(element_, nullptr);
     element_->SetHostWindow(host_.host());
@@ -110,11 +110,8 @@ TEST_F(TabCtrlTest, TabRectanglesStepByWidthAndSpacingAfterTheOffset) {
     bool left;
   };
   const GeometryCase cases[] = {
-      {"tabwidth=\"60\" tabheight=\"20\" tabspacing=\"2\" tabpos=\"10\"",
-       {5, 4},
-       {15, 77, 139},
-       false},
-      {"tabwidth=\"60\" tabheight=\"20\" tabspacing=\"2\" tabpos=\"10\" tabalign=\"left\"",
+      {R"(tabwidth="60" tabheight="20" tabspacing="2" tabpos="10")", {5, 4}, {15, 77, 139}, false},
+      {R"(tabwidth="60" tabheight="20" tabspacing="2" tabpos="10" tabalign="left")",
        {5, 4},
        {14, 36, 58},
        true},
@@ -149,8 +146,8 @@ TEST_F(TabCtrlTest, TabRectanglesStepByWidthAndSpacingAfterTheOffset) {
 }
 
 TEST_F(TabCtrlTest, OnlyTheCurrentPageIsShownAfterLoadingAndOtherTagsAreIgnored) {
-  CBkTabCtrl& tabs = Load("tabwidth=\"60\" tabheight=\"20\"",
-                          std::string(kThreePages) + "<text id=\"9\"/><Tab title=\"x\"/>");
+  CBkTabCtrl& tabs = Load(R"(tabwidth="60" tabheight="20")",
+                          std::string(kThreePages) + R"(<text id="9"/><Tab title="x"/>)");
   ASSERT_EQ(tabs.GetPageCount(), 3u);
   EXPECT_FALSE(tabs.GetPage(0)->GetState() & ELEM_HIDDEN);
   EXPECT_TRUE(tabs.GetPage(1)->GetState() & ELEM_HIDDEN);
@@ -193,7 +190,7 @@ TEST_F(TabCtrlTest, TheCurrentPageFollowsCurselAtLoadingAndAtRunTime) {
   };
   for (int at_load : {0, 1, 2}) {
     CBkTabCtrl& tabs =
-        Load("tabwidth=\"60\" tabheight=\"20\" cursel=\"" + std::to_string(at_load) + "\"",
+        Load(R"(tabwidth="60" tabheight="20" cursel=")" + std::to_string(at_load) + "\"",
              kPagesWithBoxes);
     expect_current(tabs, at_load, "cursel " + std::to_string(at_load) + " at loading");
     const int later = (at_load + 1) % 3;
@@ -204,7 +201,7 @@ TEST_F(TabCtrlTest, TheCurrentPageFollowsCurselAtLoadingAndAtRunTime) {
 }
 
 TEST_F(TabCtrlTest, ClicksSwitchWithTheHostsConsent) {
-  CBkTabCtrl& tabs = Load("tabwidth=\"60\" tabheight=\"20\" tabspacing=\"2\"", kThreePages);
+  CBkTabCtrl& tabs = Load(R"(tabwidth="60" tabheight="20" tabspacing="2")", kThreePages);
   Press(Centre(TabRect(0)));
   EXPECT_TRUE(host_.switches.empty());
   Press(Centre(TabRect(1)));
@@ -234,8 +231,8 @@ TEST_F(TabCtrlTest, ClicksSwitchWithTheHostsConsent) {
 }
 
 TEST_F(TabCtrlTest, HiddenTabIsNeitherDrawnNorClickable) {
-  CBkTabCtrl& tabs = Load("tabwidth=\"60\" tabheight=\"20\" tabskin=\"tab\"",
-                          "<tab title=\"a\"/><tab title=\"b\" hide=\"1\"/><tab title=\"c\"/>");
+  CBkTabCtrl& tabs = Load(R"(tabwidth="60" tabheight="20" tabskin="tab")",
+                          R"(<tab title="a"/><tab title="b" hide="1"/><tab title="c"/>)");
   Paint();
   auto grey = [](std::uint32_t rgb) { return rgb == 0x808080u; };
   EXPECT_GT(Count(TabRect(0), grey), 0);
@@ -252,14 +249,14 @@ TEST_F(TabCtrlTest, TitleColoursFromTheStyleOrOwnLook) {
   auto colour_in = [this](const RECT& rect, std::uint32_t rgb) {
     return Count(rect, [rgb](std::uint32_t pixel) { return pixel == rgb; });
   };
-  const std::string pages = "<tab title=\"MMMM\"/><tab title=\"MMMM\"/>";
-  Load("class=\"tabs\" tabwidth=\"60\" tabheight=\"20\"", pages);
+  const std::string pages = R"(<tab title="MMMM"/><tab title="MMMM"/>)";
+  Load(R"(class="tabs" tabwidth="60" tabheight="20")", pages);
   Paint();
   EXPECT_GT(colour_in(TabRect(1), 0x00FF00), 0);
   EXPECT_GT(colour_in(TabRect(0), 0x0000FF), 0);
   EXPECT_EQ(colour_in(TabRect(0), 0x00FF00), 0);
 
-  Load("class=\"tabs\" sel=\"1\" tabwidth=\"60\" tabheight=\"20\"", pages);
+  Load(R"(class="tabs" sel="1" tabwidth="60" tabheight="20")", pages);
   Paint();
   EXPECT_GT(colour_in(TabRect(1), 0xFFFFFF), 0);
   EXPECT_GT(colour_in(TabRect(0), 0x000000), 0);
@@ -267,7 +264,7 @@ TEST_F(TabCtrlTest, TitleColoursFromTheStyleOrOwnLook) {
 }
 
 TEST_F(TabCtrlTest, OnlyTheCurrentPageIsPaintedAndHitButAllAreFound) {
-  CBkTabCtrl& tabs = Load("tabwidth=\"60\" tabheight=\"20\"", kThreePages);
+  CBkTabCtrl& tabs = Load(R"(tabwidth="60" tabheight="20")", kThreePages);
   CBkWindow* second = tabs.FindChildById(102);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(tabs.FindChildById(3), tabs.GetPage(2));
@@ -292,7 +289,7 @@ TEST_F(TabCtrlTest, OnlyTheCurrentPageIsPaintedAndHitButAllAreFound) {
 }
 
 TEST_F(TabCtrlTest, HoverTracksTabsOtherThanTheCurrent) {
-  CBkTabCtrl& tabs = Load("tabwidth=\"60\" tabheight=\"20\"", kThreePages);
+  CBkTabCtrl& tabs = Load(R"(tabwidth="60" tabheight="20")", kThreePages);
   const POINT second = Centre(TabRect(1));
   element_->SendElementMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.x, second.y));
   EXPECT_EQ(tabs.GetHoverTab(), 1);

@@ -48,7 +48,7 @@ constexpr const char* kLayout =
     "</body></layer>";
 
 constexpr const char* kNextLayout =
-    "<layer><body><wtledit id=\"1005\" ctrlid=\"1005\" pos=\"0,0,100,20\"/></body></layer>";
+    R"(<layer><body><wtledit id="1005" ctrlid="1005" pos="0,0,100,20"/></body></layer>)";
 
 // What the owner does with the view while a dying box notifies it.
 struct TeardownAction {

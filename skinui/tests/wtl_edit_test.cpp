@@ -16,7 +16,7 @@ namespace headless = platform::headless;
 using EditBox = EditBoxTest;
 
 TEST_F(EditBox, CreatesItsControlOnceOnTheFirstHostingWindowHiddenWithTheBaseFontAndLimit) {
-  auto element = LoadElement("<wtledit id=\"7\" ctrlid=\"1005\"/>");
+  auto element = LoadElement(R"(<wtledit id="7" ctrlid="1005"/>)");
   auto* box = dynamic_cast<CBkWtlEditWapper*>(element.get());
   ASSERT_NE(box, nullptr);
   box->SetHostWindow(nullptr);
@@ -101,10 +101,10 @@ struct TypingCase {
 
 TEST_F(EditBox, EnterAndWithChangeAsCommandEveryCharacterNotifiesTheOwner) {
   const TypingCase cases[] = {
-      {"id=\"1005\" changeascmd=\"1\"", u"ab", {{false, u"a"}, {false, u"ab"}}},
-      {"id=\"1005\" changeascmd=\"1\"", u"a\r", {{false, u"a"}, {true, u"a"}}},
+      {R"(id="1005" changeascmd="1")", u"ab", {{false, u"a"}, {false, u"ab"}}},
+      {R"(id="1005" changeascmd="1")", u"a\r", {{false, u"a"}, {true, u"a"}}},
       {"id=\"1005\"", u"ab\r", {{true, u"ab"}}},
-      {"id=\"1005\" return=\"0\"", u"\r", {{true, u""}}},
+      {R"(id="1005" return="0")", u"\r", {{true, u""}}},
       {"changeascmd=\"1\"", u"ab\r", {}},
   };
   for (const TypingCase& c : cases) {
@@ -131,7 +131,7 @@ TEST_F(EditBox, EnterAndWithChangeAsCommandEveryCharacterNotifiesTheOwner) {
 }
 
 TEST_F(EditBox, EditsWithoutACharacterMessageDoNotNotify) {
-  CBkWtlEditWapper* box = MakeBox("id=\"4\" changeascmd=\"1\"");
+  CBkWtlEditWapper* box = MakeBox(R"(id="4" changeascmd="1")");
   ASSERT_NE(box, nullptr);
   HWND control = ControlOf(box);
   SetFocus(control);
@@ -176,7 +176,7 @@ TEST_F(EditBox, FocusChangesArePostedToTheOwnerDialogWithTheControlId) {
 }
 
 TEST_F(EditBox, BoxWithoutIdStillPostsFocusNotices) {
-  CBkWtlEditWapper* box = MakeBox("ctrlid=\"12\" changeascmd=\"1\"");
+  CBkWtlEditWapper* box = MakeBox(R"(ctrlid="12" changeascmd="1")");
   ASSERT_NE(box, nullptr);
   owner_.focus_notices.clear();
   SetFocus(ControlOf(box));
@@ -207,8 +207,8 @@ TEST_F(EditBox, PasswordCharacterComesBackWhenThePromptGoesAway) {
 }
 
 TEST_F(EditBox, PasswordBoxRestoresItsMaskWhenRefocusedAfterLosingTheFocusEmpty) {
-  CBkWtlEditWapper* box = MakeBox(
-      "id=\"1005\" ctrlid=\"1005\" return=\"1\" prompt=\"1\" password=\"1\" changeascmd=\"1\"");
+  CBkWtlEditWapper* box =
+      MakeBox(R"(id="1005" ctrlid="1005" return="1" prompt="1" password="1" changeascmd="1")");
   ASSERT_NE(box, nullptr);
   HWND control = ControlOf(box);
   SetFocus(control);
@@ -280,8 +280,8 @@ TEST_F(EditBox, PromptColouringShowsGreyPromptAndBlackTextOnWhite) {
   };
   const Case cases[] = {{"1", true}, {"0", false}, {"2", false}};
   for (const Case& c : cases) {
-    CBkWtlEditWapper* box = Make<CBkWtlEditWapper>(
-        std::string("<wtledit pos=\"0,0,-0,-0\" password=\"1\" prompt=\"") + c.prompt + "\"/>");
+    auto* box = Make<CBkWtlEditWapper>(
+        std::string(R"(<wtledit pos="0,0,-0,-0" password="1" prompt=")") + c.prompt + "\"/>");
     ASSERT_NE(box, nullptr);
     box->SetPromptText(u"HHH");
     Place(*box, 10, 10, 240, 60);
@@ -310,9 +310,8 @@ TEST_F(EditBox, PromptColouringShowsGreyPromptAndBlackTextOnWhite) {
 }
 
 TEST_F(EditBox, MainPasswordBoxShowsBlackTypedTextAfterTheFocusClearedItsEmptyPrompt) {
-  CBkWtlEditWapper* box =
-      MakeBox("id=\"1005\" ctrlid=\"1005\" return=\"1\" prompt=\"1\" changeascmd=\"1\"",
-              RECT{10, 10, 250, 70});
+  CBkWtlEditWapper* box = MakeBox(
+      R"(id="1005" ctrlid="1005" return="1" prompt="1" changeascmd="1")", RECT{10, 10, 250, 70});
   ASSERT_NE(box, nullptr);
   HWND control = ControlOf(box);
   UseBigFont(control);
@@ -337,7 +336,7 @@ std::vector<std::uint32_t> Shown(HWND top_level, HWND control) {
   return pixels;
 }
 
-constexpr const char* kPasswordBox = "password=\"1\" prompt=\"1\" id=\"1005\" ctrlid=\"1005\"";
+constexpr const char* kPasswordBox = R"(password="1" prompt="1" id="1005" ctrlid="1005")";
 
 TEST_F(EditBox, PasswordTextThatArrivesWhileThePromptShowsIsDrawnMasked) {
   // The reference: the same box after the user typed four letters (shown as four masks).
@@ -451,8 +450,8 @@ TEST_F(EditBox, DisabledStateGreysTheControlAndEnablingRestoresIt) {
 }
 
 TEST_F(EditBox, VerticalScrollBarShowsOnlyWhileTheTextHasMoreLinesThanTheThreshold) {
-  CBkWtlEditWapper* box = MakeBox(
-      "multiline=\"1\" return=\"1\" verticalscrol=\"1\" line2scroll=\"3\"", RECT{10, 10, 210, 110});
+  CBkWtlEditWapper* box = MakeBox(R"(multiline="1" return="1" verticalscrol="1" line2scroll="3")",
+                                  RECT{10, 10, 210, 110});
   ASSERT_NE(box, nullptr);
   HWND control = ControlOf(box);
   SetFocus(control);
@@ -502,7 +501,7 @@ TEST_F(EditBox, EditBoxInsideAHiddenDialogStaysHidden) {
 }
 
 TEST_F(EditBox, DestroyingTheBoxFirstTakesItsControlWithIt) {
-  CBkWtlEditWapper* box = MakeBox("id=\"5\" ctrlid=\"5\" changeascmd=\"1\"");
+  CBkWtlEditWapper* box = MakeBox(R"(id="5" ctrlid="5" changeascmd="1")");
   ASSERT_NE(box, nullptr);
   HWND control = ControlOf(box);
   SetFocus(control);
@@ -515,7 +514,7 @@ TEST_F(EditBox, DestroyingTheBoxFirstTakesItsControlWithIt) {
   EXPECT_TRUE(owner_.commands.empty());
 
   // A box made again with the same control id finds its own control.
-  CBkWtlEditWapper* again = MakeBox("id=\"5\" ctrlid=\"5\"");
+  CBkWtlEditWapper* again = MakeBox(R"(id="5" ctrlid="5")");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetHostedHwnd(), ControlOf(again));
 }

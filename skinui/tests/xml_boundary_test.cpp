@@ -32,14 +32,14 @@ TEST(XmlEndingInsideASequence, EveryEntryPointFailsCleanlyWithinItsBuffer) {
   ASSERT_TRUE(
       rich_host.LoadLayoutXml("<layer><body><richtext id=\"9\">old</richtext></body></layer>"));
   const EntryPoint entry_points[] = {
-      {"layout", "<layer title=\"t\"><body><text id=\"1\">a",
+      {"layout", R"(<layer title="t"><body><text id="1">a)",
        [](const std::string& text) {
          CBkDialogView view;
          return view.LoadLayoutXml(text.c_str());
        }},
-      {"skins", "<skins><imglst name=\"strip\" src=\"1\">a",
+      {"skins", R"(<skins><imglst name="strip" src="1">a)",
        [](const std::string& text) { return BkSkinPool::LoadXmlText(text.c_str()); }},
-      {"styles", "<style><class name=\"plain\" crtext=\"000000\">a",
+      {"styles", R"(<style><class name="plain" crtext="000000">a)",
        [](const std::string& text) { return BkStylePool::LoadXmlText(text.c_str()); }},
       {"strings", "<string><s id=\"1\">some text a",
        [](const std::string& text) { return BkString::LoadXmlText(text.c_str()); }},

@@ -32,7 +32,7 @@ TEST(BkXml, AcceptsUnquotedValuesCondensesWhiteSpaceAndSkipsTheByteOrderMark) {
 }
 
 TEST(BkXml, ReportsMalformedText) {
-  for (const char* bad : {"<a>", "<a></b>", "<a x=\"1></a>", "<a><b x=\"1\" x=\"2\"/></a>"}) {
+  for (const char* bad : {"<a>", "<a></b>", "<a x=\"1></a>", R"(<a><b x="1" x="2"/></a>)"}) {
     TiXmlDocument document;
     EXPECT_FALSE(BkParseXml(document, bad)) << bad;
   }
@@ -47,7 +47,7 @@ TEST(BkXml, FirstTextIsOnlyAFirstChildTextNode) {
 
 TEST(BkXml, TextWithinTheLimitIsLeftUnchanged) {
   const std::string text =
-      "<?xml version=\"1.0\"?><!-- <x><x><x> --><a p=\"<b>\"><![CDATA[<c><c>]]><d/>" + Nested(3) +
+      R"(<?xml version="1.0"?><!-- <x><x><x> --><a p="<b>"><![CDATA[<c><c>]]><d/>)" + Nested(3) +
       "</a>";
   EXPECT_EQ(BkPruneXmlDepth(text.c_str(), 5), text);
 }

@@ -33,7 +33,7 @@ ScopedEnvironment::~ScopedEnvironment() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Put(it->name, it->value);
 }
 
-void ScopedEnvironment::Set(const std::string& name, std::optional<std::string> value) {
+void ScopedEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
   const char* old = std::getenv(name.c_str());
   saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
   Put(name, value);

@@ -35,7 +35,7 @@ class ScopedEnvironment {
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-  void Set(const std::string& name, std::optional<std::string> value);
+  void Set(const std::string& name, const std::optional<std::string>& value);
 
  private:
   struct Saved {

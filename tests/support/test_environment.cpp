@@ -42,7 +42,7 @@ std::string IsolateTestEnvironment() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/checkpass-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  const std::string root = pattern;
+  std::string root = pattern;
   FoldersToRemove().Add(root);
   const std::pair<const char*, const char*> folders[] = {
       {"HOME", "/home"},

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       assembly << "    \".globl " << data << "\\n.hidden " << data << "\\n.balign 16\\n"
                << data << ":\\n\"\n";
       if (size > 0)
-        assembly << "    \".incbin \\\"" << r.file->path << "\\\", " << r.file->offset << ", "
+        assembly << R"(    ".incbin \")" << r.file->path << "\\\", " << r.file->offset << ", "
                  << size << "\\n\"\n";
       assembly << "    \".byte 0\\n\"\n";  // every resource has an address of its own
       code << "extern \"C\" const unsigned char " << data << "[];\n";

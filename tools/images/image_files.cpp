@@ -129,6 +129,7 @@ bool WritePng(const std::string& path, const Picture& p) {
 
 bool WriteIco(const std::string& path, const std::vector<Picture>& sizes) {
   std::vector<std::vector<std::uint8_t>> encoded;
+  encoded.reserve(sizes.size());
   for (const Picture& p : sizes) encoded.push_back(EncodePng(p));
   std::vector<std::uint8_t> out;
   Put16(out, 0);

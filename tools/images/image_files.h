@@ -14,7 +14,8 @@ struct Picture {
   int height = 0;
   std::vector<std::uint32_t> rgba;  // 0xAARRGGBB
 
-  Picture(int w, int h, std::uint32_t fill = 0) : width(w), height(h), rgba(w * h, fill) {}
+  Picture(int w, int h, std::uint32_t fill = 0)
+      : width(w), height(h), rgba(static_cast<std::size_t>(w) * h, fill) {}
   std::uint32_t& at(int x, int y) { return rgba[y * width + x]; }
   std::uint32_t at(int x, int y) const { return rgba[y * width + x]; }
 };

@@ -117,7 +117,7 @@ TEST_F(MainWindow, TheDigestFollowsEveryChangeOfThePassword) {
   auto select = [](HWND edit, int start, int end) {
     ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(start), end);
   };
-  auto keys = [](std::function<void()> press) {
+  auto keys = [](const std::function<void()>& press) {
     return [press](ScenarioDlg&, HWND) {
       press();
       ScenarioDlg::Pump();
@@ -318,7 +318,7 @@ TEST_F(MainWindow, TheShownPasswordKeepsItsDescendersInsideTheBox) {
     ::GetWindowRect(self.m_hWnd, &window);
     ::GetWindowRect(edit, &box);
     ::OffsetRect(&box, -window.left, -window.top);
-    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0));
+    auto font = reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0));
     for (size_t i = 0; i <= typed.size(); ++i) {
       const LRESULT at = ::SendMessageW(edit, EM_POSFROMCHAR, i < typed.size() ? i : i - 1, 0);
       starts.push_back(box.left + static_cast<SHORT>(LOWORD(at)));

@@ -186,7 +186,7 @@ TEST_F(QueryWindow, KeysTypedDuringAQueryStayAndALateVerdictIsDroppedForNewText)
     EXPECT_EQ(password_during, c.password) << typed;
     EXPECT_EQ(password_after, c.password) << typed;
     EXPECT_EQ(digest_after, DigestText(PasswordDigestBytes(c.password))) << typed;
-    const DWORD length = static_cast<DWORD>(c.password.size());
+    const auto length = static_cast<DWORD>(c.password.size());
     if (c.verdict_shown) {
       EXPECT_NE(message.find(WordsOf(Messages().leaked)), std::string::npos) << typed << message;
       EXPECT_EQ(selection, std::make_pair(DWORD{0}, length)) << typed;

@@ -111,7 +111,7 @@ void HeadlessBackend::Present(NativeWindow window, const gdi::Surface& surface,
     if (left >= right || top >= bottom) continue;
     for (int y = top; y < bottom; ++y) {
       const size_t row = static_cast<size_t>(y) * width;
-      std::copy(source + row + left, source + row + right, record.pixels.begin() + row + left);
+      std::copy(source + row + left, source + row + right, record.pixels.data() + row + left);
     }
     RECT& bounds = record.presented_bounds;
     if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) {

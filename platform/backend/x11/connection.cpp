@@ -172,8 +172,6 @@ bool Connection::WindowManagerSupports(Atom atom) {
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display), first_request_(NextRequest(display)) {}
 
-ErrorTrap::~ErrorTrap() = default;
-
 bool ErrorTrap::Failed() {
   XSync(display_, False);
   return g_last_error_serial.load() >= first_request_;

@@ -77,7 +77,7 @@ class Connection {
 class ErrorTrap {
  public:
   explicit ErrorTrap(Display* display);
-  ~ErrorTrap();
+  ~ErrorTrap() = default;
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
   // Waits for the server's answer to everything sent and tells whether an error came.

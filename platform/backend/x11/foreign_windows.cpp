@@ -89,7 +89,7 @@ std::vector<ForeignWindow> X11Backend::ForeignWindows() {
 // mapped or iconic.
 ForeignState X11Backend::StateOfForeign(std::uint64_t id) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const Window w = static_cast<Window>(id);
+  const auto w = static_cast<Window>(id);
   const Atoms& a = connection_->atoms();
   ErrorTrap trap(display_);
   XWindowAttributes attributes{};
@@ -106,7 +106,7 @@ ForeignState X11Backend::StateOfForeign(std::uint64_t id) {
 
 bool X11Backend::ShowForeign(std::uint64_t id, int show_command) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const Window w = static_cast<Window>(id);
+  const auto w = static_cast<Window>(id);
   const Atoms& a = connection_->atoms();
   const bool managed = connection_->WindowManagerRunning();
   ErrorTrap trap(display_);
@@ -142,7 +142,7 @@ bool X11Backend::ShowForeign(std::uint64_t id, int show_command) {
 
 bool X11Backend::ActivateForeign(std::uint64_t id) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const Window w = static_cast<Window>(id);
+  const auto w = static_cast<Window>(id);
   const Atoms& a = connection_->atoms();
   ErrorTrap trap(display_);
   if (connection_->WindowManagerSupports(a.net_active_window)) {

@@ -139,9 +139,9 @@ void Presenter::Present(const gdi::Surface& surface, const pixman_region32_t& da
     for (int i = 0; i < count; ++i) {
       const pixman_box32_t& b = boxes[i];
       for (int y = b.y1; y < b.y2; ++y)
-        std::memcpy(
-            shm_image_->data + static_cast<size_t>(y) * shm_image_->bytes_per_line + b.x1 * 4,
-            surface.row(y) + b.x1, static_cast<size_t>(b.x2 - b.x1) * 4);
+        std::memcpy(shm_image_->data + static_cast<size_t>(y) * shm_image_->bytes_per_line +
+                        static_cast<size_t>(b.x1) * 4,
+                    surface.row(y) + b.x1, static_cast<size_t>(b.x2 - b.x1) * 4);
     }
     for (int i = 0; i < count; ++i) {
       const pixman_box32_t& b = boxes[i];

@@ -182,7 +182,7 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
       XSelectInput(display_, top.xid, kInputEvents | filter);
   }
   top.presenter = std::make_unique<Presenter>(*connection_, top.xid);
-  const NativeWindow id = static_cast<NativeWindow>(top.xid);
+  const auto id = static_cast<NativeWindow>(top.xid);
   windows_.emplace(id, std::move(top));
   XFlush(display_);
   return id;

@@ -196,7 +196,7 @@ class CWindow {
 
  private:
   BOOL Modify(int index, DWORD remove, DWORD add, UINT swp_flags) {
-    const DWORD old = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, index));
+    const auto old = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, index));
     const DWORD updated = (old & ~remove) | add;
     if (updated == old) return FALSE;
     ::SetWindowLongPtrW(m_hWnd, index, static_cast<LONG_PTR>(static_cast<LONG>(updated)));

@@ -16,11 +16,10 @@ class CWinTraits {
   static DWORD GetWndStyle(DWORD style) { return style == 0 ? Style : style; }
   static DWORD GetWndExStyle(DWORD ex_style) { return ex_style == 0 ? ExStyle : ex_style; }
 };
-typedef CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0> CControlWinTraits;
-typedef CWinTraits<WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                   WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>
-    CFrameWinTraits;
-typedef CWinTraits<0, 0> CNullTraits;
+using CControlWinTraits = CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0>;
+using CFrameWinTraits = CWinTraits<WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                   WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
+using CNullTraits = CWinTraits<0, 0>;
 
 // The class a window implementation registers. A superclass (m_lpszOrigName set) copies
 // the original class and keeps its procedure as the super window procedure.
@@ -90,7 +89,7 @@ class CWindowImplRoot : public TBase, public CMessageMap {
   DWORD m_dwState = 0;
   static constexpr DWORD kStateDestroyed = 1;
 
-  virtual ~CWindowImplRoot() = default;
+  ~CWindowImplRoot() override = default;
 
   const MSG* GetCurrentMessage() const { return m_pCurrentMsg; }
 

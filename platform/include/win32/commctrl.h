@@ -2,6 +2,9 @@
 // notifications and structures.
 #pragma once
 
+// Types are declared as Win32 declares them (typedef struct tagX {...} X, *PX).
+// NOLINTBEGIN(modernize-use-using)
+
 #include <win32/types.h>
 #include <win32/user.h>
 
@@ -129,3 +132,5 @@ typedef NMTTDISPINFOW TOOLTIPTEXTW;
 #ifndef CLR_DEFAULT
 #define CLR_DEFAULT 0xFF000000L
 #endif
+
+// NOLINTEND(modernize-use-using)

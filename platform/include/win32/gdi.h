@@ -5,6 +5,9 @@
 // Where this layer departs from Win32 it says so beside the declaration.
 #pragma once
 
+// Types are declared as Win32 declares them (typedef struct tagX {...} X, *PX).
+// NOLINTBEGIN(modernize-use-using)
+
 #include <win32/types.h>
 
 // ---- Object types, stock objects --------------------------------------------------------
@@ -584,3 +587,5 @@ BOOL WINAPI DestroyIcon(HICON icon);
 BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step,
                        HBRUSH background, UINT flags);
 BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
+
+// NOLINTEND(modernize-use-using)

@@ -12,7 +12,7 @@
 
 namespace Gdiplus {
 
-typedef float REAL;
+using REAL = float;
 
 enum Status {
   Ok = 0,
@@ -48,17 +48,16 @@ enum Unit {
   UnitMillimeter = 6,
 };
 
-typedef void(WINAPI* DebugEventProc)(int level, CHAR* message);
+using DebugEventProc = void(WINAPI*)(int level, CHAR* message);
 
 struct GdiplusStartupInput {
-  UINT32 GdiplusVersion;
+  UINT32 GdiplusVersion = 1;
   DebugEventProc DebugEventCallback;
   BOOL SuppressBackgroundThread;
   BOOL SuppressExternalCodecs;
   GdiplusStartupInput(DebugEventProc callback = nullptr, BOOL suppress_background = FALSE,
                       BOOL suppress_codecs = FALSE)
-      : GdiplusVersion(1),
-        DebugEventCallback(callback),
+      : DebugEventCallback(callback),
         SuppressBackgroundThread(suppress_background),
         SuppressExternalCodecs(suppress_codecs) {}
 };
@@ -134,7 +133,7 @@ class Bitmap : public Image {
 class Graphics {
  public:
   explicit Graphics(HDC dc);
-  ~Graphics();
+  ~Graphics() = default;
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
   static Graphics* FromHDC(HDC dc) { return new Graphics(dc); }

@@ -12,6 +12,9 @@
 //   holder is told ERROR_ALREADY_EXISTS. Nobody waits on them.
 #pragma once
 
+// Types are declared as Win32 declares them (typedef struct tagX {...} X, *PX).
+// NOLINTBEGIN(modernize-use-using)
+
 #include <cstring>
 
 #include <win32/types.h>
@@ -362,3 +365,5 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
 // Null on success, the handle on failure (ERROR_INVALID_HANDLE).
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
+
+// NOLINTEND(modernize-use-using)

@@ -2,6 +2,9 @@
 // memory stream over a global memory block (CreateStreamOnHGlobal).
 #pragma once
 
+// Types are declared as Win32 declares them (typedef struct tagX {...} X, *PX).
+// NOLINTBEGIN(modernize-use-using)
+
 #include <win32/types.h>
 
 union ULARGE_INTEGER {
@@ -91,3 +94,5 @@ extern const IID IID_IStream;
 HRESULT WINAPI CreateStreamOnHGlobal(HGLOBAL memory, BOOL delete_on_release, LPSTREAM* stream);
 // The block behind such a stream.
 HRESULT WINAPI GetHGlobalFromStream(LPSTREAM stream, HGLOBAL* memory);
+
+// NOLINTEND(modernize-use-using)

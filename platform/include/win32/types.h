@@ -2,6 +2,9 @@
 // char16_t, typed opaque handles, the small geometry structures and result codes.
 #pragma once
 
+// Types are declared as Win32 declares them (typedef struct tagX {...} X, *PX).
+// NOLINTBEGIN(modernize-use-using)
+
 #include <cstddef>
 #include <cstdint>
 
@@ -229,3 +232,5 @@ union LARGE_INTEGER {
   LONGLONG QuadPart;
 };
 typedef LARGE_INTEGER* PLARGE_INTEGER;
+
+// NOLINTEND(modernize-use-using)

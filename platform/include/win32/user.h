@@ -12,6 +12,9 @@
 // - One monitor: the backend's screen.
 #pragma once
 
+// Types are declared as Win32 declares them (typedef struct tagX {...} X, *PX).
+// NOLINTBEGIN(modernize-use-using)
+
 #include <win32/types.h>
 
 // Error codes of the window layer.
@@ -287,7 +290,7 @@ typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
 #define WM_APP 0x8000
 
 // Reflected messages: a parent sends a child's notification back to the child as these.
-#define OCM__BASE (WM_USER + 0x1c00)
+#define OCM__BASE (WM_USER + 0x1c00)  // NOLINT(bugprone-reserved-identifier): Win32's name
 #define OCM_COMMAND (OCM__BASE + WM_COMMAND)
 #define OCM_CTLCOLORBTN (OCM__BASE + WM_CTLCOLORBTN)
 #define OCM_CTLCOLOREDIT (OCM__BASE + WM_CTLCOLOREDIT)
@@ -935,3 +938,5 @@ HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 int WINAPI ReleaseDC(HWND hwnd, HDC dc);
 HWND WINAPI WindowFromDC(HDC dc);
 BOOL WINAPI LockWindowUpdate(HWND hwnd);
+
+// NOLINTEND(modernize-use-using)

@@ -359,7 +359,7 @@ TEST_F(EditControl, ControlDestroyedByItsParentDuringANotificationIsLeftAlone) {
 TEST_F(EditControl, FontIsKeptForWmGetFont) {
   HWND edit = MakeEdit(0);
   EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), 0);
-  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), font);
 }

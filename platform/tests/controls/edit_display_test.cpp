@@ -76,7 +76,7 @@ TEST_F(EditControl, MultiLineBoxWithoutHorizontalScrollingWrapsAtWords) {
   }
   // Typing at the end keeps the text whole: wrapping only changes how it shows.
   SetFocus(wrapping);
-  SendMessageW(wrapping, EM_SETSEL, text.size(), text.size());
+  SendMessageW(wrapping, EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
   Type(u" iota");
   Pump();
   EXPECT_EQ(TextOf(wrapping), text + u" iota");
@@ -264,7 +264,7 @@ TEST_F(EditControl, TextIsDrawnInTheColourTheParentSetsAndInTheSystemsWithoutAnA
       }
     return count;
   };
-  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   Log().edit_brush = white;
   Log().edit_text_color = RGB(0, 0, 255);
   HWND coloured = MakeEdit(ES_AUTOHSCROLL, u"MMMMWWWW", 1, RECT{10, 10, 150, 34});

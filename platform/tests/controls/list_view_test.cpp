@@ -14,7 +14,7 @@ TEST_F(ListView, CreatedWithTheWrappersStylesItHidesShowsAndPaintsItsBackground)
   HWND list = CreateWindowExW(0, WC_LISTVIEWW, nullptr, style, 20, 20, 100, 80, parent(),
                               reinterpret_cast<HMENU>(9), nullptr, nullptr);
   ASSERT_NE(list, nullptr);
-  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)), font);
   ShowWindow(list, SW_HIDE);

@@ -128,8 +128,8 @@ Bytes MakePng(int width, int height, const PixelAt& pixel, PngKind kind, bool in
     auto& row = rows[static_cast<size_t>(y)];
     for (int x = 0; x < width; ++x) {
       std::uint32_t p = pixel(x, y);
-      unsigned char r = static_cast<unsigned char>(p >> 16), g = static_cast<unsigned char>(p >> 8),
-                    b = static_cast<unsigned char>(p), a = static_cast<unsigned char>(p >> 24);
+      auto r = static_cast<unsigned char>(p >> 16), g = static_cast<unsigned char>(p >> 8),
+           b = static_cast<unsigned char>(p), a = static_cast<unsigned char>(p >> 24);
       switch (kind) {
         case PngKind::kRgba8:
           row.insert(row.end(), {r, g, b, a});
@@ -148,6 +148,7 @@ Bytes MakePng(int width, int height, const PixelAt& pixel, PngKind kind, bool in
     }
   }
   std::vector<png_bytep> pointers;
+  pointers.reserve(rows.size());
   for (auto& row : rows) pointers.push_back(row.data());
   png_set_rows(png, info, pointers.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -179,7 +180,7 @@ Bytes MakeIco(const std::vector<IconEntry>& entries) {
   Put16(b, 0);
   Put16(b, 1);
   Put16(b, static_cast<unsigned>(entries.size()));
-  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+  auto offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
   for (const IconEntry& e : entries) {
     b.push_back(static_cast<unsigned char>(e.width >= 256 ? 0 : e.width));
     b.push_back(static_cast<unsigned char>(e.height >= 256 ? 0 : e.height));

@@ -108,14 +108,13 @@ TEST_F(GdiPlus, EveryPngLayoutDecodesToTheSamePicture) {
 TEST_F(GdiPlus, CorruptPngDrawsNothing) {
   fx::Bytes good = fx::MakePng(8, 8, [](int, int) { return 0xFFFF0000u; });
   std::vector<fx::Bytes> damaged;
-  damaged.push_back(
-      fx::Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
+  damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
   fx::Bytes flipped = good;
   for (size_t i = 40; i < flipped.size() - 12; i += 3) flipped[i] ^= 0x5A;
   damaged.push_back(flipped);
-  damaged.push_back(fx::Bytes(good.begin(), good.begin() + 8));  // signature only
+  damaged.emplace_back(good.begin(), good.begin() + 8);  // signature only
   damaged.push_back(fx::Bytes{'n', 'o', 't', ' ', 'p', 'n', 'g'});
-  damaged.push_back(fx::Bytes{});
+  damaged.emplace_back();
   for (const fx::Bytes& bytes : damaged) {
     Gdiplus::Image* image = ImageFromBytes(bytes);
     ASSERT_NE(image, nullptr);

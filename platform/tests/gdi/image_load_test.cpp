@@ -70,7 +70,7 @@ TEST(LoadImageW, BitmapFromAFileAndCorruptFilesFail) {
                               return 0xFF000000u | static_cast<std::uint32_t>(x * 100 + y);
                             })));
   std::u16string wide = TempDir::Wide(path);
-  HBITMAP bitmap =
+  auto bitmap =
       static_cast<HBITMAP>(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   ASSERT_NE(bitmap, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -96,8 +96,8 @@ TEST(LoadImageW, BitmapFromAFileAndCorruptFilesFail) {
 // entry (blue, left band transparent through the mask and alpha).
 TEST(LoadImageW, IconPicksTheEntryOfTheAskedSize) {
   Canvas canvas(40, 40, RGB(0, 255, 0));
-  HICON small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810),
-                                              IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  auto small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810),
+                                             IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   ASSERT_NE(small, nullptr);
   ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, small, 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(canvas.At(2, 2), RGB(255, 0, 0));
@@ -107,8 +107,8 @@ TEST(LoadImageW, IconPicksTheEntryOfTheAskedSize) {
   EXPECT_FALSE(DestroyIcon(small));
 
   canvas.Fill(RGB(0, 255, 0));
-  HICON large = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810),
-                                              IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  auto large = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(810),
+                                             IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   ASSERT_NE(large, nullptr);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(large, &info));
@@ -130,7 +130,7 @@ TEST(LoadImageW, IconFileWithPngAndBmpEntriesAndStretchedDrawing) {
       fx::WriteFile(path, fx::MakeIco({{16, 16, 32, fx::MakePng(16, 16, fx::IconPngPixel)},
                                        {32, 32, 32, fx::MakeIconDib(32, 32, fx::IconBmpPixel)}})));
   std::u16string wide = TempDir::Wide(path);
-  HICON icon =
+  auto icon =
       static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
   ASSERT_NE(icon, nullptr);
   Canvas canvas(40, 40, RGB(0, 255, 0));

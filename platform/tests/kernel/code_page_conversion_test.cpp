@@ -320,7 +320,7 @@ TEST(CodePageConversion, AsciiTextConvertsAsIconvDoesInEverySet) {
     }
     // The size asked with -1 counts the terminator; a buffer one short fails.
     const int with_nul = static_cast<int>(
-        IconvConvert(set, "UTF-16LE", Utf16Bytes(std::u16string(u"abc", 4))).size());
+        IconvConvert(set, "UTF-16LE", Utf16Bytes(std::u16string(u"abc\0", 4))).size());
     char narrow[16];
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, nullptr, 0, nullptr, nullptr), with_nul)
         << set;
@@ -355,6 +355,7 @@ TEST(CodePageConversion, ConversionsInManyThreadsAtOnceStayCorrect) {
   const std::string bytes = "\xBF\xDA\xC1\xEE password \xC3\xDC\xC2\xEB";
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       const UINT code_page = t % 2 ? CP_ACP : 936;

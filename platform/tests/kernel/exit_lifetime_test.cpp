@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 
 #include <win32/windows.h>
 
@@ -35,10 +36,9 @@ TEST(ExitLifetime, StaticDestructorsMayStillReleaseKernelObjects) {
   if (child == 0) {
     held_until_exit.mutex = CreateMutexW(nullptr, FALSE, nullptr);
     held_until_exit.block = GlobalAlloc(GMEM_MOVEABLE, 16);
-    held_until_exit.library =
-        LoadLibraryW(std::u16string(KERNEL_TEST_MODULE_PATH,
-                                    KERNEL_TEST_MODULE_PATH + sizeof KERNEL_TEST_MODULE_PATH - 1)
-                         .c_str());
+    held_until_exit.library = LoadLibraryW(
+        std::u16string(std::begin(KERNEL_TEST_MODULE_PATH), std::end(KERNEL_TEST_MODULE_PATH) - 1)
+            .c_str());
     held_until_exit.armed =
         held_until_exit.mutex && held_until_exit.block && held_until_exit.library;
     std::exit(held_until_exit.armed ? 0 : 4);  // runs the static destructors

@@ -131,10 +131,10 @@ TEST(Resources, MissingResourcesReportTypeOrName) {
   // A named resource is not found by number, nor the other way round.
   EXPECT_EQ(FindResourceW(nullptr, u"100", u"bkres"), nullptr);
 
-  HMODULE bogus = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4242));
+  auto bogus = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4242));
   EXPECT_EQ(FindResourceW(bogus, MAKEINTRESOURCEW(100), u"bkres"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  HRSRC bad = reinterpret_cast<HRSRC>(static_cast<std::uintptr_t>(0x77));
+  auto bad = reinterpret_cast<HRSRC>(static_cast<std::uintptr_t>(0x77));
   EXPECT_EQ(LoadResource(nullptr, bad), nullptr);
   EXPECT_EQ(SizeofResource(nullptr, bad), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

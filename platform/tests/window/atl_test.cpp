@@ -30,7 +30,7 @@ class Member {
   MESSAGE_HANDLER(WM_USER + 2, OnUser)
   END_MSG_MAP()
   LRESULT OnUser(UINT, WPARAM, LPARAM, BOOL&) {
-    journal.push_back("member");
+    journal.emplace_back("member");
     return 30;
   }
 };
@@ -49,13 +49,13 @@ class Plain : public CWindowImpl<Plain>, public ChainedBase {
   END_MSG_MAP()
 
   LRESULT OnCreate(UINT, WPARAM, LPARAM l, BOOL& handled) {
-    journal.push_back("create");
+    journal.emplace_back("create");
     create_param = reinterpret_cast<LPCREATESTRUCT>(l)->lpCreateParams;
     handled = FALSE;  // default processing too
     return 0;
   }
   LRESULT OnUser(UINT, WPARAM w, LPARAM, BOOL& handled) {
-    journal.push_back("derived");
+    journal.emplace_back("derived");
     handled = w != 0;  // not handled: the chained base answers
     return 10;
   }

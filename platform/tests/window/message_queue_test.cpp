@@ -21,13 +21,13 @@ TEST_F(MessageQueue, SendMessageRunsTheProcedureBeforeReturningAndIsReentrant) {
   std::vector<std::string> order;
   recorder().hook = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* result) {
     if (m == kFirst) {
-      order.push_back("a enters");
+      order.emplace_back("a enters");
       *result = SendMessageW(b, kNested, w + 1, 0) + 100;
-      order.push_back("a leaves");
+      order.emplace_back("a leaves");
       return true;
     }
     if (m == kNested) {
-      order.push_back("b runs");
+      order.emplace_back("b runs");
       *result = static_cast<LRESULT>(w) * 2;
       if (w < 3) *result += SendMessageW(h == a ? b : a, kNested, w + 1, 0);
       return true;

@@ -40,7 +40,7 @@ class Subclassing : public WindowTest {
     window = MakeTopLevel(0, 0, 10, 10);
     recorder().hook = [this](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
       if (m != WM_USER) return false;
-      entries.push_back("window");
+      entries.emplace_back("window");
       *r = 1;
       return true;
     };

@@ -226,7 +226,7 @@ TEST_F(WindowPropertiesTest, ShowStatesMapUnmapAndMaximiseToTheWorkArea) {
 
 TEST_F(WindowPropertiesTest, SmallIconBecomesNetWmIcon) {
   HWND hwnd = Probe(u"icon window");
-  std::vector<std::uint32_t> pixels(16 * 16, 0xFFFF0000u);
+  std::vector<std::uint32_t> pixels(std::size_t{16} * 16, 0xFFFF0000u);
   ICONINFO info{};
   info.fIcon = TRUE;
   BITMAPINFO bmi{};

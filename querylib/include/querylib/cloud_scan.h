@@ -43,5 +43,5 @@ enum QueryVerdict : INT32 {
 };
 
 // The export, looked up by name.
-typedef HRESULT (*CreateObjectFunction)(const GUID* riid, void** ppv);
+using CreateObjectFunction = HRESULT (*)(const GUID* riid, void** ppv);
 inline constexpr const char kCreateObjectExportName[] = "CreateObject";

@@ -40,7 +40,7 @@ void CBkImage::DrawPicture(HDC dc, int x, int y, DWORD index) const {
   SIZE size = GetBitmapSize();
   if (bitmap_ == nullptr || size.cx <= 0) return;
   int width = sub_width_ > 0 ? sub_width_ : size.cx;
-  DWORD pictures = static_cast<DWORD>(size.cx / width);
+  auto pictures = static_cast<DWORD>(size.cx / width);
   if (sub_width_ <= 0) index = 0;
   if (index >= pictures) return;
   RECT dst{x, y, BkWrapAdd(x, width), BkWrapAdd(y, size.cy)};

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -39,7 +40,7 @@ class RunningThreads {
 };
 
 RunningThreads& Threads() {
-  static auto* threads = new RunningThreads;
+  static platform::NoDestructor<RunningThreads> threads;
   return *threads;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi/font_library.h"
+#include <platform/no_destructor.h>
 
 namespace platform::gdi {
 
@@ -24,7 +25,7 @@ LOGFONTW MakeLogFont(LONG height, LONG weight, const char16_t* face) {
 
 GdiTables& GdiTables::Get() {
   // Never destroyed: handles may be released by other tables' destructors at exit.
-  static auto* tables = new GdiTables();
+  static platform::NoDestructor<GdiTables> tables;
   return *tables;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/no_destructor.h>
 #include <win32/gdi.h>
 
 #include "core/handle_table.h"
@@ -124,6 +125,7 @@ class GdiTables {
   SIZE screen_size{1280, 800};
 
  private:
+  friend class platform::NoDestructor<GdiTables>;  // the one instance, never destroyed
   GdiTables();
   ~GdiTables();
   // Handle values stay below 2^31 (callers may keep them in 32 bits, as Win32 allows) and

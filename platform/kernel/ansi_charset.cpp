@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <platform/no_destructor.h>
 
 namespace platform {
 namespace {
@@ -213,7 +214,7 @@ class AnsiState {
 };
 
 AnsiState& State() {
-  static auto* state = new AnsiState;  // outlives every static destructor
+  static platform::NoDestructor<AnsiState> state;
   return *state;
 }
 
@@ -247,13 +248,13 @@ std::shared_ptr<const Charset> AnsiCharset() {
 std::shared_ptr<const Charset> CharsetForCodePage(UINT code_page) {
   if (code_page == CP_ACP || code_page == CP_OEMCP || code_page == CP_THREAD_ACP)
     return AnsiCharset();
-  static const auto* utf8 = new std::shared_ptr<const Charset>(MakeCharset("UTF-8"));
+  static const platform::NoDestructor<std::shared_ptr<const Charset>> utf8(MakeCharset("UTF-8"));
   if (code_page == CP_UTF8) return *utf8;
   std::shared_ptr<const Charset> ansi = AnsiCharset();
   if (ansi->code_page == code_page) return ansi;
   // Sets named by number are made once; probing their lead bytes is not free.
-  static auto* mutex = new std::mutex;
-  static auto* by_number = new std::map<UINT, std::shared_ptr<const Charset>>;
+  static platform::NoDestructor<std::mutex> mutex;
+  static platform::NoDestructor<std::map<UINT, std::shared_ptr<const Charset>>> by_number;
   std::lock_guard<std::mutex> lock(*mutex);
   auto found = by_number->find(code_page);
   if (found != by_number->end()) return found->second;

@@ -9,6 +9,7 @@
 #include <win32/kernel.h>
 
 #include "core/handle_table.h"
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -28,7 +29,7 @@ struct GlobalBlocks {
 };
 
 GlobalBlocks& Blocks() {
-  static auto* blocks = new GlobalBlocks;  // outlives every static destructor
+  static platform::NoDestructor<GlobalBlocks> blocks;
   return *blocks;
 }
 

@@ -1,11 +1,12 @@
 #include "kernel/kernel_objects.h"
+#include <platform/no_destructor.h>
 
 namespace platform {
 
 HandleTable<KernelObject>& KernelObjects() {
   // Values from 0x20000 on in steps of 4: never null, never INVALID_HANDLE_VALUE.
   // Never destroyed, so that static destructors elsewhere may still close handles.
-  static auto* table = new HandleTable<KernelObject>(0x20000, 4);
+  static platform::NoDestructor<HandleTable<KernelObject>> table(0x20000, 4);
   return *table;
 }
 

@@ -18,6 +18,7 @@
 #include "kernel/paths.h"
 #include "kernel/system_modules.h"
 #include "kernel/unicode.h"
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -39,7 +40,7 @@ class LoadedLibraries {
 };
 
 LoadedLibraries& Libraries() {
-  static auto* libraries = new LoadedLibraries;  // outlives static destructors
+  static platform::NoDestructor<LoadedLibraries> libraries;
   return *libraries;
 }
 

@@ -10,6 +10,7 @@
 #include "core/handle_table.h"
 #include "kernel/embedded_resources.h"
 #include "kernel/modules.h"
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -105,7 +106,7 @@ class ResourceTable {
 };
 
 ResourceTable& Table() {
-  static auto* table = new ResourceTable;  // outlives every static destructor
+  static platform::NoDestructor<ResourceTable> table;
   return *table;
 }
 

@@ -1,6 +1,7 @@
 #include "kernel/system_modules.h"
 
 #include "core/handle_table.h"
+#include <platform/no_destructor.h>
 
 namespace platform {
 namespace {
@@ -10,7 +11,7 @@ constexpr std::uintptr_t kHandleStep = 0x10000;
 }  // namespace
 
 SystemModules& SystemModules::Get() {
-  static auto* registry = new SystemModules;  // outlives every static destructor
+  static platform::NoDestructor<SystemModules> registry;
   return *registry;
 }
 

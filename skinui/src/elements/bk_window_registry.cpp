@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <skinui/bk_window.h>
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -19,7 +20,7 @@ class Registry {
 };
 
 Registry& TheRegistry() {
-  static auto* registry = new Registry();
+  static platform::NoDestructor<Registry> registry;
   return *registry;
 }
 

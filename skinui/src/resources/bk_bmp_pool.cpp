@@ -1,9 +1,10 @@
 #include <skinui/bk_bmp_pool.h>
 
 #include <unordered_map>
+#include <platform/no_destructor.h>
 
 HBITMAP BkBmpPool::GetBitmap(UINT id) {
-  static auto* bitmaps = new std::unordered_map<UINT, HBITMAP>();
+  static platform::NoDestructor<std::unordered_map<UINT, HBITMAP>> bitmaps;
   auto found = bitmaps->find(id);
   if (found != bitmaps->end()) return found->second;
   HBITMAP bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));

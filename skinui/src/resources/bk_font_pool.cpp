@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -54,7 +55,7 @@ class FontPool {
 };
 
 FontPool& Pool() {
-  static auto* pool = new FontPool();
+  static platform::NoDestructor<FontPool> pool;
   return *pool;
 }
 

@@ -7,6 +7,7 @@
 
 #include <win32/gdiplus.h>
 #include <win32/objidl.h>
+#include <platform/no_destructor.h>
 
 namespace {
 
@@ -59,7 +60,7 @@ class PngPool {
 };
 
 PngPool& Pool() {
-  static auto* pool = new PngPool();
+  static platform::NoDestructor<PngPool> pool;
   return *pool;
 }
 

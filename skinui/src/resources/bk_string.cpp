@@ -7,11 +7,12 @@
 #include <skinui/bk_resource.h>
 #include <skinui/bk_values.h>
 #include <skinui/bk_xml.h>
+#include <platform/no_destructor.h>
 
 namespace {
 
 std::unordered_map<UINT, std::u16string>& StringTable() {
-  static auto* table = new std::unordered_map<UINT, std::u16string>();
+  static platform::NoDestructor<std::unordered_map<UINT, std::u16string>> table;
   return *table;
 }
 

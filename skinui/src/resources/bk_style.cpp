@@ -7,6 +7,7 @@
 #include <skinui/bk_resource.h>
 #include <skinui/bk_values.h>
 #include <skinui/bk_xml.h>
+#include <platform/no_destructor.h>
 
 HRESULT BkStyle::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL) {
   const std::string_view key(name == nullptr ? "" : name);
@@ -60,7 +61,7 @@ HRESULT BkStyle::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL) {
 namespace {
 
 std::unordered_map<std::string, BkStyle>& StyleTable() {
-  static auto* table = new std::unordered_map<std::string, BkStyle>();
+  static platform::NoDestructor<std::unordered_map<std::string, BkStyle>> table;
   return *table;
 }
 

@@ -4,11 +4,13 @@
 #include <skinui/bk_resource.h>
 #include <skinui/bk_skins.h>
 #include <skinui/bk_xml.h>
+#include <platform/no_destructor.h>
 
 namespace {
 
 std::unordered_map<std::string, std::unique_ptr<CBkSkinBase>>& SkinTable() {
-  static auto* table = new std::unordered_map<std::string, std::unique_ptr<CBkSkinBase>>();
+  static platform::NoDestructor<std::unordered_map<std::string, std::unique_ptr<CBkSkinBase>>>
+      table;
   return *table;
 }
 

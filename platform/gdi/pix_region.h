@@ -21,6 +21,12 @@ class PixRegion {
       pixman_region32_copy(&region_, const_cast<pixman_region32_t*>(&other.region_));
     return *this;
   }
+  // Moving swaps the pixman structures: their rectangles live on the heap or inline.
+  PixRegion(PixRegion&& other) noexcept : PixRegion() { Swap(other); }
+  PixRegion& operator=(PixRegion&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
   ~PixRegion() { pixman_region32_fini(&region_); }
 
   pixman_region32_t* get() { return &region_; }
@@ -36,10 +42,25 @@ class PixRegion {
     pixman_region32_intersect(&region_, &region_, other.mut());
   }
   void IntersectRect(const RECT& rect);
+  void Union(const PixRegion& other) { pixman_region32_union(&region_, &region_, other.mut()); }
+  void Subtract(const PixRegion& other) {
+    pixman_region32_subtract(&region_, &region_, other.mut());
+  }
+  bool Contains(int x, int y) const {
+    return pixman_region32_contains_point(mut(), x, y, nullptr) != 0;
+  }
   void Set(const RECT& rect);
+  void Set(const pixman_region32_t& source) {
+    pixman_region32_copy(&region_, const_cast<pixman_region32_t*>(&source));
+  }
   void Clear() { pixman_region32_clear(&region_); }
 
  private:
+  void Swap(PixRegion& other) noexcept {
+    pixman_region32_t held = region_;
+    region_ = other.region_;
+    other.region_ = held;
+  }
   pixman_region32_t region_;
 };
 

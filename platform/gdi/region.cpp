@@ -33,9 +33,9 @@ RECT Ordered(int left, int top, int right, int bottom) {
                         std::max(top, bottom)});
 }
 
-HRGN NewRegion(const gdi::PixRegion& data) {
+HRGN NewRegion(gdi::PixRegion data) {
   auto object = std::make_unique<RegionObject>();
-  object->data = data;
+  object->data = std::move(data);
   return static_cast<HRGN>(GdiTables::Get().Add(std::move(object)));
 }
 

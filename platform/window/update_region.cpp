@@ -116,7 +116,7 @@ void InvalidateParentArea(HWND hwnd, const RECT& rect_in_parent) {
 }
 
 void DropPaint(Window& w) {
-  w.update.clear();
+  w.update.Clear();
   w.erase_pending = false;
   w.internal_paint = false;
 }

@@ -20,6 +20,7 @@
 
 #include "backend/backend.h"
 #include "core/handle_table.h"
+#include "gdi/pix_region.h"
 
 namespace platform::gdi {
 class Surface;
@@ -48,47 +49,8 @@ struct SubclassEntry {
   DWORD_PTR ref_data = 0;
 };
 
-// An owned pixman region.
-class Region {
- public:
-  Region() { pixman_region32_init(&data_); }
-  explicit Region(const RECT& r) {
-    pixman_region32_init_rect(&data_, r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                              static_cast<unsigned>(r.bottom - r.top));
-    if (r.right <= r.left || r.bottom <= r.top) pixman_region32_clear(&data_);
-  }
-  Region(const Region& other) {
-    pixman_region32_init(&data_);
-    pixman_region32_copy(&data_, &other.data_);
-  }
-  Region& operator=(const Region& other) {
-    if (this != &other) pixman_region32_copy(&data_, &other.data_);
-    return *this;
-  }
-  ~Region() { pixman_region32_fini(&data_); }
-
-  pixman_region32_t* get() { return &data_; }
-  const pixman_region32_t* get() const { return &data_; }
-  bool empty() const { return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&data_)); }
-  void clear() { pixman_region32_clear(&data_); }
-  void Union(const Region& other) { pixman_region32_union(&data_, &data_, other.get()); }
-  void Intersect(const Region& other) { pixman_region32_intersect(&data_, &data_, other.get()); }
-  void Subtract(const Region& other) { pixman_region32_subtract(&data_, &data_, other.get()); }
-  void Translate(int dx, int dy) { pixman_region32_translate(&data_, dx, dy); }
-  void Set(const pixman_region32_t& source) { pixman_region32_copy(&data_, &source); }
-  RECT Bounds() const {
-    if (empty()) return RECT{0, 0, 0, 0};
-    const pixman_box32_t* b = pixman_region32_extents(const_cast<pixman_region32_t*>(&data_));
-    return RECT{b->x1, b->y1, b->x2, b->y2};
-  }
-  bool Contains(int x, int y) const {
-    return pixman_region32_contains_point(const_cast<pixman_region32_t*>(&data_), x, y, nullptr) !=
-           0;
-  }
-
- private:
-  pixman_region32_t data_;
-};
+// An owned pixman region (client or surface coordinates, as each use says).
+using Region = gdi::PixRegion;
 
 struct Window {
   HWND hwnd = nullptr;

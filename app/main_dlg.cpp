@@ -5,7 +5,6 @@
 #include "client_identity.h"
 #include "program_strings.h"
 #include "server_address.h"
-#include "utf8_text.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ void CMainDlg::SetElementText(UINT id, const std::u16string& text) {
 }
 
 void CMainDlg::ShowRichMessage(const std::u16string& markup) {
-  View().SetRichText(static_cast<int>(kElementMessageArea), ToUtf8(markup).c_str());
+  View().SetRichText(static_cast<int>(kElementMessageArea), markup.c_str());
 }
 
 bool CMainDlg::IsElementChecked(UINT id) {

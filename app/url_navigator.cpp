@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include <skinui/bk_values.h>
+
 #include "main_navigator.h"
-#include "utf8_text.h"
 
 extern char** environ;
 
 CMainNavigator* CUrlNavigator::ResolveChild(const std::u16string& name) {
-  std::string target = ToUtf8(name);
+  std::string target = BkUtf16ToUtf8(name);
   // The name is one argument of the opener; it never passes through a shell.
   char program[] = "xdg-open";
   char* arguments[] = {program, target.data(), nullptr};

@@ -33,11 +33,11 @@ CCheckController::CCheckController(ICheckView& view, IQueryRunner& runner,
                                    const CheckMessages& messages)
     : view_(view),
       runner_(runner),
-      queryObject_(queryObject),
-      clientIdentity_(clientIdentity),
-      serverAddress_(serverAddress),
+      query_object_(queryObject),
+      client_identity_(clientIdentity),
+      server_address_(serverAddress),
       messages_(messages),
-      shownMessage_(messages.about) {}
+      shown_message_(messages.about) {}
 
 bool CCheckController::OnCommand(UINT elementId) {
   switch (elementId) {
@@ -72,7 +72,7 @@ void CCheckController::ComputeDigest() {
 
 void CCheckController::RunQuery() {
   // One query at a time: Enter and the query button do nothing while one runs.
-  if (queryRunning_) return;
+  if (query_running_) return;
   std::u16string password = view_.GetElementText(kElementPasswordBox);
   if (TrimWide(password).empty()) {
     ReportPasswordMissing();
@@ -88,32 +88,32 @@ void CCheckController::RunQuery() {
   digest = ToLowerWide(digest);
 
   // Without a query object there is no exchange; the user hears that the network failed.
-  if (queryObject_ == nullptr) {
+  if (query_object_ == nullptr) {
     ShowMessage(messages_.networkError);
     SelectPassword();
     return;
   }
-  queryRunning_ = true;
-  queriedPassword_ = std::move(password);
+  query_running_ = true;
+  queried_password_ = std::move(password);
   ShowQueryRunning(true);
-  if (!runner_.StartQuery(QueryCall{queryObject_, clientIdentity_, digest, serverAddress_}))
+  if (!runner_.StartQuery(QueryCall{query_object_, client_identity_, digest, server_address_}))
     OnQueryFinished(kVerdictNoAnswer);
 }
 
 void CCheckController::OnQueryFinished(INT32 verdict) {
-  if (!queryRunning_) return;
-  queryRunning_ = false;
-  const bool sameText = view_.GetElementText(kElementPasswordBox) == queriedPassword_;
+  if (!query_running_) return;
+  query_running_ = false;
+  const bool sameText = view_.GetElementText(kElementPasswordBox) == queried_password_;
   ForgetQueriedPassword();
   ShowQueryRunning(false);
   if (!sameText) {
     // The verdict is about a password the box no longer holds. Typing has put the about
     // message up already; a change without a command left the running message up.
-    if (showingQueryRunning_) ShowMessage(messages_.about);
+    if (showing_query_running_) ShowMessage(messages_.about);
     return;
   }
   const std::u16string* message = VerdictMessage(messages_, verdict);
-  ShowMessage(message != nullptr ? *message : messageBeforeQuery_);
+  ShowMessage(message != nullptr ? *message : message_before_query_);
   SelectPassword();
 }
 
@@ -157,8 +157,8 @@ void CCheckController::OnPasswordChanged() {
 }
 
 void CCheckController::ShowMessage(const std::u16string& markup) {
-  shownMessage_ = markup;
-  showingQueryRunning_ = false;
+  shown_message_ = markup;
+  showing_query_running_ = false;
   view_.ShowRichMessage(markup);
 }
 
@@ -167,9 +167,9 @@ void CCheckController::ShowMessage(const std::u16string& markup) {
 void CCheckController::ShowQueryRunning(bool running) {
   view_.SetElementEnabled(kElementQueryButton, !running);
   if (!running) return;
-  messageBeforeQuery_ = shownMessage_;
+  message_before_query_ = shown_message_;
   ShowMessage(messages_.queryRunning);
-  showingQueryRunning_ = true;
+  showing_query_running_ = true;
 }
 
 void CCheckController::ReportPasswordMissing() {
@@ -184,6 +184,6 @@ void CCheckController::SelectPassword() {
 
 // The copy of the password is overwritten before it is let go.
 void CCheckController::ForgetQueriedPassword() {
-  std::fill(queriedPassword_.begin(), queriedPassword_.end(), u'\0');
-  queriedPassword_.clear();
+  std::fill(queried_password_.begin(), queried_password_.end(), u'\0');
+  queried_password_.clear();
 }

@@ -44,7 +44,7 @@ class CCheckController {
   // The running query's verdict, on the window's thread. It is shown, and the password
   // selected, only when the password box still holds the text that was queried.
   void OnQueryFinished(INT32 verdict);
-  bool QueryRunning() const { return queryRunning_; }
+  bool QueryRunning() const { return query_running_; }
 
  private:
   void ShowMessage(const std::u16string& markup);
@@ -55,16 +55,16 @@ class CCheckController {
 
   ICheckView& view_;
   IQueryRunner& runner_;
-  ICloudScan* const& queryObject_;
-  const std::u16string& clientIdentity_;
-  const std::u16string& serverAddress_;
+  ICloudScan* const& query_object_;
+  const std::u16string& client_identity_;
+  const std::u16string& server_address_;
   const CheckMessages& messages_;
 
-  bool queryRunning_ = false;
-  std::u16string queriedPassword_;
+  bool query_running_ = false;
+  std::u16string queried_password_;
   // What the message area shows (the window opens with the about message), and what it
   // showed before the running query's message replaced it.
-  std::u16string shownMessage_;
-  std::u16string messageBeforeQuery_;
-  bool showingQueryRunning_ = false;
+  std::u16string shown_message_;
+  std::u16string message_before_query_;
+  bool showing_query_running_ = false;
 };

@@ -20,9 +20,9 @@ constexpr int kResultClosed = 2;
 
 CMainDlg::CMainDlg()
     : CBkDialogImpl<CMainDlg>(kMainLayoutId),
-      serverAddress_(QueryServerAddress()),
+      server_address_(QueryServerAddress()),
       messages_(CheckMessagesFromStringTable()),
-      controller_(*this, *this, binding_.QueryObject(), clientIdentity_, serverAddress_,
+      controller_(*this, *this, binding_.QueryObject(), client_identity_, server_address_,
                   messages_) {}
 
 CMainDlg::~CMainDlg() = default;
@@ -106,7 +106,8 @@ void CMainDlg::SetElementEnabled(UINT id, bool enabled) {
 }
 
 bool CMainDlg::StartQuery(QueryCall call) {
-  return queryWorker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd, kQueryFinishedMessage);
+  return query_worker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd,
+                             kQueryFinishedMessage);
 }
 
 void CMainDlg::SetElementSkin(UINT id, LPCSTR skin) {
@@ -166,7 +167,7 @@ LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   binding_.Bind();
   ShowRichMessage(messages_.about);
-  clientIdentity_ = GetClientIdentity();
+  client_identity_ = GetClientIdentity();
   return TRUE;
 }
 
@@ -217,7 +218,7 @@ LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
 }
 
 LRESULT CMainDlg::OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&) {
-  if (std::optional<INT32> verdict = queryWorker_.VerdictOf(wparam, lparam))
+  if (std::optional<INT32> verdict = query_worker_.VerdictOf(wparam, lparam))
     controller_.OnQueryFinished(*verdict);
   return 0;
 }

@@ -37,7 +37,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
 
   // The library binding of this window: its handle, path and query object.
   QueryLibraryBinding& Binding() { return binding_; }
-  const std::u16string& ClientIdentity() const { return clientIdentity_; }
+  const std::u16string& ClientIdentity() const { return client_identity_; }
   bool QueryRunning() const { return controller_.QueryRunning(); }
 
   // ICheckView over the dialog's elements.
@@ -92,10 +92,10 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   LRESULT OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&);
 
   QueryLibraryBinding binding_;
-  std::u16string clientIdentity_;
-  std::u16string serverAddress_;
+  std::u16string client_identity_;
+  std::u16string server_address_;
   CheckMessages messages_;
-  QueryWorker queryWorker_;
+  QueryWorker query_worker_;
   CCheckController controller_;
   bool activated_before_ = false;
 };

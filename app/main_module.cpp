@@ -22,16 +22,16 @@ HRESULT CMainModule::Init() {
          path.size() < kLongestPath)
     path.resize(path.size() * 2);
   if (length == 0 || length >= path.size()) {
-    executablePath_.clear();
+    executable_path_.clear();
     return E_FAIL;
   }
-  executablePath_.assign(path.data(), length);
-  executableFolder_ = FolderOf(executablePath_);
+  executable_path_.assign(path.data(), length);
+  executable_folder_ = FolderOf(executable_path_);
   return status;
 }
 
 CMainNavigator* CMainModule::ResolveChild(const std::u16string&) {
-  return currentNavigator_;
+  return current_navigator_;
 }
 
 std::u16string CMainModule::FolderOf(const std::u16string& path) {

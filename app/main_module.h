@@ -25,17 +25,17 @@ class CMainModule : public WTL::CAppModule, public CMainNavigator {
   // The folder without trailing separators, followed by "/module/".
   static std::u16string DllFolderOf(const std::u16string& folder);
 
-  const std::u16string& ExecutablePath() const { return executablePath_; }
-  std::u16string& ExecutableFolder() { return executableFolder_; }
-  CMainNavigator* CurrentNavigator() const { return currentNavigator_; }
-  void SetCurrentNavigator(CMainNavigator* navigator) { currentNavigator_ = navigator; }
-  CUrlNavigator& UrlNavigator() { return urlNavigator_; }
-  BkWinManager& WinManager() { return winManager_; }
+  const std::u16string& ExecutablePath() const { return executable_path_; }
+  std::u16string& ExecutableFolder() { return executable_folder_; }
+  CMainNavigator* CurrentNavigator() const { return current_navigator_; }
+  void SetCurrentNavigator(CMainNavigator* navigator) { current_navigator_ = navigator; }
+  CUrlNavigator& UrlNavigator() { return url_navigator_; }
+  BkWinManager& WinManager() { return win_manager_; }
 
  private:
-  CMainNavigator* currentNavigator_ = nullptr;
-  std::u16string executablePath_;
-  std::u16string executableFolder_;
-  CUrlNavigator urlNavigator_;
-  BkWinManager winManager_;
+  CMainNavigator* current_navigator_ = nullptr;
+  std::u16string executable_path_;
+  std::u16string executable_folder_;
+  CUrlNavigator url_navigator_;
+  BkWinManager win_manager_;
 };

@@ -46,47 +46,47 @@ bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& p
 }
 
 QueryLibraryBinding::QueryLibraryBinding(HMODULE resourceModule)
-    : resourceModule_(resourceModule) {}
+    : resource_module_(resourceModule) {}
 
 void QueryLibraryBinding::Bind() {
   // Without a folder there is no place for the file: the library stays unbound rather
   // than being written to and loaded from the file system's root.
   const std::optional<std::u16string> folder = QueryLibraryFolder();
   if (!folder) return;
-  libraryPath_ = *folder + kLibraryFileName;
+  library_path_ = *folder + kLibraryFileName;
 
   HRSRC resource =
-      FindResourceW(resourceModule_, MAKEINTRESOURCEW(kLibraryResourceId), kLibraryResourceType);
+      FindResourceW(resource_module_, MAKEINTRESOURCEW(kLibraryResourceId), kLibraryResourceType);
   if (resource == nullptr) return;
-  if (!WriteResourceToFile(resourceModule_, resource, libraryPath_)) return;
+  if (!WriteResourceToFile(resource_module_, resource, library_path_)) return;
   LoadQueryLibrary();
 }
 
 void QueryLibraryBinding::LoadQueryLibrary() {
-  if (GetFileAttributesW(libraryPath_.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-  libraryHandle_ = LoadLibraryW(libraryPath_.c_str());
-  if (libraryHandle_ == nullptr) return;
-  FARPROC entry = GetProcAddress(libraryHandle_, kCreateObjectExportName);
+  if (GetFileAttributesW(library_path_.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  library_handle_ = LoadLibraryW(library_path_.c_str());
+  if (library_handle_ == nullptr) return;
+  FARPROC entry = GetProcAddress(library_handle_, kCreateObjectExportName);
   if (entry == nullptr) return;
   auto createObject = reinterpret_cast<CreateObjectFunction>(reinterpret_cast<void (*)()>(entry));
   void* object = nullptr;
   createObject(&IID_QueryService, &object);
-  queryObject_ = static_cast<ICloudScan*>(object);
+  query_object_ = static_cast<ICloudScan*>(object);
 }
 
 void QueryLibraryBinding::UnloadAndDelete() {
-  FreeLibrary(libraryHandle_);
-  libraryHandle_ = nullptr;
-  queryObject_ = nullptr;
-  if (!libraryPath_.empty()) DeleteFileW(libraryPath_.c_str());
+  FreeLibrary(library_handle_);
+  library_handle_ = nullptr;
+  query_object_ = nullptr;
+  if (!library_path_.empty()) DeleteFileW(library_path_.c_str());
 }
 
 HMODULE QueryLibraryBinding::HoldLibrary() const {
-  if (libraryHandle_ == nullptr) return nullptr;
+  if (library_handle_ == nullptr) return nullptr;
   // The loader finds the loaded library by its path; anything else is not what the
   // thread will call into.
-  HMODULE held = LoadLibraryW(libraryPath_.c_str());
-  if (held != nullptr && held != libraryHandle_) {
+  HMODULE held = LoadLibraryW(library_path_.c_str());
+  if (held != nullptr && held != library_handle_) {
     FreeLibrary(held);
     held = nullptr;
   }

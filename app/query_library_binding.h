@@ -35,16 +35,16 @@ class QueryLibraryBinding {
   HMODULE HoldLibrary() const;
 
   // Null until bound and whenever binding failed. Owned by the library.
-  ICloudScan* const& QueryObject() const { return queryObject_; }
-  const std::u16string& LibraryPath() const { return libraryPath_; }
-  HMODULE LibraryHandle() const { return libraryHandle_; }
+  ICloudScan* const& QueryObject() const { return query_object_; }
+  const std::u16string& LibraryPath() const { return library_path_; }
+  HMODULE LibraryHandle() const { return library_handle_; }
 
   // Sets the path Bind would choose; for loading a file that is already in place.
-  void SetLibraryPath(const std::u16string& path) { libraryPath_ = path; }
+  void SetLibraryPath(const std::u16string& path) { library_path_ = path; }
 
  private:
-  HMODULE resourceModule_;
-  std::u16string libraryPath_;
-  HMODULE libraryHandle_ = nullptr;
-  ICloudScan* queryObject_ = nullptr;
+  HMODULE resource_module_;
+  std::u16string library_path_;
+  HMODULE library_handle_ = nullptr;
+  ICloudScan* query_object_ = nullptr;
 };

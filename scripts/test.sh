@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and one
 # with AddressSanitizer + UndefinedBehaviorSanitizer. Warnings are errors in both. The
-# formatting and the layering of includes are checked too.
+# formatting, the layering of includes and clang-tidy's checks are run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,6 +21,8 @@ echo "== normal build =="
 run_build build/test
 echo "== layering =="
 bash scripts/check_layers.sh build/test
+echo "== clang-tidy =="
+bash scripts/check_tidy.sh build/test "$jobs"
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build/sanitize -DCHECKPASS_SANITIZE=ON -DCHECKPASS_BENCH=OFF

@@ -36,8 +36,16 @@ extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     g_recorded.push_back(option);
   }
   va_list arguments;
-  // The signature is libcurl's: its last named parameter is an enumeration.
-  va_start(arguments, option);  // NOLINT(clang-diagnostic-varargs)
+  // The signature is libcurl's: its last named parameter is an enumeration, which clang
+  // warns about; the enumeration is int-sized, so va_start finds the arguments after it.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+  va_start(arguments, option);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
   CURLcode result;
   // The option's number says the kind of its value.
   // curl_off_t and long are one type on this platform, not on every one.

@@ -39,7 +39,12 @@ std::string BuildAnswer(const ScriptedResponse& response) {
   if (response.raw) return *response.raw;
   std::string answer =
       "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
-  for (const auto& [name, value] : response.headers) answer += name + ": " + value + "\r\n";
+  for (const auto& [name, value] : response.headers) {
+    answer += name;
+    answer += ": ";
+    answer += value;
+    answer += "\r\n";
+  }
   if (response.send_content_length) {
     std::size_t length = response.content_length_override.value_or(response.body.size());
     answer += "Content-Length: " + std::to_string(length) + "\r\n";

@@ -52,6 +52,7 @@ Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
   return Ok;
 }
 
+// Nothing to shut down: the stand-in keeps no state between GdiplusStartup and here.
 void WINAPI GdiplusShutdown(ULONG_PTR) {}
 
 Image::Image(const WCHAR* filename, BOOL) {

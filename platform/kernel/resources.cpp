@@ -163,6 +163,8 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   return entry ? static_cast<DWORD>(entry->size) : 0;
 }
 
+// Frees nothing: resources are compiled into the executable and stay mapped; FALSE is
+// what Win32 answers for them too.
 BOOL WINAPI FreeResource(HGLOBAL hResData) {
   return FALSE;
 }

@@ -227,6 +227,8 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   return TRUE;
 }
 
+// Succeeds and locks nothing: every window paints into its own top-level surface, which
+// is presented only after painting, so there is no screen drawing to hold back.
 BOOL WINAPI LockWindowUpdate(HWND) {
   return TRUE;
 }

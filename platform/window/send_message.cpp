@@ -42,6 +42,8 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return Send(hwnd, message, wparam, lparam);
 }
 
+// Always FALSE: messages are sent only between windows of one thread here, so no message
+// handled is ever one sent by another thread.
 BOOL WINAPI InSendMessage() {
   return FALSE;
 }

@@ -103,6 +103,8 @@ std::unique_ptr<Connection> Connection::Open(std::string* why) {
   const bool local = display_name && display_name[0] == ':';
   c->has_shm_ = local && XShmQueryExtension(display) != 0;
   if (c->has_shm_) c->shm_completion_type_ = XShmGetEventBase(display) + ShmCompletion;
+  // CHECKPASS_X11_NO_SHM (any value) presents with plain XPutImage: the path of a remote
+  // display, which the tests take on a local server with it.
   if (std::getenv("CHECKPASS_X11_NO_SHM")) c->has_shm_ = false;
   XSelectInput(display, c->root_, PropertyChangeMask);
   return c;

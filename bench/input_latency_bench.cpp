@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/window/scenario_dialog.h"
+#include "tests/e2e/scenario_dialog.h"
 #include "query_worker.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"

@@ -100,32 +100,3 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
   if (bits) *bits = bitmap->dib_memory.get();
   return static_cast<HBITMAP>(GdiTables::Get().Add(std::move(bitmap)));
 }
-
-int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
-                     UINT usage) {
-  BitmapObject* bitmap = FindBitmap(handle);
-  if (!FindDC(dc) || !bitmap || !info || usage != DIB_RGB_COLORS) return 0;
-  BITMAPINFOHEADER& header = info->bmiHeader;
-  int width = bitmap->surface->width(), height = bitmap->surface->height();
-  if (!bits) {
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(width * height * 4);
-    return height;
-  }
-  if (header.biBitCount != 32 || header.biWidth != width) return 0;
-  bool top_down = header.biHeight < 0;
-  int copied = 0;
-  auto* out = static_cast<std::uint32_t*>(bits);
-  for (UINT line = start; line < start + lines && static_cast<int>(line) < height; ++line) {
-    // Scan line numbers count from the bottom for bottom-up requests.
-    int y = top_down ? static_cast<int>(line) : height - 1 - static_cast<int>(line);
-    std::memcpy(out + static_cast<size_t>(line - start) * width, bitmap->surface->row(y),
-                static_cast<size_t>(width) * 4);
-    ++copied;
-  }
-  return copied;
-}

@@ -286,15 +286,9 @@ UINT WINAPI SetTextAlign(HDC dc, UINT align) {
 UINT WINAPI GetTextAlign(HDC dc) {
   return ReadAttribute(dc, &DcState::text_align, static_cast<UINT>(GDI_ERROR));
 }
-COLORREF WINAPI SetDCBrushColor(HDC dc, COLORREF color) {
-  return SwapAttribute(dc, &DcState::dc_brush_color, color & 0x00FFFFFFu, CLR_INVALID);
-}
 int WINAPI SetStretchBltMode(HDC dc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return SwapAttribute(dc, &DcState::stretch_mode, mode, 0);
-}
-int WINAPI GetStretchBltMode(HDC dc) {
-  return ReadAttribute(dc, &DcState::stretch_mode, 0);
 }
 
 BOOL WINAPI SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {

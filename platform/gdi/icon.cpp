@@ -152,10 +152,6 @@ BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UIN
   return TRUE;
 }
 
-BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
-  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
-}
-
 BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info) {
   const IconObject* object = FindIcon(icon);
   if (!object || !info) return FALSE;

@@ -166,9 +166,3 @@ HRESULT WINAPI CreateStreamOnHGlobal(HGLOBAL memory, BOOL delete_on_release, LPS
   *stream = new platform::gdi::GlobalMemoryStream(memory, delete_on_release != FALSE);
   return S_OK;
 }
-
-HRESULT WINAPI GetHGlobalFromStream(LPSTREAM stream, HGLOBAL* memory) {
-  if (!stream || !memory) return E_INVALIDARG;
-  *memory = static_cast<platform::gdi::GlobalMemoryStream*>(stream)->memory();
-  return S_OK;
-}

@@ -3,12 +3,6 @@
 
 #include <win32/gdi.h>
 
-BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
-  if (!dst || !src) return FALSE;
-  *dst = *src;
-  return TRUE;
-}
-
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   if (!rect) return FALSE;
   *rect = RECT{left, top, right, bottom};
@@ -69,34 +63,6 @@ BOOL WINAPI UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
                 std::max(a->bottom, b->bottom)};
   }
   return TRUE;
-}
-
-// a minus b when the result is still a rectangle (b covers a full side), else a.
-BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
-  if (!dst || !a || !b) return FALSE;
-  RECT result = *a;
-  RECT overlap;
-  if (IntersectRect(&overlap, a, b)) {
-    bool full_width = overlap.left == a->left && overlap.right == a->right;
-    bool full_height = overlap.top == a->top && overlap.bottom == a->bottom;
-    if (full_width && full_height) {
-      SetRectEmpty(dst);
-      return FALSE;
-    }
-    if (full_width) {
-      if (overlap.top == a->top)
-        result.top = overlap.bottom;
-      else if (overlap.bottom == a->bottom)
-        result.bottom = overlap.top;
-    } else if (full_height) {
-      if (overlap.left == a->left)
-        result.left = overlap.right;
-      else if (overlap.right == a->right)
-        result.right = overlap.left;
-    }
-  }
-  *dst = result;
-  return !IsRectEmpty(&result);
 }
 
 BOOL WINAPI PtInRect(const RECT* rect, POINT p) {

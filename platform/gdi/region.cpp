@@ -88,11 +88,6 @@ HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
   return NewRegion(platform::gdi::PixRegion(Ordered(left, top, right, bottom)));
 }
 
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
-  if (!rect) return nullptr;
-  return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
-}
-
 HRGN WINAPI CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse_width,
                                int ellipse_height) {
   return NewRegion(RoundedRegion(Ordered(left, top, right, bottom), ellipse_width, ellipse_height));

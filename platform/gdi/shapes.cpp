@@ -182,15 +182,6 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
   return TRUE;
 }
 
-BOOL WINAPI Polyline(HDC handle, const POINT* points, int count) {
-  if (!FindDC(handle) || !points || count < 2) return FALSE;
-  POINT saved{};
-  MoveToEx(handle, points[0].x, points[0].y, &saved);
-  for (int i = 1; i < count; ++i) LineTo(handle, points[i].x, points[i].y);
-  MoveToEx(handle, saved.x, saved.y, nullptr);
-  return TRUE;
-}
-
 BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
   return DrawShape(dc, left, top, right, bottom, 0, 0, false);
 }
@@ -242,26 +233,6 @@ BOOL WINAPI InvertRect(HDC handle, const RECT* rect) {
   return TRUE;
 }
 
-BOOL WINAPI DrawFocusRect(HDC handle, const RECT* rect) {
-  DeviceContext* dc = FindDC(handle);
-  if (!dc || !rect) return FALSE;
-  Canvas canvas(*dc);
-  RECT r = canvas.ToSurface(*rect);
-  // A dotted outline that a second call removes again (every other pixel inverted).
-  auto invert = [&](int x, int y) {
-    if (canvas.Contains(x, y)) canvas.surface().row(y)[x] ^= 0x00FFFFFFu;
-  };
-  for (int x = r.left; x < r.right; x += 2) {
-    invert(x, r.top);
-    if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
-  }
-  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-    invert(r.left, y);
-    if (r.right - 1 > r.left) invert(r.right - 1, y);
-  }
-  return TRUE;
-}
-
 BOOL WINAPI FillRgn(HDC handle, HRGN region, HBRUSH brush) {
   DeviceContext* dc = FindDC(handle);
   RegionObject* object = FindRegion(region);
@@ -273,10 +244,4 @@ BOOL WINAPI FillRgn(HDC handle, HRGN region, HBRUSH brush) {
   shape.Translate(canvas.SurfaceX(0), canvas.SurfaceY(0));
   FillRegion(canvas, shape, canvas.Pixel(color));
   return TRUE;
-}
-
-BOOL WINAPI PaintRgn(HDC handle, HRGN region) {
-  DeviceContext* dc = FindDC(handle);
-  if (!dc) return FALSE;
-  return FillRgn(handle, region, static_cast<HBRUSH>(dc->state.brush));
 }

@@ -190,13 +190,6 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanc
   return static_cast<DWORD>(value & 0xFFFFFFFFu);
 }
 
-BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
-  File* file = platform::FindKernelObject<File>(hFile);
-  if (!file) return FALSE;
-  if (::fsync(file->fd()) != 0 && errno != EINVAL) return Fail(ERROR_ACCESS_DENIED);
-  return TRUE;
-}
-
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
   std::string path = platform::NativePath(lpFileName);

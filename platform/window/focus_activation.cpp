@@ -179,10 +179,6 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
   return Manager().input.active == top ? TRUE : FALSE;
 }
 
-HWND WINAPI GetForegroundWindow() {
-  return Manager().input.active;
-}
-
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   Window* w = Lookup(hwnd);
   if (!w) return FALSE;

@@ -11,11 +11,6 @@ SHORT WINAPI GetKeyState(int virtual_key) {
                             (in.key_toggled[virtual_key] & 1));
 }
 
-SHORT WINAPI GetAsyncKeyState(int virtual_key) {
-  if (virtual_key < 0 || virtual_key > 255) return 0;
-  return static_cast<SHORT>(Manager().input.key_down[virtual_key] ? 0x8000 : 0);
-}
-
 BOOL WINAPI MessageBeep(UINT) {
   // One sound whatever the type: the desktop has a single bell.
   backend::Backend* b = backend::Current();

@@ -256,22 +256,6 @@ DWORD WINAPI GetMessagePos() {
   return static_cast<DWORD>(MAKELONG(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
 }
 
-UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
-  if (!name || !*name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  WindowManager& m = Manager();
-  std::u16string key = name;
-  for (char16_t& c : key)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  auto it = m.registered_messages.find(key);
-  if (it != m.registered_messages.end()) return it->second;
-  const UINT id = m.next_registered_message++;
-  m.registered_messages[key] = id;
-  return id;
-}
-
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
   if (hwnd) {
     Window* w = Lookup(hwnd);

@@ -36,10 +36,6 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
   return Pick(RectContains(Screen(), point), flags);
 }
 
-HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
-  return Pick(rect && Overlaps(*rect, Screen()), flags);
-}
-
 HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD flags) {
   RECT r{};
   if (!GetWindowRect(hwnd, &r)) return Pick(false, flags);

@@ -188,12 +188,6 @@ int WINAPI ReleaseDC(HWND, HDC dc) {
   return 1;
 }
 
-HWND WINAPI WindowFromDC(HDC dc) {
-  auto& dcs = Manager().dcs;
-  auto it = dcs.find(dc);
-  return it == dcs.end() ? nullptr : it->second.hwnd;
-}
-
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   Window* w = Lookup(hwnd);
   if (!w || !paint) return nullptr;
@@ -224,11 +218,5 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
 BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   if (!paint) return FALSE;
   ReleaseDC(hwnd, paint->hdc);
-  return TRUE;
-}
-
-// Succeeds and locks nothing: every window paints into its own top-level surface, which
-// is presented only after painting, so there is no screen drawing to hold back.
-BOOL WINAPI LockWindowUpdate(HWND) {
   return TRUE;
 }

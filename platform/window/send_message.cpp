@@ -42,12 +42,6 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return Send(hwnd, message, wparam, lparam);
 }
 
-// Always FALSE: messages are sent only between windows of one thread here, so no message
-// handled is ever one sent by another thread.
-BOOL WINAPI InSendMessage() {
-  return FALSE;
-}
-
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam,
                                LPARAM lparam) {
   if (!proc) return 0;

@@ -167,16 +167,6 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
   return TRUE;
 }
 
-BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region) {
-  if (!Lookup(hwnd)) return FALSE;
-  Region area;
-  if (region && !AreaFrom(nullptr, region, &area)) return FALSE;
-  ValidateClient(hwnd, region ? &area : nullptr, Children::kNone);
-  if (!region)
-    if (Window* w = Find(hwnd)) DropPaint(*w);
-  return TRUE;
-}
-
 BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   if (!hwnd) {
     for (HWND top : std::vector<HWND>(Manager().top_levels))

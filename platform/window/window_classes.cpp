@@ -157,31 +157,3 @@ ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index) {
       return 0;
   }
 }
-
-ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = Lookup(hwnd);
-  if (!w) return 0;
-  WindowClass& c = *w->window_class;
-  ULONG_PTR old = GetClassLongPtrW(hwnd, index);
-  switch (index) {
-    case GCLP_HBRBACKGROUND:
-      c.background = reinterpret_cast<HBRUSH>(value);
-      break;
-    case GCLP_HCURSOR:
-      c.cursor = reinterpret_cast<HCURSOR>(value);
-      break;
-    case GCLP_HICON:
-      c.icon = reinterpret_cast<HICON>(value);
-      break;
-    case GCLP_HICONSM:
-      c.icon_small = reinterpret_cast<HICON>(value);
-      break;
-    case GCL_STYLE:
-      c.style = static_cast<UINT>(value);
-      break;
-    default:
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-  }
-  return old;
-}

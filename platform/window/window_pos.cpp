@@ -386,17 +386,3 @@ BOOL WINAPI IsWindowVisible(HWND hwnd) {
   }
   return IsShown(hwnd) ? TRUE : FALSE;
 }
-
-BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
-  Window* w = Lookup(hwnd);
-  if (!w || !placement) return FALSE;
-  placement->flags = w->restore_maximized ? 2u : 0u;
-  placement->showCmd = !(w->style & WS_VISIBLE)   ? SW_HIDE
-                       : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
-                       : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                                  : SW_SHOWNORMAL;
-  placement->ptMinPosition = POINT{-1, -1};
-  placement->ptMaxPosition = POINT{-1, -1};
-  placement->rcNormalPosition = w->normal_rect;
-  return TRUE;
-}

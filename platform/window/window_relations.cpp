@@ -155,29 +155,12 @@ int WINAPI GetDlgCtrlID(HWND hwnd) {
   return static_cast<int>(w->id);
 }
 
-BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
-  if (!proc) return FALSE;
-  if (!parent) parent = Desktop();
-  Window* w = Find(parent);
-  if (!w) return FALSE;
-  if (w->is_desktop) return EnumWindows(proc, param);
-  EnumChildrenOf(parent, proc, param);
-  return TRUE;
-}
-
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
   std::vector<HWND> tops = Manager().top_levels;
   for (HWND top : tops)
     if (Find(top) && !proc(top, param)) break;
   return TRUE;
-}
-
-DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id) {
-  Window* w = Lookup(hwnd);
-  if (!w) return 0;
-  if (process_id) *process_id = static_cast<DWORD>(getpid());
-  return w->thread_id;
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {

@@ -180,8 +180,6 @@ class WindowManager {
 
   std::map<std::u16string, std::shared_ptr<WindowClass>> classes;  // key: folded name
   ATOM next_atom = 0xC000;
-  std::map<std::u16string, UINT> registered_messages;
-  UINT next_registered_message = 0xC000;
 
   std::mutex queues_mutex;
   std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;

@@ -427,9 +427,7 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
 COLORREF WINAPI GetTextColor(HDC dc);
 UINT WINAPI SetTextAlign(HDC dc, UINT align);
 UINT WINAPI GetTextAlign(HDC dc);
-COLORREF WINAPI SetDCBrushColor(HDC dc, COLORREF color);
 int WINAPI SetStretchBltMode(HDC dc, int mode);
-int WINAPI GetStretchBltMode(HDC dc);
 
 BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin);
@@ -461,8 +459,6 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pi
 // 32 bpp BI_RGB only (top-down with a negative biHeight, bottom-up otherwise).
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                                 HANDLE section, DWORD offset);
-int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
-                     UINT usage);
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
 BOOL WINAPI BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
@@ -491,7 +487,6 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL WINAPI LineTo(HDC dc, int x, int y);
-BOOL WINAPI Polyline(HDC dc, const POINT* points, int count);
 // Outlines lie inside the rectangle whatever the pen width (as PS_INSIDEFRAME); styled
 // outlines dash on Rectangle, while RoundRect and Ellipse outline solid.
 BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
@@ -502,7 +497,6 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
 // ---- Regions ------------------------------------------------------------------------------
 
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect);
 HRGN WINAPI CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse_width,
                                int ellipse_height);
 HRGN WINAPI CreateEllipticRgn(int left, int top, int right, int bottom);
@@ -514,7 +508,6 @@ int WINAPI GetRgnBox(HRGN region, LPRECT rect);
 BOOL WINAPI EqualRgn(HRGN a, HRGN b);
 BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 BOOL WINAPI FillRgn(HDC dc, HRGN region, HBRUSH brush);
-BOOL WINAPI PaintRgn(HDC dc, HRGN region);
 
 // ---- Fonts and text -----------------------------------------------------------------------
 
@@ -545,7 +538,6 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL WINAPI InvertRect(HDC dc, const RECT* rect);
-BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
 // DFC_BUTTON check boxes and radio buttons in the classic look.
 BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 
@@ -554,14 +546,12 @@ DWORD WINAPI GetSysColor(int index);
 // Stock brushes of the system colours: never deleted.
 HBRUSH WINAPI GetSysColorBrush(int index);
 
-BOOL WINAPI CopyRect(LPRECT dst, const RECT* src);
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL WINAPI SetRectEmpty(LPRECT rect);
 BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy);
 BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy);
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL WINAPI UnionRect(LPRECT dst, const RECT* a, const RECT* b);
-BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL WINAPI PtInRect(const RECT* rect, POINT point);
 BOOL WINAPI IsRectEmpty(const RECT* rect);
 BOOL WINAPI EqualRect(const RECT* a, const RECT* b);
@@ -586,6 +576,5 @@ BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);
 BOOL WINAPI DestroyIcon(HICON icon);
 BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step,
                        HBRUSH background, UINT flags);
-BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // NOLINTEND(modernize-use-using)

@@ -136,7 +136,6 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanceToMoveHigh,
                             DWORD dwMoveMethod);
-BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 // Closes a file or mutex handle; a stale handle fails with ERROR_INVALID_HANDLE.
 BOOL WINAPI CloseHandle(HANDLE hObject);
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);

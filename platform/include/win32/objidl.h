@@ -93,6 +93,5 @@ extern const IID IID_IStream;
 // is null. With delete_on_release the block is freed when the last reference goes.
 HRESULT WINAPI CreateStreamOnHGlobal(HGLOBAL memory, BOOL delete_on_release, LPSTREAM* stream);
 // The block behind such a stream.
-HRESULT WINAPI GetHGlobalFromStream(LPSTREAM stream, HGLOBAL* memory);
 
 // NOLINTEND(modernize-use-using)

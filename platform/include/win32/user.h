@@ -792,7 +792,6 @@ BOOL WINAPI UnregisterClassW(LPCWSTR class_name, HINSTANCE instance);
 BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, LPWNDCLASSEXW wc);
 int WINAPI GetClassNameW(HWND hwnd, LPWSTR buffer, int max_count);
 ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index);
-ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 
 // ---- Windows ------------------------------------------------------------------------------------
 HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style,
@@ -815,9 +814,7 @@ HWND WINAPI GetTopWindow(HWND hwnd);
 HWND WINAPI GetDesktopWindow();
 HWND WINAPI GetDlgItem(HWND dialog, int id);
 int WINAPI GetDlgCtrlID(HWND hwnd);
-BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM param);
-DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id);
 HWND WINAPI FindWindowW(LPCWSTR class_name, LPCWSTR window_name);
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index);
@@ -855,8 +852,6 @@ BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageW(const MSG* msg);
 LONG WINAPI GetMessageTime();
 DWORD WINAPI GetMessagePos();
-UINT WINAPI RegisterWindowMessageW(LPCWSTR name);
-BOOL WINAPI InSendMessage();
 
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
@@ -868,7 +863,6 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
 BOOL WINAPI BringWindowToTop(HWND hwnd);
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
-BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
@@ -884,7 +878,6 @@ int WINAPI GetWindowRgn(HWND hwnd, HRGN region);
 
 HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
-HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags);
 BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT uparam, PVOID pvparam, UINT win_ini);
 int WINAPI GetSystemMetrics(int index);
@@ -895,7 +888,6 @@ HWND WINAPI GetFocus();
 HWND WINAPI SetActiveWindow(HWND hwnd);
 HWND WINAPI GetActiveWindow();
 BOOL WINAPI SetForegroundWindow(HWND hwnd);
-HWND WINAPI GetForegroundWindow();
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable);
 BOOL WINAPI IsWindowEnabled(HWND hwnd);
 HWND WINAPI SetCapture(HWND hwnd);
@@ -908,7 +900,6 @@ HCURSOR WINAPI GetCursor();
 BOOL WINAPI GetCursorPos(LPPOINT point);
 BOOL WINAPI SetCursorPos(int x, int y);
 SHORT WINAPI GetKeyState(int virtual_key);
-SHORT WINAPI GetAsyncKeyState(int virtual_key);
 UINT WINAPI GetDoubleClickTime();
 BOOL WINAPI MessageBeep(UINT type);
 
@@ -925,7 +916,6 @@ UINT WINAPI GetCaretBlinkTime();
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect);
-BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region);
 BOOL WINAPI UpdateWindow(HWND hwnd);
 BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
@@ -936,7 +926,5 @@ HDC WINAPI GetDC(HWND hwnd);
 HDC WINAPI GetWindowDC(HWND hwnd);
 HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 int WINAPI ReleaseDC(HWND hwnd, HDC dc);
-HWND WINAPI WindowFromDC(HDC dc);
-BOOL WINAPI LockWindowUpdate(HWND hwnd);
 
 // NOLINTEND(modernize-use-using)

@@ -18,18 +18,6 @@ std::u16string PropertyKey(LPCWSTR name) {
   return name;
 }
 
-bool EnumChildrenOf(HWND parent, WNDENUMPROC proc, LPARAM param) {
-  Window* w = Find(parent);
-  if (!w) return true;
-  std::vector<HWND> children = w->children;
-  for (HWND child : children) {
-    if (!Find(child)) continue;
-    if (!proc(child, param)) return false;
-    if (!EnumChildrenOf(child, proc, param)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 }  // namespace platform::window
 

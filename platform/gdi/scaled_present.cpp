@@ -91,12 +91,13 @@ std::vector<ScaledPresent::Claim> ScaledPresent::TakeBackground(const Surface& s
   for (size_t i = runs.size(); i-- > 0;) {
     const TextRun& run = runs[i];
     if (!Overlaps(run.box, bounds)) continue;
-    PixRegion intact = IntactArea(surface, run);
-    if (intact.empty()) {
+    PixRegion intact;
+    std::u16string text;
+    if (!ShownPart(surface, run, &intact, &text)) {
       gone->push_back(i);
       continue;
     }
-    Claim claim{i, PixRegion()};
+    Claim claim{i, PixRegion(), std::move(text)};
     pixman_region32_subtract(claim.area.get(), intact.get(), claimed.get());
     pixman_region32_union(claimed.get(), claimed.get(), intact.get());
     claim.area.Intersect(area);
@@ -158,7 +159,8 @@ void ScaledPresent::DrawRuns(const std::vector<TextRun>& runs, const std::vector
       previous = next;
     }
     Canvas canvas(dc);
-    DrawRun(canvas, *font, run.text, device_x, scale_.ToDevice(run.baseline), run.pixel, dx.data());
+    DrawRun(canvas, *font, claim.text, device_x, scale_.ToDevice(run.baseline), run.pixel,
+            dx.data());
   }
 }
 

@@ -29,6 +29,7 @@ class ScaledPresent {
   struct Claim {
     size_t run;
     PixRegion area;
+    std::u16string text;  // the glyphs still shown
   };
   // Copies `surface` inside `area` to background_, with the background that each run still
   // shown had before it there; tells which run owns which pixels, and which runs are gone.

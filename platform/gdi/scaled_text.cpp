@@ -46,6 +46,32 @@ bool Overlaps(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The unit whose advance holds surface column x (the first or last one beyond the run).
+size_t UnitAt(const TextRun& run, int x) {
+  const auto it = std::upper_bound(run.pen_after.begin(), run.pen_after.end(), x - run.x);
+  return std::min<size_t>(static_cast<size_t>(it - run.pen_after.begin()),
+                          run.pen_after.size() - 1);
+}
+
+// Ink pixels (changed by the run) per unit inside `area`.
+std::vector<int> InkIn(const TextRun& run, const PixRegion& area) {
+  std::vector<int> ink(run.text.size(), 0);
+  const int width = run.box.right - run.box.left;
+  int count = 0;
+  const pixman_box32_t* boxes = pixman_region32_rectangles(area.mut(), &count);
+  for (int i = 0; i < count; ++i)
+    for (int y = boxes[i].y1; y < boxes[i].y2; ++y)
+      for (int x = boxes[i].x1; x < boxes[i].x2; ++x) {
+        const size_t at = static_cast<size_t>(y - run.box.top) * width + (x - run.box.left);
+        if (run.before[at] != run.after[at]) ++ink[UnitAt(run, x)];
+      }
+  return ink;
+}
+
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c < 0xE000;
+}
+
 }  // namespace
 
 void SetTextScale(double factor) {
@@ -84,10 +110,31 @@ PixRegion IntactArea(const Surface& surface, const TextRun& run) {
   return intact;
 }
 
+bool ShownPart(const Surface& surface, const TextRun& run, PixRegion* intact,
+               std::u16string* text) {
+  *intact = IntactArea(surface, run);
+  *text = run.text;
+  if (intact->empty()) return false;
+  const std::vector<int> kept = InkIn(run, *intact);
+  bool any = false;
+  for (size_t i = 0; i < text->size(); ++i) {
+    if (run.ink[i] == 0) continue;
+    if (kept[i] * 2 >= run.ink[i]) {
+      any = true;
+      continue;
+    }
+    (*text)[i] = u' ';
+    if (i + 1 < text->size() && IsLowSurrogate((*text)[i + 1])) (*text)[i + 1] = u' ';
+  }
+  return any;
+}
+
 void TextRuns::Add(const Surface& surface, TextRun run) {
   std::erase_if(runs_, [&](const TextRun& old) {
     if (!Overlaps(old.box, run.box)) return false;
-    return Covers(run.area, old.area) || IntactArea(surface, old).empty();
+    PixRegion intact;
+    std::u16string text;
+    return Covers(run.area, old.area) || !ShownPart(surface, old, &intact, &text);
   });
   if (runs_.size() >= kMaxRuns) runs_.erase(runs_.begin());
   runs_.push_back(std::move(run));
@@ -129,6 +176,7 @@ TextRunRecorder::~TextRunRecorder() {
   if (!canvas_) return;
   Surface& surface = canvas_->surface();
   CopyBox(surface, run_.box, &run_.after);
+  run_.ink = InkIn(run_, run_.area);
   if (!surface.text_runs) surface.text_runs = std::make_shared<TextRuns>();
   surface.text_runs->Add(surface, std::move(run_));
 }
@@ -172,6 +220,7 @@ void CarryTextRuns(HDC dst_handle, int x, int y, int width, int height, HDC src_
                    old.box.bottom + shift_y};
     run.x += shift_x;
     run.baseline += shift_y;
+    run.ink = InkIn(run, run.area);
     Surface& surface = *dst->surface;
     if (!surface.text_runs) surface.text_runs = std::make_shared<TextRuns>();
     surface.text_runs->Add(surface, std::move(run));

@@ -36,6 +36,7 @@ struct TextRun {
   PixRegion area;                     // where the run drew: its clip inside `box`
   std::vector<std::uint32_t> before;  // the box's pixels before the run
   std::vector<std::uint32_t> after;   // and after it
+  std::vector<int> ink;               // pixels of `area` that each unit's glyph changed
 };
 
 // The runs of one surface, oldest first.
@@ -51,6 +52,11 @@ class TextRuns {
 
 // The part of the run's area where `surface` still shows what the run left.
 PixRegion IntactArea(const Surface& surface, const TextRun& run);
+
+// What of the run the surface still shows: *intact as above, and in *text the run's text with
+// every unit blanked whose glyph lost most of its ink (drawn over; a caret across a glyph
+// leaves it). False when no glyph is left.
+bool ShownPart(const Surface& surface, const TextRun& run, PixRegion* intact, std::u16string* text);
 
 // Records one run drawn by DrawRun: constructed before the glyphs are drawn, stores the run
 // when destroyed. Does nothing at factor 1, on monochrome targets and while runs are

@@ -18,7 +18,6 @@
 
 // After gtest: Xlib's macros clash with gtest's names.
 #include <X11/Xatom.h>
-#include <X11/extensions/shape.h>
 
 namespace {
 
@@ -166,17 +165,8 @@ TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
 
     // The rounded outline cuts a staircase of program pixels from each corner: (0, 0),
     // (1, 0) and (0, 1) are out, (1, 1), (2, 0) and (0, 2) in, at every device pixel of them.
-    int count = 0, ordering = 0;
-    XRectangle* rects = XShapeGetRectangles(program.peer().display(), program.window(),
-                                            ShapeBounding, &count, &ordering);
-    ASSERT_TRUE(rects);
-    const auto inside = [&](int x, int y) {
-      for (int i = 0; i < count; ++i)
-        if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y &&
-            y < rects[i].y + rects[i].height)
-          return true;
-      return false;
-    };
+    const std::vector<XRectangle> shape = program.peer().Shape(program.window());
+    ASSERT_FALSE(shape.empty());
     const struct {
       int x, y;
       bool in;
@@ -188,9 +178,9 @@ TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
         const int px = mirror ? 319 - step.x : step.x, py = mirror ? 199 - step.y : step.y;
         for (int y = Device(f, py); y < Device(f, py + 1); ++y)
           for (int x = Device(f, px); x < Device(f, px + 1); ++x)
-            EXPECT_EQ(inside(x, y), step.in) << px << "," << py << " at " << x << "," << y;
+            EXPECT_EQ(x11test::ShapeHolds(shape, x, y), step.in)
+                << px << "," << py << " at " << x << "," << y;
       }
-    XFree(rects);
 
     // Text is rasterised at the scale, not enlarged: a stem is at most one antialiased
     // pixel wider than the factor times its width at scale 1.
@@ -216,27 +206,7 @@ TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
     // Dragging the title: the window follows the pointer.
     const int start_x = program.x_ + Device(f, 150), start_y = program.y_ + Device(f, 8);
     const int old_x = program.x_, old_y = program.y_;
-    ASSERT_EQ(x11test::RunToEnd({"xdotool",
-                                 "mousemove",
-                                 std::to_string(start_x),
-                                 std::to_string(start_y),
-                                 "mousedown",
-                                 "1",
-                                 "sleep",
-                                 "0.2",
-                                 "mousemove",
-                                 std::to_string(start_x + 40),
-                                 std::to_string(start_y + 20),
-                                 "sleep",
-                                 "0.2",
-                                 "mousemove",
-                                 std::to_string(start_x + 90),
-                                 std::to_string(start_y + 60),
-                                 "sleep",
-                                 "0.2",
-                                 "mouseup",
-                                 "1"}),
-              0);
+    ASSERT_EQ(x11test::RunToEnd(x11test::DragCommand(start_x, start_y, {{40, 20}, {90, 60}})), 0);
     EXPECT_TRUE(x11test::WaitFor([&] {
       return program.Geometry() && std::abs(program.x_ - (old_x + 90)) <= std::ceil(f) &&
              std::abs(program.y_ - (old_y + 60)) <= std::ceil(f);

@@ -60,11 +60,10 @@ const Surface& ScaledPresent::Render(const Surface& surface, const pixman_region
   if (device_damage->empty()) return *device_;
 
   // The enlargement reads one pixel around what it draws.
-  PixRegion read = grown;
   const RECT extents = grown.Bounds();
-  read.Set(RECT{std::max(0, extents.left - 1), std::max(0, extents.top - 1),
-                std::min(surface.width(), extents.right + 1),
-                std::min(surface.height(), extents.bottom + 1)});
+  const PixRegion read(RECT{std::max(0, extents.left - 1), std::max(0, extents.top - 1),
+                            std::min(surface.width(), extents.right + 1),
+                            std::min(surface.height(), extents.bottom + 1)});
   std::vector<size_t> gone;
   const std::vector<Claim> claims = TakeBackground(surface, read, &gone);
   Enlarge(*device_damage);

@@ -59,12 +59,16 @@ std::vector<int> InkIn(const TextRun& run, const PixRegion& area) {
   const int width = run.box.right - run.box.left;
   int count = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(area.mut(), &count);
+  const size_t last = run.pen_after.size() - 1;
   for (int i = 0; i < count; ++i)
-    for (int y = boxes[i].y1; y < boxes[i].y2; ++y)
+    for (int y = boxes[i].y1; y < boxes[i].y2; ++y) {
+      const size_t row = static_cast<size_t>(y - run.box.top) * width - run.box.left;
+      size_t unit = UnitAt(run, boxes[i].x1);
       for (int x = boxes[i].x1; x < boxes[i].x2; ++x) {
-        const size_t at = static_cast<size_t>(y - run.box.top) * width + (x - run.box.left);
-        if (run.before[at] != run.after[at]) ++ink[UnitAt(run, x)];
+        while (unit < last && x - run.x >= run.pen_after[unit]) ++unit;
+        if (run.before[row + x] != run.after[row + x]) ++ink[unit];
       }
+    }
   return ink;
 }
 
@@ -206,8 +210,11 @@ void CarryTextRuns(HDC dst_handle, int x, int y, int width, int height, HDC src_
   landing.IntersectRect(
       RECT{from.left + shift_x, from.top + shift_y, from.right + shift_x, from.bottom + shift_y});
   if (landing.empty()) return;
-  // A copy: source and destination may be one surface.
-  const std::vector<TextRun> carried = src->surface->text_runs->runs();
+  // Source and destination may be one surface: then the runs are taken from a copy.
+  std::vector<TextRun> copy;
+  if (src->surface == dst->surface) copy = src->surface->text_runs->runs();
+  const std::vector<TextRun>& carried =
+      src->surface == dst->surface ? copy : src->surface->text_runs->runs();
   for (const TextRun& old : carried) {
     if (!Overlaps(old.box, from)) continue;
     TextRun run = old;

@@ -106,9 +106,10 @@ std::vector<ScaledPresent::Claim> ScaledPresent::TakeBackground(const Surface& s
     const pixman_box32_t* boxes = pixman_region32_rectangles(claim.area.get(), &count);
     for (int b = 0; b < count; ++b)
       for (int y = boxes[b].y1; y < boxes[b].y2; ++y) {
-        const std::uint32_t* before =
-            run.before.data() + static_cast<size_t>(y - run.box.top) * box_width - run.box.left;
-        std::copy(before + boxes[b].x1, before + boxes[b].x2, background_->row(y) + boxes[b].x1);
+        const size_t first = static_cast<size_t>(y - run.box.top) * box_width +
+                             static_cast<size_t>(boxes[b].x1 - run.box.left);
+        std::copy_n(run.before.begin() + static_cast<std::ptrdiff_t>(first),
+                    boxes[b].x2 - boxes[b].x1, background_->row(y) + boxes[b].x1);
       }
     claims.push_back(std::move(claim));
   }

@@ -97,13 +97,15 @@ PixRegion IntactArea(const Surface& surface, const TextRun& run) {
     b.y2 = std::min(b.y2, surface.height());
     for (int y = b.y1; y < b.y2; ++y) {
       const std::uint32_t* now = surface.row(y);
-      const std::uint32_t* left =
-          run.after.data() + static_cast<size_t>(y - run.box.top) * width - run.box.left;
+      // Index of surface column 0 in the box's row (wrapping arithmetic: the box may start
+      // right of it).
+      const size_t row = static_cast<size_t>(y - run.box.top) * width - run.box.left;
+      const auto left = [&](int x) { return run.after[row + x]; };
       int x = b.x1;
       while (x < b.x2) {
-        while (x < b.x2 && now[x] != left[x]) ++x;
+        while (x < b.x2 && now[x] != left(x)) ++x;
         const int start = x;
-        while (x < b.x2 && now[x] == left[x]) ++x;
+        while (x < b.x2 && now[x] == left(x)) ++x;
         if (x > start) kept.push_back(pixman_box32_t{start, y, x, y + 1});
       }
     }

@@ -1,5 +1,5 @@
-// The window at a desktop scale: a 320 × 200 surface showing 40 runs of mixed Chinese and
-// Latin text (drawn in a back buffer and copied to the window surface, as the dialog does)
+// The window at a desktop scale: a 320 × 200 surface showing 40 runs of the window's Chinese and
+// English texts (drawn in a back buffer and copied to the window surface, as the dialog does)
 // is brought to the device at 2 and at 1.5 (every pixel, and one edit box's worth), against
 // a memcpy of the device-size picture (the floor) measured in the same run; and the repaint
 // itself with the text recorded for the scale against the same repaint at scale 1. Rounds
@@ -28,9 +28,10 @@ constexpr int kHeight = 200;
 
 volatile std::uint32_t g_sink;
 
+// Texts of the window in both languages.
 const char16_t* const kRuns[] = {
-    u"口令安全 check",   u"MD5 摘要 0x3F",  u"在线验证 online", u"Qelmor 工具",  u"密码 password",
-    u"未泄露 not found", u"已泄露 leaked!", u"查询 query 42",   u"网络 network", u"服务器 server",
+    u"口令：",        u"MD5：", u"显示密码",         u"在线查询",         u"Pass:",
+    u"Show password", u"Check", u"E10ADC3949BA59AB", u"亲，您的口令尚未", u"This tool checks",
 };
 
 struct Scene {
@@ -61,12 +62,12 @@ struct Scene {
   const platform::gdi::Surface& Surface() { return *platform::gdi::FindDC(window.dc())->surface; }
 };
 
+// Microseconds per call of `work`, `calls` calls in a row.
 template <class Work>
-double MicrosPerCall(Work work, int calls) {
-  auto start = Clock::now();
-  for (int i = 0; i < calls; ++i) work();
-  std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
-  return elapsed.count() / calls;
+double Timed(int calls, Work work) {
+  const auto start = Clock::now();
+  for (int call = 0; call < calls; ++call) work();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
 }
 
 struct Figures {
@@ -102,13 +103,13 @@ Figures Measure(double factor) {
   whole();
   Figures f;
   for (int round = 0; round < 7; ++round) {
-    f.whole = std::min(f.whole, MicrosPerCall(whole, 20));
-    f.box = std::min(f.box, MicrosPerCall(one_box, 50));
-    f.floor = std::min(f.floor, MicrosPerCall(floor, 500));
+    f.whole = std::min(f.whole, Timed(20, whole));
+    f.box = std::min(f.box, Timed(50, one_box));
+    f.floor = std::min(f.floor, Timed(500, floor));
     platform::gdi::SetTextScale(1.0);
-    f.plain_repaint = std::min(f.plain_repaint, MicrosPerCall(plain_repaint, 20));
+    f.plain_repaint = std::min(f.plain_repaint, Timed(20, plain_repaint));
     platform::gdi::SetTextScale(factor);
-    f.repaint = std::min(f.repaint, MicrosPerCall(repaint, 20));
+    f.repaint = std::min(f.repaint, Timed(20, repaint));
   }
   platform::gdi::SetTextScale(1.0);
   return f;
@@ -122,7 +123,7 @@ int main() {
       "scaled_present note: built without optimisation; build with -DCMAKE_BUILD_TYPE=Release "
       "for figures that mean anything");
 #endif
-  std::printf("scaled_present 320x200, 40 runs of mixed Chinese and Latin text\n");
+  std::printf("scaled_present 320x200, 40 runs of the window's Chinese and English texts\n");
   for (double factor : {2.0, 1.5}) {
     const Figures f = Measure(factor);
     std::printf("  at %.1f: whole window %8.1f us (%6.1f x memcpy of the device picture)\n", factor,

@@ -1,7 +1,7 @@
-// Top-level windows at a desktop scale (CHECKPASS_SCALE in one build of these tests, the X
-// resource Xft.dpi in the other): the X window has the scaled size, position and shape and
-// shows the surface enlarged, while the program keeps its own pixels: window rectangles,
-// mouse positions, the screen and the work area.
+// Top-level windows at a desktop scale (CHECKPASS_SCALE in two builds of these tests, one
+// of them under openbox, the X resource Xft.dpi in the third): the X window has the scaled size,
+// position and shape and shows the surface enlarged, while the program keeps its own pixels: window
+// rectangles, mouse positions, the screen and the work area.
 #include <cstdlib>
 #include <string>
 
@@ -10,7 +10,6 @@
 
 // After gtest (in the support header): Xlib's macros clash with gtest's names.
 #include <X11/Xatom.h>
-#include <X11/extensions/shape.h>
 
 namespace x11test {
 namespace {
@@ -148,27 +147,7 @@ TEST_F(ScaledWindowTest, PressOnTheWindowMovesItWithThePointer) {
   Window w = 0;
   HWND hwnd = ShownProbe(u"moving window", &w, options);
   const int start_x = Device(150), start_y = Device(120);
-  ASSERT_EQ(RunPumping({"xdotool",
-                        "mousemove",
-                        std::to_string(start_x),
-                        std::to_string(start_y),
-                        "mousedown",
-                        "1",
-                        "sleep",
-                        "0.2",
-                        "mousemove",
-                        std::to_string(start_x + 30),
-                        std::to_string(start_y + 20),
-                        "sleep",
-                        "0.2",
-                        "mousemove",
-                        std::to_string(start_x + 60),
-                        std::to_string(start_y + 45),
-                        "sleep",
-                        "0.2",
-                        "mouseup",
-                        "1"}),
-            0);
+  ASSERT_EQ(RunPumping(DragCommand(start_x, start_y, {{30, 20}, {60, 45}})), 0);
   // The pointer moved 60 x 45 device pixels: the program's pixels moved with it.
   const int moved_x = kScale.ToProgram(start_x + 60) - kScale.ToProgram(start_x);
   const int moved_y = kScale.ToProgram(start_y + 45) - kScale.ToProgram(start_y);
@@ -179,10 +158,15 @@ TEST_F(ScaledWindowTest, PressOnTheWindowMovesItWithThePointer) {
   })) << r.left
       << "," << r.top;
   int x = 0, y = 0, width = 0, height = 0;
-  ASSERT_TRUE(PumpUntil([&] {
-    return peer_.Geometry(w, &x, &y, &width, &height) && x == Device(r.left) && y == Device(r.top);
-  })) << x
-      << "," << y;
+#ifdef X11_TESTS_UNDER_WINDOW_MANAGER
+  // The manager moves the X window by device pixels: the program pixel that holds its corner
+  // is where the program has the window.
+  const auto placed = [&] { return kScale.ToProgram(x) == r.left && kScale.ToProgram(y) == r.top; };
+#else
+  const auto placed = [&] { return x == Device(r.left) && y == Device(r.top); };
+#endif
+  ASSERT_TRUE(PumpUntil([&] { return peer_.Geometry(w, &x, &y, &width, &height) && placed(); }))
+      << x << "," << y;
   EXPECT_EQ(width, Device(300));
 }
 
@@ -201,26 +185,17 @@ TEST_F(ScaledWindowTest, TheShapeIsCutAtTheScale) {
   CombineRgn(kept, region, nullptr, RGN_COPY);
   ASSERT_TRUE(SetWindowRgn(hwnd, region, TRUE));
   PumpFor(50);
-  int count = 0, ordering = 0;
-  XRectangle* rects = XShapeGetRectangles(peer_.display(), w, ShapeBounding, &count, &ordering);
-  ASSERT_TRUE(rects);
-  auto inside = [&](int x, int y) {
-    for (int i = 0; i < count; ++i)
-      if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y &&
-          y < rects[i].y + rects[i].height)
-        return true;
-    return false;
-  };
+  const std::vector<XRectangle> shape = peer_.Shape(w);
+  ASSERT_FALSE(shape.empty());
   const int corners[][2] = {{0, 0}, {Device(296), 0}, {0, Device(196)}, {Device(296), Device(196)}};
   for (const auto& corner : corners)
     for (int y = corner[1]; y < corner[1] + Device(4); ++y)
       for (int x = corner[0]; x < corner[0] + Device(4); ++x) {
         const bool program_inside = PtInRegion(kept, kScale.ToProgram(x), kScale.ToProgram(y));
-        ASSERT_EQ(inside(x, y), program_inside) << x << "," << y;
+        ASSERT_EQ(ShapeHolds(shape, x, y), program_inside) << x << "," << y;
       }
-  EXPECT_FALSE(inside(0, 0));
-  EXPECT_TRUE(inside(Device(150), Device(100)));
-  XFree(rects);
+  EXPECT_FALSE(ShapeHolds(shape, 0, 0));
+  EXPECT_TRUE(ShapeHolds(shape, Device(150), Device(100)));
   DeleteObject(kept);
 }
 

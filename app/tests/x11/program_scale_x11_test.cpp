@@ -41,8 +41,8 @@ int Luma(std::uint32_t rgb) {
 // The program on a server of its own.
 class ScaledProgram {
  public:
-  // `variable`: CHECKPASS_SCALE, or null; `resources`: the server's RESOURCE_MANAGER, or null.
-  bool Start(const char* variable, const char* resources, std::string* why) {
+  // `resources`: the server's RESOURCE_MANAGER, or null; `variable`: CHECKPASS_SCALE, or null.
+  bool StartServer(const char* resources, std::string* why) {
     if (!server_.Start(why)) return false;
     peer_ = std::make_unique<x11test::Peer>();
     if (resources) {
@@ -51,6 +51,9 @@ class ScaledProgram {
                       static_cast<int>(std::string(resources).size()));
       XSync(peer_->display(), False);
     }
+    return true;
+  }
+  bool StartProgram(const char* variable, std::string* why) {
     x11test::ChildOptions options;
     options.environment = {
         {"CHECKPASS_SCALE", variable ? std::optional<std::string>(variable) : std::nullopt},
@@ -66,9 +69,20 @@ class ScaledProgram {
              program_->output();
       return false;
     }
-    // The first paint is there once the about text is.
-    x11test::WaitFor([&] { return InkExtent(10, 105, 300, 150, 1.0) > 0; });
-    return Geometry();
+    if (!Geometry()) {
+      *why = "the window has no geometry";
+      return false;
+    }
+    // Painted once the label left of the password box and the about text show (a loaded
+    // machine may take a while).
+    const double factor = width_ / 320.0;
+    if (!x11test::WaitFor([&] {
+          return InkExtent(8, 44, 48, 62, factor) > 0 && InkExtent(12, 104, 300, 156, factor) > 0;
+        })) {
+      *why = "the window shows no text";
+      return false;
+    }
+    return true;
   }
   bool Geometry() { return peer_->Geometry(window_, &x_, &y_, &width_, &height_); }
 
@@ -136,7 +150,8 @@ TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
   {
     ScaledProgram plain;
     std::string why;
-    if (!plain.Start(nullptr, nullptr, &why)) GTEST_SKIP() << why;
+    if (!plain.StartServer(nullptr, &why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(plain.StartProgram(nullptr, &why)) << why;
     ASSERT_EQ(plain.width_, 320);
     stem_at_one = plain.StemWidth(kLabel[0], kLabel[1], kLabel[2], kLabel[3], 1.0);
     ASSERT_GT(stem_at_one, 0);
@@ -159,7 +174,8 @@ TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
     const double f = c.factor;
     ScaledProgram program;
     std::string why;
-    ASSERT_TRUE(program.Start(c.variable, c.resources, &why)) << why;
+    ASSERT_TRUE(program.StartServer(c.resources, &why)) << why;
+    ASSERT_TRUE(program.StartProgram(c.variable, &why)) << why;
     EXPECT_EQ(program.width_, c.width);
     EXPECT_EQ(program.height_, c.height);
 

@@ -54,6 +54,9 @@ bool WritePng(HWND top_level, const std::string& path);
 // Bounding box of everything presented since the last call (window coordinates); empty when
 // nothing was presented.
 RECT TakePresentedBounds(HWND top_level);
+// How many times the window's pixels were handed to the desktop so far. Unlike reading
+// them, counting presents nothing that waits for the end of the loop's pass.
+int PresentCount(HWND top_level);
 
 // Desktop state of a top-level window as the backend last heard it.
 struct DesktopState {

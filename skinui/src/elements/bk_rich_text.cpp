@@ -53,6 +53,23 @@ void CBkRichText::LoadMarkup(const TiXmlElement* element) {
   }
 }
 
+namespace {
+
+// The children of an element as markup text.
+std::string ContentText(const TiXmlElement& element) {
+  TiXmlPrinter printer;
+  printer.SetStreamPrinting();
+  for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+    child->Accept(&printer);
+  return printer.Str();
+}
+
+}  // namespace
+
+bool CBkRichText::HasContentOf(const TiXmlElement& element) const {
+  return ContentText(*markup_) == ContentText(element);
+}
+
 void CBkRichText::ApplyCursor() {
   SetCursor(LoadCursorW(nullptr, hover_ >= 0 ? IDC_HAND : IDC_ARROW));
 }

@@ -19,6 +19,8 @@ BOOL BkSetRichText(const BkElementFinder& find, int id, std::string_view markup)
   TiXmlDocument document;
   if (!BkParseXml(document, text.c_str()) || document.RootElement() == nullptr) return FALSE;
 
+  // A caller that sets the same message again (on every key, say) pays nothing for it.
+  if (rich_text->HasContentOf(*document.RootElement())) return TRUE;
   rich_text->LoadMarkup(document.RootElement());
   rich_text->RequestRepaint(rich_text->GetRect());
   if (rich_text->IsVisible()) rich_text->SendElementMessage(WM_SHOWWINDOW, TRUE);

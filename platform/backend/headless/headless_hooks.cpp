@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "backend/headless/headless_backend.h"
+#include "kernel/tick_clock.h"
 #include "platform/headless.h"
 #include "window/window_state.h"
 
@@ -107,6 +108,10 @@ void RequestClose(HWND top_level) {
 
 void AdvanceInputClock(DWORD milliseconds) {
   if (HeadlessBackend* b = Headless()) b->AdvanceClock(milliseconds);
+}
+
+void AdvanceClock(DWORD milliseconds) {
+  AdvanceTickCount(milliseconds);
 }
 
 bool ReadPixels(HWND top_level, Picture* picture) {

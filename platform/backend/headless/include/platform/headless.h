@@ -39,6 +39,9 @@ void RequestClose(HWND top_level);
 // Moves the input clock forward: later injected input is stamped that much later, so that
 // a test can make two clicks too slow for a double click.
 void AdvanceInputClock(DWORD milliseconds);
+// Moves the process's clock forward (GetTickCount, timers, message times): timers due
+// within that time fire at the loop's next pass, once each, as after a long busy spell.
+void AdvanceClock(DWORD milliseconds);
 
 // What the desktop shows of a top-level window: its presented pixels (B, G, R, A bytes per
 // pixel, rows top to bottom). False for a window the backend does not know.

@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_SIZES_H
 
+#include "gdi/font_file_stream.h"
 #include "gdi/objects.h"
 #include "gdi/utf16.h"
 #include "kernel/unicode.h"
@@ -15,6 +16,7 @@
 namespace platform::gdi {
 
 struct FaceFile {
+  std::unique_ptr<FontFileStream> file;  // outlives the face
   FT_Face face = nullptr;
   FcCharSet* charset = nullptr;
   ~FaceFile() {
@@ -118,7 +120,11 @@ FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
   auto file = std::make_unique<FaceFile>();
-  if (FT_New_Face(library_, path.c_str(), index, &file->face) != 0) {
+  file->file = FontFileStream::Open(path);
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = file->file ? file->file->stream() : nullptr;
+  if (!args.stream || FT_Open_Face(library_, &args, index, &file->face) != 0) {
     file->face = nullptr;
     faces_[key] = nullptr;
     return nullptr;

@@ -39,6 +39,10 @@ class CBkRichText : public CBkWindow {
   const TiXmlElement& GetMarkup() const { return *markup_; }
   // The content of `element` (its children, not its attributes) is the content shown now.
   bool HasContentOf(const TiXmlElement& element) const;
+  // The markup text the content was last set from (BkSetRichText); empty once the content
+  // came from anywhere else.
+  const std::string& GetSourceText() const { return source_text_; }
+  void SetSourceText(std::string_view text) { source_text_ = text; }
   const std::vector<BkRichLink>& GetLinks() const { return links_; }
   // Index into GetLinks(), -1 for none.
   int GetHoverLink() const { return hover_; }
@@ -64,6 +68,7 @@ class CBkRichText : public CBkWindow {
   int LinkAt(POINT point) const;
 
   std::unique_ptr<TiXmlElement> markup_;
+  std::string source_text_;
   WORD default_font_key_ = 0;
   BkStyle link_style_;
   BOOL laid_out_ = FALSE;

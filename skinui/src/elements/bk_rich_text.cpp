@@ -41,6 +41,7 @@ void CBkRichText::ForgetLinks() {
 
 void CBkRichText::LoadMarkup(const TiXmlElement* element) {
   ForgetLinks();
+  source_text_.clear();
   if (element == nullptr) {
     markup_ = std::make_unique<TiXmlElement>("");
     return;

@@ -156,7 +156,7 @@ struct ThreadQueue {
   const DWORD thread_id;
   int wake_fd = -1;
   std::atomic<bool> signalled{false};  // wake_fd was written and not yet read
-  std::mutex mutex;  // guards posted, input, quit
+  std::mutex mutex;                    // guards posted, input, quit
   std::deque<MSG> posted;
   std::deque<MSG> input;  // cooked mouse and keyboard messages
   bool quit = false;

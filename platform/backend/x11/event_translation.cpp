@@ -239,12 +239,15 @@ void X11Backend::TranslateFocus(TopLevel& top, const XFocusChangeEvent& f) {
     return;
   HWND hwnd = top.hwnd;
   if (f.type == FocusIn) {
+    focus_xid_ = top.xid;
+    input_method_wanted_ = true;
     if (top.input_context) XSetICFocus(top.input_context);
     PushCall([hwnd] {
       if (GetActiveWindow() != hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
         SetActiveWindow(hwnd);
     });
   } else {
+    if (focus_xid_ == top.xid) focus_xid_ = 0;
     if (top.input_context) XUnsetICFocus(top.input_context);
     PushCall([this, hwnd] {
       bool to_ours = false;

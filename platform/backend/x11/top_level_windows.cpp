@@ -18,11 +18,6 @@
 namespace platform::backend::x11 {
 namespace {
 
-constexpr long kInputEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                              ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                              EnterWindowMask | LeaveWindowMask | FocusChangeMask |
-                              PropertyChangeMask;
-
 // _NET_WM_STATE client message actions.
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
@@ -165,7 +160,7 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
   attributes.border_pixel = 0;
   attributes.bit_gravity = NorthWestGravity;
   attributes.override_redirect = top.override_redirect ? True : False;
-  attributes.event_mask = kInputEvents;
+  attributes.event_mask = kTopLevelEvents;
   attributes.cursor = CursorFor(cursor_id_ < 0 ? 32512 : cursor_id_);
   const RECT device = DeviceRect(d.rect);
   const unsigned width = static_cast<unsigned>(std::max<LONG>(device.right - device.left, 1));
@@ -176,13 +171,7 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
       CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask | CWCursor,
       &attributes);
   WriteWindowProperties(top, d, window_class);
-  if (input_method_) {
-    top.input_context = XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                  XNClientWindow, top.xid, XNFocusWindow, top.xid, nullptr);
-    long filter = 0;
-    if (top.input_context && !XGetICValues(top.input_context, XNFilterEvents, &filter, nullptr))
-      XSelectInput(display_, top.xid, kInputEvents | filter);
-  }
+  CreateInputContext(top);  // once the input method is open
   top.presenter = std::make_unique<Presenter>(*connection_, top.xid);
   if (!scale_.identity()) top.scaled = std::make_unique<gdi::ScaledPresent>(scale_);
   const NativeWindow id = static_cast<NativeWindow>(top.xid);
@@ -198,6 +187,7 @@ void X11Backend::DestroyTopLevel(NativeWindow window) {
   if (move_ && move_->xid == top->xid) EndMove(CurrentTime);
   if (menu_grab_ == top->xid) ReleaseMenuGrab();
   if (top->input_context) XDestroyIC(top->input_context);
+  if (focus_xid_ == top->xid) focus_xid_ = 0;
   top->presenter.reset();
   XDestroyWindow(display_, top->xid);
   windows_.erase(window);
@@ -414,11 +404,13 @@ void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
   if (!top || !top->presenter) return;
   if (!top->scaled) {
     top->presenter->Present(surface, damage);
-    return;
+  } else {
+    gdi::PixRegion device_damage;
+    const gdi::Surface& device = top->scaled->Render(surface, damage, &device_damage);
+    top->presenter->Present(device, *device_damage.get());
   }
-  gdi::PixRegion device_damage;
-  const gdi::Surface& device = top->scaled->Render(surface, damage, &device_damage);
-  top->presenter->Present(device, *device_damage.get());
+  // The window is on the screen: now is the time for the input method it will need.
+  if (input_method_wanted_ && !input_method_tried_) StartInputMethod();
 }
 
 }  // namespace platform::backend::x11

@@ -3,12 +3,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
-#include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <poll.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +29,6 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
   // Held keys repeat as presses only, as on Win32.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display_, True, &supported);
-  OpenInputMethod();
 }
 
 X11Backend::~X11Backend() {
@@ -46,28 +43,6 @@ X11Backend::~X11Backend() {
   if (input_method_) XCloseIM(input_method_);
   if (selection_window_) XDestroyWindow(display_, selection_window_);
   XSync(display_, False);
-}
-
-// The input method needs a locale that can hold any character; the program's own locale
-// (often "C" for its byte-string handling) is put back right after.
-void X11Backend::OpenInputMethod() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current ? current : "C";
-  const bool plain = saved == "C" || saved == "POSIX";
-  if (plain) {
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
-      std::setlocale(LC_CTYPE, "");
-  }
-  if (XSupportsLocale()) {
-    XSetLocaleModifiers("");
-    input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-    if (!input_method_) {
-      // No input method server answers: the built-in one still composes and decodes.
-      XSetLocaleModifiers("@im=none");
-      input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-    }
-  }
-  if (plain) std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 RECT X11Backend::ScreenRect() const {
@@ -126,6 +101,11 @@ bool X11Backend::NextEvent(Event* event) {
       while (pending_.empty() && XPending(display_) > 0) {
         XEvent xevent;
         XNextEvent(display_, &xevent);
+        // A key before the input method opened (no focus event came): open it now.
+        if (xevent.type == KeyPress && !input_method_tried_) {
+          focus_xid_ = xevent.xkey.window;
+          StartInputMethod();
+        }
         if (XFilterEvent(&xevent, None)) continue;
         Translate(xevent);
       }
@@ -146,6 +126,11 @@ void X11Backend::Wait(int wake_fd, int timeout_ms) {
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!pending_.empty() || XPending(display_) > 0) return;
+    if (input_method_wanted_ && !input_method_tried_) {
+      // The first idle moment after a window took the focus: the windows are drawn.
+      StartInputMethod();
+      return;
+    }
   }
   pollfd fds[2] = {{connection_->fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
   poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms);

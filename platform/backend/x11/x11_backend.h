@@ -23,6 +23,12 @@ namespace platform::backend::x11 {
 
 class X11Backend : public Backend {
  public:
+  // What every top-level window listens to (an input context may add its own).
+  static constexpr long kTopLevelEvents = ExposureMask | StructureNotifyMask | KeyPressMask |
+                                          KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                          PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                                          FocusChangeMask | PropertyChangeMask;
+
   explicit X11Backend(std::unique_ptr<Connection> connection);
   ~X11Backend() override;
 
@@ -116,7 +122,12 @@ class X11Backend : public Backend {
   void WriteTitle(Window xid, const std::u16string& title);
   void ActivateX(Window xid);
   void ReadWorkArea();
+  // The input method (its Compose table costs milliseconds and heap) opens once one of
+  // the windows took the keyboard focus and then was presented or the program idled, so
+  // that start-up draws first; or at the first key, when no focus event came before.
+  void StartInputMethod();
   void OpenInputMethod();
+  void CreateInputContext(TopLevel& top);
   Window SelectionWindow();
   Cursor CursorFor(int system_cursor_id);
 
@@ -131,6 +142,9 @@ class X11Backend : public Backend {
   RECT screen_{};
   RECT work_area_{};
   XIM input_method_ = nullptr;
+  bool input_method_tried_ = false;
+  bool input_method_wanted_ = false;   // a window took the focus
+  Window focus_xid_ = 0;               // our window holding the keyboard focus
   unsigned int buttons_reported_ = 0;  // bit per button (0 left, 1 right, 2 middle)
   Time last_time_ = CurrentTime;       // server time of the latest input
   std::unique_ptr<Move> move_;

@@ -303,7 +303,7 @@ TEST_F(RichTextTest, NewContentForgetsTheOldLinksAndBadMarkupKeepsTheOld) {
 // layout, the links and their hover and asks for no repaint; any other content does.
 TEST_F(RichTextTest, TheContentShownAlreadyRepaintsNothing) {
   Load("<richtext id=\"6\">start</richtext>");
-  const std::string markup = "Digest <c color=\"FF0000\">ab</c><br/><a id=\"1\">more</a>";
+  const std::string markup = R"(Digest <c color="FF0000">ab</c><br/><a id="1">more</a>)";
   ASSERT_TRUE(Set(markup));
   Paint();
   ASSERT_TRUE(Rich().IsLaidOut());
@@ -320,8 +320,8 @@ TEST_F(RichTextTest, TheContentShownAlreadyRepaintsNothing) {
     EXPECT_EQ(Rich().GetLinks().size(), 1u);
     EXPECT_EQ(Rich().GetHoverLink(), 0);
   }
-  for (std::string_view changed : {"Digest <c color=\"FF0001\">ab</c><br/><a id=\"1\">more</a>",
-                                   "Digest <c color=\"FF0000\">ab</c><br/><a id=\"2\">more</a>",
+  for (std::string_view changed : {R"(Digest <c color="FF0001">ab</c><br/><a id="1">more</a>)",
+                                   R"(Digest <c color="FF0000">ab</c><br/><a id="2">more</a>)",
                                    "Digest <c color=\"FF0000\">ab</c><br/>"}) {
     windows_.redraws.clear();
     EXPECT_TRUE(Set(changed));

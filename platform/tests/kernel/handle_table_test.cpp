@@ -38,7 +38,7 @@ TEST(HandleTable, ARemovedHandleFindsNothingHoweverOftenItWasLookedUp) {
   // Values 64 slots apart share a cache slot; each still finds its own object.
   const std::uintptr_t c = table.Add(MakeThing(3));
   for (int i = 0; i < 70; ++i) table.Add(MakeThing(100 + i));
-  const std::uintptr_t far = c + 4 * 64;
+  const std::uintptr_t far = c + std::uintptr_t{4} * 64;
   ASSERT_NE(table.Find(far), nullptr);
   EXPECT_EQ(table.Find(far)->number, 163);  // the 64th added after c
   EXPECT_EQ(table.Find(c)->number, 3);

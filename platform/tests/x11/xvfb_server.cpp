@@ -338,7 +338,7 @@ std::vector<std::string> DragCommand(int x, int y, const std::vector<std::pair<i
   std::vector<std::string> argv = {"xdotool",         "mousemove", std::to_string(x),
                                    std::to_string(y), "mousedown", "1"};
   for (auto [dx, dy] : moves) {
-    for (const char* pause : {"sleep", "0.2"}) argv.push_back(pause);
+    for (const char* pause : {"sleep", "0.2"}) argv.emplace_back(pause);
     argv.insert(argv.end(), {"mousemove", std::to_string(x + dx), std::to_string(y + dy)});
   }
   argv.insert(argv.end(), {"sleep", "0.2", "mouseup", "1"});

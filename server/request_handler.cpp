@@ -95,6 +95,10 @@ ServiceReply RequestHandler::BodyTooLarge() const {
   return Text(413, "request body too large\n");
 }
 
+ServiceReply RequestHandler::Malformed(std::string_view reason) const {
+  return Text(400, "bad request: " + std::string(reason) + "\n");
+}
+
 ServiceReply RequestHandler::Handle(const ServiceRequest& request, std::string_view body) const {
   if (auto refusal = Screen(request)) return std::move(*refusal);
   if (body.size() > options_.max_body_bytes) return BodyTooLarge();

@@ -41,6 +41,10 @@ class RequestHandler {
   // The answer when a body of undeclared length grew past the limit.
   ServiceReply BodyTooLarge() const;
 
+  // 400 for a request that cannot be read as one (a bad target, an unknown body framing):
+  // reason says what, never quoting the request.
+  ServiceReply Malformed(std::string_view reason) const;
+
   // A whole request at once, as the HTTP server takes it: Screen, the body limit, Answer.
   ServiceReply Handle(const ServiceRequest& request, std::string_view body) const;
 

@@ -98,7 +98,8 @@ int Serve(ServeCommand command) {
   // Before any other thread, so that the stop and reload signals reach only its own.
   ServiceSignals signals;
   signal(SIGPIPE, SIG_IGN);
-  const std::string user = ServingUser(command.user);
+  // Looked up now, so that an unknown user is refused before a long load.
+  const ServingIdentity user = ResolveUser(ServingUser(command.user));
   FitConnectionsToDescriptors(command.service);
 
   if (!command.tls_certificate_file.empty()) {
@@ -115,11 +116,11 @@ int Serve(ServeCommand command) {
   QueryService service(leaks, command.service);
   service.Start();
   BecomeUser(user);
-  if (command.user.empty() && !user.empty()) {
+  if (command.user.empty() && !user.name.empty()) {
     std::fprintf(stderr,
                  "checkpass-server: started as root, serving as user %s (--user NAME "
                  "chooses another)\n",
-                 user.c_str());
+                 user.name.c_str());
   }
   std::printf("checkpass-server: listening on %s with %llu leaked digests%s\n",
               service.listening_at().ToString().c_str(),

@@ -34,8 +34,8 @@ std::string ServingUser(const std::string& requested) {
   return ::geteuid() == 0 ? "nobody" : "";
 }
 
-void BecomeUser(const std::string& name) {
-  if (name.empty()) return;
+ServingIdentity ResolveUser(const std::string& name) {
+  if (name.empty()) return {};
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -44,16 +44,23 @@ void BecomeUser(const std::string& name) {
     throw PrivilegeError("cannot serve as user " + name + ": " +
                          (error != 0 ? std::strerror(error) : "no such user"));
   }
-  if (::geteuid() == found->pw_uid && ::getegid() == found->pw_gid) return;
-  if (::geteuid() != 0) {
+  const ServingIdentity identity{name, found->pw_uid, found->pw_gid};
+  const bool already = ::geteuid() == identity.uid && ::getegid() == identity.gid;
+  if (!already && ::geteuid() != 0) {
     throw PrivilegeError("cannot serve as user " + name + ": only root can change user");
   }
-  if (::setgroups(0, nullptr) != 0 || ::setgid(found->pw_gid) != 0 ||
-      ::setuid(found->pw_uid) != 0) {
+  return identity;
+}
+
+void BecomeUser(const ServingIdentity& identity) {
+  if (identity.name.empty()) return;
+  if (::geteuid() == identity.uid && ::getegid() == identity.gid) return;
+  const std::string& name = identity.name;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(identity.gid) != 0 || ::setuid(identity.uid) != 0) {
     throw PrivilegeError("cannot serve as user " + name + ": " + std::strerror(errno));
   }
   // Root must be gone for good, not only set aside.
-  if (found->pw_uid != 0 && ::setuid(0) == 0) {
+  if (identity.uid != 0 && ::setuid(0) == 0) {
     throw PrivilegeError("cannot serve as user " + name + ": root could be taken back");
   }
   // A change of user makes the process dumpable again.

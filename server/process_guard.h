@@ -25,8 +25,19 @@ unsigned long RaiseOpenFileLimit();
 // empty (stay who we are).
 std::string ServingUser(const std::string& requested);
 
+// A user to serve as, looked up before the service loads anything.
+struct ServingIdentity {
+  std::string name;  // empty: stay who we are
+  unsigned uid = 0;
+  unsigned gid = 0;
+};
+
+// Looks the user up; throws PrivilegeError when it is unknown, or when changing to it
+// needs root and this process is not root.
+ServingIdentity ResolveUser(const std::string& name);
+
 // Becomes the user (its group, and no supplementary groups); throws PrivilegeError when
-// the user is unknown or the change is refused. Nothing to do when already that user.
-void BecomeUser(const std::string& name);
+// the change is refused. Nothing to do when already that user.
+void BecomeUser(const ServingIdentity& identity);
 
 }  // namespace checkpass::server

@@ -143,11 +143,11 @@ MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char
   return MHD_YES;
 }
 
-MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* /*url*/,
-                         const char* method, const char* /*version*/, const char* upload_data,
+MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                         const char* /*version*/, const char* upload_data,
                          std::size_t* upload_data_size, void** request_cls) {
   auto& context = *static_cast<Context*>(cls);
-  if (*request_cls == nullptr) *request_cls = StartRequest(nullptr, nullptr, connection);
+  if (*request_cls == nullptr) *request_cls = StartRequest(nullptr, url, connection);
   auto& state = *static_cast<RequestState*>(*request_cls);
   if (!state.headers_in) return BeginRequest(context, connection, method, state);
 

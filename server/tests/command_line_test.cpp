@@ -28,9 +28,9 @@ TEST(ServerCommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(command.service.timeout_seconds, 2u);
   EXPECT_EQ(command.service.threads, 3u);
 
-  const auto limits = std::get<ServeCommand>(
-      Parse({"--header-timeout", "2", "--max-connections=500", "--max-per-address", "7",
-             "--user", "checkpass"}));
+  const auto limits =
+      std::get<ServeCommand>(Parse({"--header-timeout", "2", "--max-connections=500",
+                                    "--max-per-address", "7", "--user", "checkpass"}));
   EXPECT_EQ(limits.service.header_timeout_seconds, 2u);
   EXPECT_EQ(limits.service.max_connections, 500u);
   EXPECT_EQ(limits.service.max_connections_per_address, 7u);

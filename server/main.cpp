@@ -51,6 +51,8 @@ int ExportRangeTree(const ExportRangesCommand& command) {
   ProgressReport progress = ProgressReport::ForStderr();
   const LoadControl control{&signals.stop_requested(), &progress};
   const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes, control);
+  // An index cut short under the export fails it (and removes the partial tree).
+  InstallMappedReadGuard();
   const ExportSummary summary = ExportRanges(leaks, command.folder, control);
   std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s\n",
               static_cast<unsigned long long>(summary.ranges),

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "mapped_read_guard.h"
 #include "range_answer.h"
 
 namespace checkpass::server {
@@ -127,7 +128,9 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
           control.progress->Update(prefix, summary.digests, "digests written");
         }
       }
-      leaks.CollectRange(prefix, entries);
+      if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) {
+        target.Fail("an index file changed in place while it was read", 0);
+      }
       if (entries.empty()) continue;
       body.clear();
       AppendRangeLines(entries, body);

@@ -126,8 +126,10 @@ DigestSet DigestSet::FromEntries(LeakEntries entries, SpareRoom spare, const Loa
 
 DigestSet DigestSet::FromView(std::shared_ptr<const void> keep_alive,
                               std::span<const Md5Digest> digests,
-                              std::span<const std::uint32_t> counts) {
+                              std::span<const std::uint32_t> counts,
+                              std::function<bool()> changed_in_place) {
   DigestSet set;
+  set.changed_in_place_ = std::move(changed_in_place);
   set.keep_alive_ = std::move(keep_alive);
   set.digests_ = digests;
   set.counts_ = counts;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -54,10 +55,16 @@ class DigestSet {
                                const LoadControl& control = {});
 
   // A set over sorted unique digests in storage owned by keep_alive (a mapped index), with
-  // their counts, or no counts when every digest counts 1.
+  // their counts, or no counts when every digest counts 1. changed_in_place, when given,
+  // says whether that storage's file was written in place since.
   static DigestSet FromView(std::shared_ptr<const void> keep_alive,
                             std::span<const Md5Digest> digests,
-                            std::span<const std::uint32_t> counts = {});
+                            std::span<const std::uint32_t> counts = {},
+                            std::function<bool()> changed_in_place = {});
+
+  // Whether the file under a mapped set was written in place since it was mapped (its
+  // answers may then be wrong); false for a set in memory.
+  bool ChangedInPlace() const { return changed_in_place_ && changed_in_place_(); }
 
   bool Contains(const Md5Digest& digest) const;
 
@@ -85,6 +92,7 @@ class DigestSet {
   std::vector<Md5Digest> owned_digests_;
   std::vector<std::uint32_t> owned_counts_;
   std::shared_ptr<const void> keep_alive_;
+  std::function<bool()> changed_in_place_;
   std::span<const Md5Digest> digests_;
   std::span<const std::uint32_t> counts_;
 };

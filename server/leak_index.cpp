@@ -209,7 +209,9 @@ DigestSet LoadLeakIndex(const std::string& path) {
               header.count};
   }
   file->AdviseRandomAccess(sizeof(IndexHeader), digests.size_bytes() + counts.size_bytes());
-  return DigestSet::FromView(file, digests, counts);
+  const MappedFile* mapped = file.get();
+  return DigestSet::FromView(file, digests, counts,
+                             [mapped] { return mapped->ChangedSinceMapped(); });
 }
 
 }  // namespace checkpass::server

@@ -23,6 +23,8 @@ namespace {
 constexpr int kExitFailure = 2;
 // How long the requests already begun may take to finish once a stop signal arrives.
 constexpr std::chrono::seconds kStopGrace{5};
+// How often the served indexes are checked for a change in place.
+constexpr std::chrono::seconds kInPlaceCheckPeriod{1};
 // Descriptors kept back from connections: lists, indexes, the listening socket, epoll.
 constexpr unsigned long kReservedDescriptors = 64;
 
@@ -80,6 +82,18 @@ void FitConnectionsToDescriptors(QueryServiceOptions& options) {
   }
 }
 
+// A mapped index written in place may answer wrongly where its pages changed: from the
+// moment that is seen, the set answers 503 until a reload replaces it.
+void RefuseIndexesChangedInPlace(const LeakStore& leaks) {
+  const std::shared_ptr<const LeakSet> served = leaks.Snapshot();
+  if (served->unusable() || !served->AnyChangedInPlace()) return;
+  served->MarkUnusable();
+  std::fputs(
+      "checkpass-server: an index file was written in place while served; queries answer 503 "
+      "until a new file is renamed over it and the service reloads (SIGHUP)\n",
+      stderr);
+}
+
 // Loads the lists and indexes anew and swaps them in; a failure keeps the old ones.
 void Reload(const ServeCommand& command, LeakStore& leaks, const LoadControl& control) {
   try {
@@ -131,7 +145,16 @@ int Serve(ServeCommand command) {
   std::fflush(stdout);
 
   try {
-    while (signals.Wait() == ServiceSignals::Event::kReload) Reload(command, leaks, reloading);
+    for (;;) {
+      const auto event = signals.WaitFor(kInPlaceCheckPeriod);
+      if (!event) {
+        RefuseIndexesChangedInPlace(leaks);
+      } else if (*event == ServiceSignals::Event::kReload) {
+        Reload(command, leaks, reloading);
+      } else {
+        break;
+      }
+    }
   } catch (const LoadStopped&) {
   }
   service.Stop(kStopGrace);

@@ -49,11 +49,22 @@ MappedFile::MappedFile(const std::string& path) {
     }
     data_ = static_cast<const std::byte*>(mapping);
   }
-  ::close(fd);
+  // Kept open to tell later whether the file was written in place.
+  fd_ = fd;
+  modified_ns_ = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 MappedFile::~MappedFile() {
   if (data_ != nullptr) ::munmap(const_cast<std::byte*>(data_), size_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool MappedFile::ChangedSinceMapped() const {
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) return false;
+  const std::int64_t modified =
+      static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
+  return static_cast<std::size_t>(now.st_size) != size_ || modified != modified_ns_;
 }
 
 void MappedFile::Release(std::size_t offset, std::size_t length) const {

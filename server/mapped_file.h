@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,12 +31,17 @@ class MappedFile {
   // Drops the pages of [offset, offset + length) from this process's memory, for a file
   // read once from start to end: a big list then never sits in memory whole.
   void Release(std::size_t offset, std::size_t length) const;
+  // Whether the file itself (not whatever its name now names) was written or resized since
+  // it was mapped: a change in place, which the mapping may show in part.
+  bool ChangedSinceMapped() const;
   // Tells the kernel that the range [offset, offset + length) is read at random.
   void AdviseRandomAccess(std::size_t offset, std::size_t length) const;
 
  private:
   const std::byte* data_ = nullptr;
   std::size_t size_ = 0;
+  int fd_ = -1;
+  std::int64_t modified_ns_ = 0;
 };
 
 }  // namespace checkpass::server

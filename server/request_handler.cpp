@@ -82,6 +82,7 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
   // Screened again, so that no caller can reach an answer past a refusal.
   if (auto refusal = Screen(request)) return std::move(*refusal);
   const LeakSet& leaks = leaks_.Current();
+  if (leaks.unusable()) return IndexUnreadable();
   if (request.path != kQueryPath) {
     const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
     if (auto reply = RangeReply(leaks, prefix, request.headers, caching_)) return std::move(*reply);

@@ -54,4 +54,14 @@ ServiceSignals::Event ServiceSignals::Wait() {
   return Event::kReload;
 }
 
+std::optional<ServiceSignals::Event> ServiceSignals::WaitFor(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  if (!arrived_.wait_for(lock, limit, [this] { return stop_.load() || reload_; })) {
+    return std::nullopt;
+  }
+  if (stop_.load()) return Event::kStop;
+  reload_ = false;
+  return Event::kReload;
+}
+
 }  // namespace checkpass::server

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace checkpass::server {
@@ -24,6 +26,8 @@ class ServiceSignals {
 
   // Waits for the next stop or reload (a stop wins over a pending reload).
   Event Wait();
+  // The same, for at most limit; none when nothing arrived.
+  std::optional<Event> WaitFor(std::chrono::milliseconds limit);
 
  private:
   void Run();

@@ -128,6 +128,41 @@ TEST_F(ServerOperationsTest, AnIndexCutShortInPlaceAnswers503UntilReloaded) {
   EXPECT_EQ(result.err.find("changed in place"), result.err.rfind("changed in place"));
 }
 
+// Rewritten in place with the same size, an index would answer from whatever pages
+// changed: once the change is seen (within a second or so), queries get 503 instead.
+TEST_F(ServerOperationsTest, AnIndexRewrittenInPlaceAnswers503UntilReloaded) {
+  std::string passwords;
+  std::string others;
+  for (int i = 0; i < 1000; ++i) {
+    passwords += "pw" + std::to_string(i) + "\n";
+    others += "other" + std::to_string(i) + "\n";
+  }
+  const std::string index = Path("leaks.idx");
+  const std::string replacement = Path("other.idx");
+  BuildIndex(index, passwords);
+  BuildIndex(replacement, others);
+  ChildProcess server({"--listen", "127.0.0.1:0", "--index", index}, home_);
+  const auto port = server.WaitForListening(10s);
+  ASSERT_TRUE(port.has_value());
+  EXPECT_EQ(Verdict(*port, "pw5"), kLeaked);
+
+  {
+    // What cp does to an existing file of the same size: write over it, in place.
+    std::fstream in_place(index, std::ios::in | std::ios::out | std::ios::binary);
+    in_place << testing::ReadFileText(replacement);
+  }
+  ASSERT_TRUE(server.WaitForOutput("written in place", 10s, true));
+  EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("pw5"))).status, 503);
+  EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("other5"))).status, 503);
+
+  BuildIndex(index, passwords);
+  server.Signal(SIGHUP);
+  ASSERT_TRUE(server.WaitForOutput("reloaded, 1000 leaked digests", 10s));
+  EXPECT_EQ(Verdict(*port, "pw5"), kLeaked);
+  EXPECT_EQ(Verdict(*port, "other5"), kNotLeaked);
+  EXPECT_EQ(server.Stop(SIGTERM, 10s).exit_code, 0);
+}
+
 TEST_F(ServerOperationsTest, AStopSignalEndsLoadingAndBuildingPromptly) {
   const std::string list = WriteBigList(4000000);
   for (const int signal : {SIGINT, SIGTERM}) {

@@ -17,7 +17,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHECKPASS_TESTS=OFF
 cmake --build "$build" -j "$jobs"
 
 # The query library travels inside checkpass as data, where CPack's shlibdeps does not see
-# what it links (libcurl): the dependencies of all three binaries are computed here.
+# what it links: the dependencies of all three binaries are computed here. libcurl is loaded
+# by the query library at its first query (dlopen of libcurl.so.4), which shlibdeps cannot
+# see either: it is named here, at the version that has CURLOPT_PROTOCOLS_STR.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/debian"
@@ -28,6 +30,7 @@ for binary in app/checkpass server/checkpass-server querylib/libcloudsdk.so; do
 done
 depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+depends="$depends, libcurl4 (>= 7.85.0)"
 
 (cd "$build" && cpack --config CPackConfig.cmake -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
   -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends")

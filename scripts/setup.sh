@@ -12,7 +12,7 @@ packages=(
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
-  xvfb xdotool xclip x11-utils openbox wrk nginx-light
+  xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev
   # install rules and their checks (desktop file, AppStream data, manual pages, service
   # unit), and the Debian package with its checks
   desktop-file-utils appstream man-db groff-base systemd dpkg-dev fakeroot file lintian

@@ -19,9 +19,53 @@ size_t LimitFromMessage(const EditState& edit, WPARAM wparam) {
   return edit.multiline() ? 0xFFFFFFFFu : 0x7FFFFFFEu;
 }
 
+// The caret rests, shown, after this long without a key or a click, as desktop toolkits
+// let it: an idle window then wakes nobody.
+constexpr DWORD kBlinkRestMs = 10000;
+
 void StartBlinking(EditState& edit) {
   edit.caret_on = true;
+  edit.blinking = true;
+  edit.last_input = GetTickCount();
   SetTimer(edit.hwnd, kBlinkTimer, GetCaretBlinkTime(), nullptr);
+}
+
+void StopBlinking(EditState& edit) {
+  edit.blinking = false;
+  KillTimer(edit.hwnd, kBlinkTimer);
+}
+
+void Blink(EditState& edit) {
+  if (GetTickCount() - edit.last_input >= kBlinkRestMs) {
+    StopBlinking(edit);
+    if (edit.caret_on) return;
+    edit.caret_on = true;
+  } else {
+    edit.caret_on = !edit.caret_on;
+  }
+  InvalidateRect(edit.hwnd, nullptr, FALSE);
+}
+
+bool IsKeyOrClick(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A key or a click wakes a resting caret.
+void NoteInput(EditState& edit) {
+  edit.last_input = GetTickCount();
+  if (edit.focused && !edit.blinking) StartBlinking(edit);
 }
 
 void SetStyleBit(HWND hwnd, DWORD bit, bool on) {
@@ -99,6 +143,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
   EditState& e = *edit;
+  if (IsKeyOrClick(message)) NoteInput(e);
   switch (message) {
     case WM_CREATE:
       EditMeasureFont(e);
@@ -162,16 +207,14 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       e.focused = false;
       e.caret_on = false;
       e.dragging = false;
-      KillTimer(hwnd, kBlinkTimer);
+      StopBlinking(e);
       HideCaret(hwnd);
       DestroyCaret();
       InvalidateRect(hwnd, nullptr, TRUE);
       EditNotify(e, EN_KILLFOCUS);
       return 0;
     case WM_TIMER:
-      if (wparam != kBlinkTimer) return 0;
-      e.caret_on = !e.caret_on;
-      InvalidateRect(hwnd, nullptr, FALSE);
+      if (wparam == kBlinkTimer && e.blinking) Blink(e);
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lparam) == HTCLIENT) {

@@ -26,6 +26,8 @@ struct EditState {
   WCHAR password_char = 0;
   bool focused = false;
   bool caret_on = false;  // the blinking caret's phase
+  bool blinking = false;  // the blink timer runs
+  DWORD last_input = 0;   // GetTickCount of the last key or click, or of taking the focus
   bool dragging = false;  // the left button selects
   bool modified = false;
   int scroll_x = 0;       // pixels scrolled off the left

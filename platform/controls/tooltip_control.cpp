@@ -15,7 +15,8 @@ namespace platform::controls {
 namespace {
 
 constexpr UINT_PTR kTimer = 1;
-constexpr UINT kLeaveCheckMs = 100;
+// The longest single wait; a later deadline is waited for in steps of it.
+constexpr UINT kLongestWaitMs = 60000;
 constexpr int kPadding = 3;
 constexpr int kBelowPointer = 20;
 
@@ -77,19 +78,17 @@ void Apply(Tooltip& t, TooltipTiming::Action action) {
   }
 }
 
-// Keeps the timer running while something is due, and stops it otherwise.
+// Runs the timer until the next deadline and stops it when none is left: the pointer
+// leaving is heard of, not polled for, so a tip that has come and gone costs nothing more.
 void Schedule(Tooltip& t) {
-  // While the pointer is over a tool its leaving is watched for too, since the relayed
-  // messages stop when it goes.
   const int deadline = t.timing.NextDeadline(GetTickCount());
-  if (deadline < 0 && t.timing.tool() == 0) {
+  if (deadline < 0) {
     KillTimer(t.hwnd, kTimer);
     return;
   }
-  const UINT wait = deadline < 0 ? kLeaveCheckMs
-                                 : std::clamp<UINT>(static_cast<UINT>(deadline), USER_TIMER_MINIMUM,
-                                                    kLeaveCheckMs);
-  SetTimer(t.hwnd, kTimer, wait, nullptr);
+  SetTimer(t.hwnd, kTimer,
+           std::clamp<UINT>(static_cast<UINT>(deadline), USER_TIMER_MINIMUM, kLongestWaitMs),
+           nullptr);
 }
 
 void Relay(Tooltip& t, const MSG* msg) {
@@ -98,7 +97,9 @@ void Relay(Tooltip& t, const MSG* msg) {
   switch (msg->message) {
     case WM_MOUSEMOVE: {
       const POINT client{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
-      Apply(t, t.timing.PointerAt(ToolAt(t, msg->hwnd, client), now));
+      const TooltipTiming::Tool tool = ToolAt(t, msg->hwnd, client);
+      if (tool != 0 && IsWindow(msg->hwnd)) WatchLeave(t, msg->hwnd);
+      Apply(t, t.timing.PointerAt(tool, now));
       break;
     }
     case WM_LBUTTONDOWN:
@@ -230,6 +231,7 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
   switch (message) {
     case WM_NCDESTROY:
       KillTimer(hwnd, kTimer);
+      StopWatchingLeave(*t);
       UnsubclassAll(*t);
       delete DetachTooltip(hwnd);
       return DefWindowProcW(hwnd, message, wparam, lparam);

@@ -31,7 +31,37 @@ LRESULT CALLBACK RelaySubclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
+// Hands the watched window's WM_MOUSELEAVE to the tooltip before the window sees it.
+LRESULT CALLBACK LeaveSubclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR tooltip) {
+  if (message == WM_MOUSELEAVE) {
+    MSG msg{hwnd, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageW(reinterpret_cast<HWND>(tooltip), TTM_RELAYEVENT, 0,
+                 reinterpret_cast<LPARAM>(&msg));
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 }  // namespace
+
+void WatchLeave(Tooltip& t, HWND window) {
+  if (t.leave_watch != window) {
+    StopWatchingLeave(t);
+    if (!SetWindowSubclass(window, LeaveSubclass, reinterpret_cast<UINT_PTR>(t.hwnd),
+                           reinterpret_cast<DWORD_PTR>(t.hwnd)))
+      return;
+    t.leave_watch = window;
+  }
+  // Tracking ends with each report, so it is asked for again while the pointer moves.
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
+  TrackMouseEvent(&track);
+}
+
+void StopWatchingLeave(Tooltip& t) {
+  if (t.leave_watch && IsWindow(t.leave_watch))
+    RemoveWindowSubclass(t.leave_watch, LeaveSubclass, reinterpret_cast<UINT_PTR>(t.hwnd));
+  t.leave_watch = nullptr;
+}
 
 Tooltip* TooltipOf(HWND hwnd) {
   return static_cast<Tooltip*>(GetPropW(hwnd, kStateProperty));

@@ -31,6 +31,7 @@ struct Tooltip {
   HFONT font = nullptr;
   std::u16string shown_text;
   int max_width = -1;
+  HWND leave_watch = nullptr;  // the window whose WM_MOUSELEAVE the tooltip hears
 };
 
 Tooltip* TooltipOf(HWND hwnd);
@@ -54,5 +55,10 @@ LRESULT AddTool(Tooltip& t, const TOOLINFOW* info);
 void Unsubclass(const Tooltip& t, const Tool& gone);
 void UnsubclassAll(const Tooltip& t);
 LRESULT GetText(Tooltip& t, WPARAM size, TOOLINFOW* info);
+// While the pointer is over a tool of `window`, the tooltip hears the pointer leave it (a
+// WM_MOUSELEAVE, relayed to it) instead of looking for it on a timer; its hosts relay mouse
+// messages only, whose flow stops when the pointer goes.
+void WatchLeave(Tooltip& t, HWND window);
+void StopWatchingLeave(Tooltip& t);
 
 }  // namespace platform::controls

@@ -1,7 +1,12 @@
 // Process-wide table that maps opaque handle values to the objects behind them. Handle
 // values are never reused, so a stale handle finds nothing instead of a newer object.
+//
+// Lookups are the hot path (thousands a keystroke, nearly all on the thread that made the
+// handles): each thread keeps a small cache of the handles it looked up, valid as long as
+// nothing was removed from the table since, so that a repeated lookup takes no lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,9 +29,18 @@ class HandleTable {
 
   // The object, or null for a value that names no live object.
   Object* Find(std::uintptr_t value) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = objects_.find(value);
-    return it == objects_.end() ? nullptr : it->second.get();
+    const std::uint64_t generation = removals_.load(std::memory_order_acquire);
+    CacheSlot& slot = Cache()[(value / 4) % kCacheSlots];
+    if (slot.table == this && slot.value == value && slot.generation == generation)
+      return slot.object;
+    Object* object = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = objects_.find(value);
+      if (it != objects_.end()) object = it->second.get();
+    }
+    if (object) slot = CacheSlot{this, value, object, generation};
+    return object;
   }
 
   // Runs use(object) under the table's lock, so that the object cannot be removed and
@@ -47,6 +61,8 @@ class HandleTable {
     if (it == objects_.end()) return nullptr;
     std::unique_ptr<Object> object = std::move(it->second);
     objects_.erase(it);
+    // Every thread's cached lookups of this table are void from now on.
+    removals_.fetch_add(1, std::memory_order_acq_rel);
     return object;
   }
 
@@ -59,9 +75,28 @@ class HandleTable {
   // first: the first value handed out; step: distance between values. Distinct tables can
   // use distinct ranges so that a handle of one kind never names an object of another.
   explicit HandleTable(std::uintptr_t first = 0x10000, std::uintptr_t step = 4)
-      : next_(first), step_(step) {}
+      : removals_(NewGenerationBase()), next_(first), step_(step) {}
 
  private:
+  static constexpr std::size_t kCacheSlots = 64;
+  struct CacheSlot {
+    const HandleTable* table = nullptr;
+    std::uintptr_t value = 0;
+    Object* object = nullptr;
+    std::uint64_t generation = 0;
+  };
+  static CacheSlot* Cache() {
+    thread_local CacheSlot slots[kCacheSlots];
+    return slots;
+  }
+  // Each table counts from a base of its own, so that a table made where an old one was
+  // never matches the old one's cached lookups.
+  static std::uint64_t NewGenerationBase() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed) << 40;
+  }
+
+  std::atomic<std::uint64_t> removals_;
   mutable std::mutex mutex_;
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects_;
   std::uintptr_t next_;

@@ -6,6 +6,7 @@
 #include "gdi/canvas.h"
 #include "gdi/objects.h"
 #include "gdi/pixel_math.h"
+#include "gdi/scaled_text.h"
 
 namespace platform::gdi {
 
@@ -156,6 +157,31 @@ void ForEachMapped(Canvas& dst, DeviceContext& src, const Mapping& m, Fn&& fn) {
   });
 }
 
+// A 1:1 SRCCOPY between two colour surfaces: every visible span is one row copy of the
+// source pixels under it (those off the source surface are left alone, as the mapped path
+// leaves them).
+bool IsPlainCopy(const DeviceContext& dst, const DeviceContext& src, const Mapping& m,
+                 unsigned code) {
+  return code == 0xCC && !m.mirror_x && !m.mirror_y && m.dst_width == m.src_width &&
+         m.dst_height == m.src_height && !dst.monochrome && !src.monochrome &&
+         dst.surface.get() != src.surface.get();
+}
+
+void CopySpans(Canvas& dst, const Surface& source, const Mapping& m) {
+  const int dx = m.src_left - m.dst_left, dy = m.src_top - m.dst_top;
+  RECT area{m.dst_left, m.dst_top, m.dst_left + m.dst_width, m.dst_top + m.dst_height};
+  // Only where the source surface lies under the destination.
+  area.left = std::max<LONG>(area.left, -dx);
+  area.top = std::max<LONG>(area.top, -dy);
+  area.right = std::min<LONG>(area.right, source.width() - dx);
+  area.bottom = std::min<LONG>(area.bottom, source.height() - dy);
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  dst.ForEachSpan(area, [&](std::uint32_t* row, int x0, int x1, int y) {
+    const std::uint32_t* from = source.row(y + dy) + x0 + dx;
+    std::copy(from, from + (x1 - x0), row);
+  });
+}
+
 BOOL Stretch(HDC dst_handle, int x, int y, int width, int height, HDC src_handle, int sx, int sy,
              int sw, int sh, DWORD rop) {
   DeviceContext* dst = FindDC(dst_handle);
@@ -180,6 +206,10 @@ BOOL Stretch(HDC dst_handle, int x, int y, int width, int height, HDC src_handle
   if (!src) return FALSE;
   Mapping m{};
   if (!MakeMapping(canvas, *src, x, y, width, height, sx, sy, sw, sh, m)) return TRUE;
+  if (IsPlainCopy(*dst, *src, m, code)) {
+    CopySpans(canvas, *src->surface, m);
+    return TRUE;
+  }
   SourceReader reader(*src, *dst);
   bool mono = dst->monochrome;
   ForEachMapped(canvas, *src, m, [&](std::uint32_t& d, std::uint32_t s) {
@@ -202,7 +232,9 @@ using namespace platform::gdi;
 
 BOOL WINAPI BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                    DWORD rop) {
-  return Stretch(dst, x, y, width, height, src, src_x, src_y, width, height, rop);
+  if (!Stretch(dst, x, y, width, height, src, src_x, src_y, width, height, rop)) return FALSE;
+  if (rop == SRCCOPY) CarryTextRuns(dst, x, y, width, height, src, src_x, src_y);
+  return TRUE;
 }
 
 BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,

@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_SIZES_H
 
+#include "gdi/font_file_stream.h"
 #include "gdi/objects.h"
 #include "gdi/utf16.h"
 #include "kernel/unicode.h"
@@ -15,6 +16,7 @@
 namespace platform::gdi {
 
 struct FaceFile {
+  std::unique_ptr<FontFileStream> file;  // outlives the face
   FT_Face face = nullptr;
   FcCharSet* charset = nullptr;
   ~FaceFile() {
@@ -101,6 +103,11 @@ void FontLibrary::Close() {
   for (auto& [key, font] : realized_) {
     font->glyphs.clear();
     font->sizes_released = true;
+    for (ChainFace& entry : font->chain) {
+      if (entry.charset) FcCharSetDestroy(entry.charset);
+      entry.charset = nullptr;
+      if (!entry.file) entry.unusable = true;
+    }
   }
   realized_.clear();
   faces_.clear();  // FT_Done_Face also frees the sizes fonts still refer to
@@ -118,7 +125,11 @@ FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
   auto file = std::make_unique<FaceFile>();
-  if (FT_New_Face(library_, path.c_str(), index, &file->face) != 0) {
+  file->file = FontFileStream::Open(path);
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = file->file ? file->file->stream() : nullptr;
+  if (!args.stream || FT_Open_Face(library_, &args, index, &file->face) != 0) {
     file->face = nullptr;
     faces_[key] = nullptr;
     return nullptr;
@@ -171,30 +182,31 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   font->underline = log.lfUnderline != 0;
   font->strike_out = log.lfStrikeOut != 0;
   font->antialias = antialias;
+  font->library = this;
+  // The first face that opens gives the font its metrics; the fallbacks after it open when
+  // first needed.
   constexpr int kMaxChain = 8;
   for (int i = 0; i < set->nfont && static_cast<int>(font->chain.size()) < kMaxChain; ++i) {
     FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-    FaceFile* face_file = OpenFace(reinterpret_cast<const char*>(file), index);
-    if (!face_file) continue;
-    if (!face_file->charset) {
-      FcCharSet* charset = nullptr;
-      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
-        face_file->charset = FcCharSetCopy(charset);
-    }
     ChainFace entry;
-    entry.file = face_file;
-    entry.synth_bold =
-        weight >= FW_SEMIBOLD && !(face_file->face->style_flags & FT_STYLE_FLAG_BOLD);
-    entry.synth_italic = font->italic && !(face_file->face->style_flags & FT_STYLE_FLAG_ITALIC);
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    entry.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &entry.index);
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
+      entry.charset = FcCharSetCopy(charset);
     if (font->chain.empty()) {
+      FaceFile* primary = OpenFace(entry.path, entry.index);
+      if (!primary) {
+        if (entry.charset) FcCharSetDestroy(entry.charset);
+        continue;
+      }
+      entry.file = primary;
       FcChar8* family = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
         font->face_name = Utf8ToUtf16(reinterpret_cast<const char*>(family));
     }
-    font->chain.push_back(entry);
+    font->chain.push_back(std::move(entry));
   }
   FcFontSetDestroy(set);
   if (font->chain.empty()) return nullptr;
@@ -237,14 +249,27 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   font->underline_offset = std::max(1, Round(-primary->underline_position * scale));
   font->strike_offset = os2 && os2->yStrikeoutPosition > 0 ? Round(os2->yStrikeoutPosition * scale)
                                                            : font->ascent / 3;
-  for (ChainFace& entry : font->chain) {
-    FT_New_Size(entry.file->face, &entry.size);
-    FT_Activate_Size(entry.size);
-    FT_Set_Pixel_Sizes(entry.file->face, 0, static_cast<FT_UInt>(em));
-  }
+  OpenChainFace(font->chain[0], em, weight, font->italic);
   if (font->ave_char_width == 0) font->ave_char_width = font->GlyphFor(U'x').advance;
   realized_[key] = font;
   return font;
+}
+
+bool FontLibrary::OpenChainFace(ChainFace& entry, int em, int weight, bool italic) {
+  if (closed_ || entry.unusable) return false;
+  if (!entry.file) entry.file = OpenFace(entry.path, entry.index);
+  if (!entry.file) {
+    entry.unusable = true;
+    return false;
+  }
+  FaceFile& file = *entry.file;
+  if (!file.charset && entry.charset) file.charset = FcCharSetCopy(entry.charset);
+  entry.synth_bold = weight >= FW_SEMIBOLD && !(file.face->style_flags & FT_STYLE_FLAG_BOLD);
+  entry.synth_italic = italic && !(file.face->style_flags & FT_STYLE_FLAG_ITALIC);
+  FT_New_Size(file.face, &entry.size);
+  FT_Activate_Size(entry.size);
+  FT_Set_Pixel_Sizes(file.face, 0, static_cast<FT_UInt>(em));
+  return true;
 }
 
 void FontLibrary::ClearGlyphCaches() {
@@ -253,8 +278,16 @@ void FontLibrary::ClearGlyphCaches() {
 
 RealizedFont::~RealizedFont() {
   if (sizes_released) return;
-  for (ChainFace& entry : chain)
+  for (ChainFace& entry : chain) {
     if (entry.size) FT_Done_Size(entry.size);
+    if (entry.charset) FcCharSetDestroy(entry.charset);
+  }
+}
+
+bool RealizedFont::OpenFallback(ChainFace& entry) {
+  if (entry.size) return true;
+  if (sizes_released || !library) return false;
+  return library->OpenChainFace(entry, em_pixels, weight, italic);
 }
 
 const Glyph& RealizedFont::GlyphFor(char32_t character) {
@@ -263,8 +296,10 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
   Glyph& glyph = glyphs[character];
   const ChainFace* chosen = &chain[0];
   FT_UInt index = 0;
-  for (const ChainFace& entry : chain) {
-    if (entry.file->charset && !FcCharSetHasChar(entry.file->charset, character)) continue;
+  for (ChainFace& entry : chain) {
+    const FcCharSet* charset = entry.file ? entry.file->charset : entry.charset;
+    if (charset && !FcCharSetHasChar(charset, character)) continue;
+    if (!OpenFallback(entry)) continue;
     index = FT_Get_Char_Index(entry.file->face, character);
     if (index != 0) {
       chosen = &entry;

@@ -29,17 +29,27 @@ struct Glyph {
 
 struct FaceFile;
 
+// A face of a font's chain. Fallback faces open the first time a character their character
+// set holds is drawn: most fonts only ever draw from one or two of them.
 struct ChainFace {
-  FaceFile* file = nullptr;
+  FaceFile* file = nullptr;  // null until opened
   FT_Size size = nullptr;
   bool synth_bold = false;
   bool synth_italic = false;
+  // Until opened: where the face is and what it holds (a reference; null: not known).
+  std::string path;
+  int index = 0;
+  FcCharSet* charset = nullptr;
+  bool unusable = false;  // it failed to open
 };
+
+class FontLibrary;
 
 struct RealizedFont {
   ~RealizedFont();
-  std::vector<ChainFace> chain;  // never empty
-  std::u16string face_name;      // the family of the first face
+  FontLibrary* library = nullptr;  // opens the fallback faces
+  std::vector<ChainFace> chain;    // never empty
+  std::u16string face_name;        // the family of the first face
   int em_pixels = 0;
   int ascent = 0;
   int descent = 0;
@@ -61,6 +71,9 @@ struct RealizedFont {
   const Glyph& GlyphFor(char32_t character);
   std::unordered_map<char32_t, Glyph> glyphs;
   bool sizes_released = false;  // the library closed: the FreeType sizes are gone
+
+ private:
+  bool OpenFallback(ChainFace& entry);
 };
 
 class FontLibrary {
@@ -78,6 +91,9 @@ class FontLibrary {
   // fontconfig's own allocations returned). Text functions fail afterwards.
   void Close();
   bool closed() const { return closed_; }
+  // The face of a font file (opened once), with its FreeType size at `em` pixels and its
+  // synthesised styles in `entry`; false when the file cannot be opened.
+  bool OpenChainFace(ChainFace& entry, int em, int weight, bool italic);
 
  private:
   FaceFile* OpenFace(const std::string& path, int index);

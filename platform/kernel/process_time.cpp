@@ -2,9 +2,22 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include <win32/kernel.h>
+
+#include "kernel/tick_clock.h"
+
+namespace {
+
+std::atomic<ULONGLONG> g_tick_offset{0};
+
+}  // namespace
+
+void platform::AdvanceTickCount(ULONGLONG milliseconds) {
+  g_tick_offset.fetch_add(milliseconds, std::memory_order_relaxed);
+}
 
 DWORD WINAPI GetVersion() {
   // 6.1, build 7601: the major version in the low byte, the minor in the next.
@@ -23,7 +36,8 @@ ULONGLONG WINAPI GetTickCount64() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<ULONGLONG>(now.tv_sec) * 1000u +
-         static_cast<ULONGLONG>(now.tv_nsec) / 1000000u;
+         static_cast<ULONGLONG>(now.tv_nsec) / 1000000u +
+         g_tick_offset.load(std::memory_order_relaxed);
 }
 
 DWORD WINAPI GetTickCount() {

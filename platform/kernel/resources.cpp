@@ -1,5 +1,8 @@
 // FindResourceW and its kin over the resources compiled into the program. Names and types
 // are integers or strings; strings compare without case, and "#123" stands for 123.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <mutex>
 #include <optional>
 #include <string>
@@ -91,6 +94,14 @@ class ResourceTable {
     return std::nullopt;
   }
 
+  // The resource whose data starts at `data`, or null.
+  const Entry* WithData(const void* data) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Entry& entry : entries_)
+      if (entry.data == data) return &entry;
+    return nullptr;
+  }
+
   const Entry* At(HRSRC resource) const {
     std::uintptr_t value = platform::HandleValue(resource);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -162,6 +173,16 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   return entry ? static_cast<DWORD>(entry->size) : 0;
 }
 
+// The data stays readable, as on Windows; the pages it fills wholly are handed back to
+// the system, which reads them from the program file again if they are touched. A large
+// resource used once (the query library, written out at start) then costs no memory.
 BOOL WINAPI FreeResource(HGLOBAL hResData) {
+  const Entry* entry = hResData ? Table().WithData(hResData) : nullptr;
+  if (!entry) return FALSE;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(entry->data);
+  const std::uintptr_t first = (begin + page - 1) / page * page;
+  const std::uintptr_t end = (begin + entry->size) / page * page;
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
   return FALSE;
 }

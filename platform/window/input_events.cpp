@@ -214,11 +214,7 @@ void HandleDesktop(const Event& e) {
       PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case Event::Kind::kExpose:
-      if (w->surface && IsShown(hwnd))
-        if (backend::Backend* b = backend::Current()) {
-          Region area(e.rect);
-          b->Present(w->native, *w->surface, *area.get());
-        }
+      if (IsShown(hwnd)) QueuePresent(hwnd, Region(e.rect));
       break;
     case Event::Kind::kMovedByDesktop:
       SetWindowPos(hwnd, nullptr, e.rect.left, e.rect.top, Width(e.rect), Height(e.rect),

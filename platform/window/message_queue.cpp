@@ -120,7 +120,10 @@ bool PostTo(ThreadQueue& q, const MSG& m) {
 }
 
 bool Retrieve(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
-  if (!TakeMessage(msg, hwnd, first, last, remove)) return false;
+  const bool taken = TakeMessage(msg, hwnd, first, last, remove);
+  // The paints of this pass are done once the loop moves on to anything else.
+  if (!taken || msg->message != WM_PAINT) PresentPendingWindows();
+  if (!taken) return false;
   if (remove) CurrentQueue().last_message = *msg;
   return true;
 }
@@ -203,6 +206,7 @@ BOOL WINAPI WaitMessage() {
   q.Drain();
   MSG msg;
   if (TakeMessage(&msg, nullptr, 0, 0, false)) return TRUE;
+  PresentPendingWindows();
   Sleep(q);
   return TRUE;
 }

@@ -88,11 +88,8 @@ void Limit(OpenDC* record, const Region& area, bool exclude) {
 }
 
 void Present(const OpenDC& record) {
-  Window* t = Find(record.top_level);
-  if (!t || !t->native || !t->surface || record.visible.empty()) return;
   if (!IsShown(record.top_level)) return;
-  if (backend::Backend* b = backend::Current())
-    b->Present(t->native, *t->surface, *record.visible.get());
+  QueuePresent(record.top_level, record.visible);
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ ThreadQueue::~ThreadQueue() {
   if (wake_fd >= 0) close(wake_fd);
 }
 
+// The descriptor is written once per batch of wake-ups and read only when it was written,
+// so that a loop pass with nothing posted makes no system call for it.
 void ThreadQueue::Wake() {
+  if (signalled.exchange(true, std::memory_order_acq_rel)) return;  // already readable
   std::uint64_t one = 1;
   if (write(wake_fd, &one, sizeof one) < 0) {
     // A full counter already wakes the reader.
@@ -39,9 +42,12 @@ void ThreadQueue::Wake() {
 }
 
 void ThreadQueue::Drain() {
+  if (!signalled.exchange(false, std::memory_order_acq_rel)) return;
   std::uint64_t count = 0;
   if (read(wake_fd, &count, sizeof count) < 0) {
-    // Nothing was pending.
+    // The waker has marked the queue but not written yet: its write comes, and the next
+    // drain reads it.
+    signalled.store(true, std::memory_order_release);
   }
 }
 

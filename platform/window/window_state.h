@@ -128,6 +128,7 @@ struct Window {
   // Top-level windows: their pixels and their desktop counterpart.
   std::shared_ptr<gdi::Surface> surface;
   backend::NativeWindow native = 0;
+  Region unpresented;  // surface coordinates: drawn or exposed, not yet presented
 
   bool destroying = false;
   bool created = false;            // WM_NCCREATE answered
@@ -154,7 +155,8 @@ struct ThreadQueue {
 
   const DWORD thread_id;
   int wake_fd = -1;
-  std::mutex mutex;  // guards posted, input, quit
+  std::atomic<bool> signalled{false};  // wake_fd was written and not yet read
+  std::mutex mutex;                    // guards posted, input, quit
   std::deque<MSG> posted;
   std::deque<MSG> input;  // cooked mouse and keyboard messages
   bool quit = false;
@@ -336,6 +338,12 @@ Region VisibleRegion(HWND hwnd, bool whole_window, bool clip_children);
 // Recomputes the visible region of the DCs out on a top-level window's surface, after its
 // windows moved, changed stacking, shape or visibility.
 void RefreshOpenDCs(HWND top_level);
+// Presenting: QueuePresent gathers what changed on a top-level window's surface (surface
+// coordinates); PresentPendingWindows hands every window of the calling thread with
+// gathered changes to the backend, once. The message retrieval functions call it before
+// they hand out anything but WM_PAINT and before they sleep.
+void QueuePresent(HWND top_level, const Region& surface_area);
+void PresentPendingWindows();
 // Called by the input layer when a window goes away or hides.
 void ForgetInput(HWND hwnd, bool destroying);
 // Removes the window's timers.

@@ -1,6 +1,6 @@
 #include "querylib/exchange/post_request.h"
 
-#include <curl/curl.h>
+#include "querylib/exchange/curl_functions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,23 +41,23 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
   return piece;
 }
 
-void ApplySecurity(CURL* handle, const TransferSecurity& security) {
+void ApplySecurity(const CurlFunctions& curl, CURL* handle, const TransferSecurity& security) {
   if (security.protocol) {
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, security.protocol);
+    curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, security.protocol);
   }
   // Replaces libcurl's CA bundle with the private file; the system's hashed CA folder
   // (libcurl's CA path) still verifies everything else.
   if (security.ca_file && *security.ca_file) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, security.ca_file);
+    curl.easy_setopt(handle, CURLOPT_CAINFO, security.ca_file);
   }
 }
 
 // Performs the transfer, then reads the status and destroys the handle.
-TransferResult Finish(CURL* handle, std::string& answer) {
+TransferResult Finish(const CurlFunctions& curl, CURL* handle, std::string& answer) {
   TransferResult result;
-  result.complete = curl_easy_perform(handle) == CURLE_OK;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
-  curl_easy_cleanup(handle);
+  result.complete = curl.easy_perform(handle) == CURLE_OK;
+  curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+  curl.easy_cleanup(handle);
   result.body = std::move(answer);
   return result;
 }
@@ -65,22 +65,23 @@ TransferResult Finish(CURL* handle, std::string& answer) {
 // The options in the exchange's fixed order; security settings, when given, come after.
 std::string Post(const std::string& url, const char* body, std::size_t body_length,
                  const TransferSecurity* security) {
-  CURL* handle = curl_easy_init();
+  const CurlFunctions* curl = Curl();
+  CURL* handle = curl ? curl->easy_init() : nullptr;
   if (!handle) return {};
 
   BodySource source{body, 0, body ? body_length : 0};
   std::string answer;
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
-  curl_easy_setopt(handle, CURLOPT_POST, 1L);
-  curl_easy_setopt(handle, CURLOPT_READFUNCTION, &ReadBody);
-  curl_easy_setopt(handle, CURLOPT_READDATA, &source);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(source.length));
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  if (security) ApplySecurity(handle, *security);
-  TransferResult result = Finish(handle, answer);
+  curl->easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl->easy_setopt(handle, CURLOPT_HEADER, 0L);
+  curl->easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
+  curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
+  curl->easy_setopt(handle, CURLOPT_POST, 1L);
+  curl->easy_setopt(handle, CURLOPT_READFUNCTION, &ReadBody);
+  curl->easy_setopt(handle, CURLOPT_READDATA, &source);
+  curl->easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(source.length));
+  curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+  if (security) ApplySecurity(*curl, handle, *security);
+  TransferResult result = Finish(*curl, handle, answer);
   if (result.status != 200) return {};
   return std::move(result.body);
 }
@@ -98,25 +99,26 @@ std::string PostRequest(const std::string& url, const char* body, std::size_t bo
 
 TransferResult GetRequest(const std::string& url, std::string_view header_line,
                           const TransferSecurity& security) {
-  CURL* handle = curl_easy_init();
+  const CurlFunctions* curl = Curl();
+  CURL* handle = curl ? curl->easy_init() : nullptr;
   if (!handle) return {};
   const std::string line(header_line);
-  curl_slist* headers = curl_slist_append(nullptr, line.c_str());
+  curl_slist* headers = curl->slist_append(nullptr, line.c_str());
   if (!headers) {
-    curl_easy_cleanup(handle);
+    curl->easy_cleanup(handle);
     return {};
   }
 
   std::string answer;
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-  ApplySecurity(handle, security);
-  TransferResult result = Finish(handle, answer);
-  curl_slist_free_all(headers);
+  curl->easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl->easy_setopt(handle, CURLOPT_HEADER, 0L);
+  curl->easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
+  curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
+  curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+  curl->easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  ApplySecurity(*curl, handle, security);
+  TransferResult result = Finish(*curl, handle, answer);
+  curl->slist_free_all(headers);
   return result;
 }
 

@@ -1,7 +1,7 @@
 // The library's HTTP transfers, on libcurl's easy interface: the POST of the digest exchange
 // and the GET of the range exchange. Each takes a fresh handle, collects the answer in
 // memory and reads the status whatever the transfer's outcome. Every libcurl call of the
-// library is in post_request.cpp.
+// library is in post_request.cpp, through the functions of curl_functions.h.
 #pragma once
 
 #include <cstddef>

@@ -141,6 +141,23 @@ TEST_F(CloudsdkLibraryTest, OperationsSitInTheirSlots) {
   ::operator delete(second);
 }
 
+// Loading the library brings no HTTP stack with it: libcurl comes with the first query, and
+// later queries use the same one.
+TEST_F(CloudsdkLibraryTest, LibcurlIsLoadedByTheFirstQueryNotByTheLibrary) {
+  if (dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD))
+    GTEST_SKIP() << "skipped: something in this process loaded libcurl before the test";
+  ICloudScanEx* object = NewObject();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
+  LoopbackHttpServer server(testsupport::Respond(200, AnswerWithTrust("\"yes\"")));
+  EXPECT_EQ(object->QueryPassword(Wide(server.address()).c_str(), u"d1", 0), 0);
+  void* curl = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(curl, nullptr);
+  EXPECT_EQ(object->QueryPassword(Wide(server.address()).c_str(), u"d2", 0), 0);
+  EXPECT_EQ(server.requests().size(), 2u);
+  if (curl) dlclose(curl);
+}
+
 TEST_F(CloudsdkLibraryTest, QueryBeforeSetIdentitySendsEmptyValues) {
   LoopbackHttpServer server(testsupport::Respond(200, AnswerWithTrust("\"yes\"")));
   ICloudScanEx* object = NewObject();

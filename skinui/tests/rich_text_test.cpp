@@ -298,6 +298,38 @@ TEST_F(RichTextTest, NewContentForgetsTheOldLinksAndBadMarkupKeepsTheOld) {
   EXPECT_FALSE(BkSetRichText(BkElementFinder(), 4, std::string_view("x")));
 }
 
+// Setting what is shown already (the same markup, or text that parses to it) keeps the
+// layout, the links and their hover and asks for no repaint; any other content does.
+TEST_F(RichTextTest, TheContentShownAlreadyRepaintsNothing) {
+  Load("<richtext id=\"6\">start</richtext>");
+  const std::string markup = "Digest <c color=\"FF0000\">ab</c><br/><a id=\"1\">more</a>";
+  ASSERT_TRUE(Set(markup));
+  Paint();
+  ASSERT_TRUE(Rich().IsLaidOut());
+  ASSERT_EQ(Rich().GetLinks().size(), 1u);
+  Mouse(WM_MOUSEMOVE, Centre(Rich().GetLinks()[0].rect));
+  windows_.redraws.clear();
+  for (std::string_view same :
+       {std::string_view(markup), std::string_view("Digest <c color='FF0000'>ab</c><br></br>"
+                                                   "<a id=\"1\">more</a>")}) {
+    EXPECT_TRUE(Set(same)) << same;
+    EXPECT_TRUE(Set(u"Digest <c color=\"FF0000\">ab</c><br/><a id=\"1\">more</a>"));
+    EXPECT_TRUE(windows_.redraws.empty()) << same;
+    EXPECT_TRUE(Rich().IsLaidOut());
+    EXPECT_EQ(Rich().GetLinks().size(), 1u);
+    EXPECT_EQ(Rich().GetHoverLink(), 0);
+  }
+  for (std::string_view changed : {"Digest <c color=\"FF0001\">ab</c><br/><a id=\"1\">more</a>",
+                                   "Digest <c color=\"FF0000\">ab</c><br/><a id=\"2\">more</a>",
+                                   "Digest <c color=\"FF0000\">ab</c><br/>"}) {
+    windows_.redraws.clear();
+    EXPECT_TRUE(Set(changed));
+    EXPECT_EQ(windows_.redraws.size(), 1u) << changed;
+    EXPECT_FALSE(Rich().IsLaidOut()) << changed;
+    Paint();
+  }
+}
+
 TEST_F(RichTextTest, HiddenTextIsNotRepaintedNorShown) {
   Load("<richtext id=\"5\">a</richtext>");
   element_->SendElementMessage(WM_SHOWWINDOW, FALSE);

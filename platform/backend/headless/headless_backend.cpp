@@ -94,6 +94,7 @@ void HeadlessBackend::Present(NativeWindow window, const gdi::Surface& surface,
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   WindowRecord& record = it->second;
+  ++record.presents;
   const int width = surface.width();
   const int height = surface.height();
   if (record.width != width || record.height != height) {

@@ -62,6 +62,7 @@ class HeadlessBackend : public Backend {
     int height = 0;
     std::vector<std::uint32_t> pixels;  // presented copy
     RECT presented_bounds{};
+    int presents = 0;  // Present calls, all told
   };
   void Inject(Event event);  // stamps time and queues it
   void AdvanceClock(DWORD milliseconds);

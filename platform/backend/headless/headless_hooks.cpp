@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "backend/headless/headless_backend.h"
+#include "kernel/tick_clock.h"
 #include "platform/headless.h"
+#include "window/window_state.h"
 
 namespace platform::headless {
 namespace {
@@ -108,9 +110,15 @@ void AdvanceInputClock(DWORD milliseconds) {
   if (HeadlessBackend* b = Headless()) b->AdvanceClock(milliseconds);
 }
 
+void AdvanceClock(DWORD milliseconds) {
+  AdvanceTickCount(milliseconds);
+}
+
 bool ReadPixels(HWND top_level, Picture* picture) {
   HeadlessBackend* b = Headless();
   if (!b) return false;
+  // What the calling thread drew and its loop has not presented yet counts as shown.
+  window::PresentPendingWindows();
   return b->WithWindow(top_level, [&](const HeadlessBackend::WindowRecord& record) {
     picture->width = record.width;
     picture->height = record.height;
@@ -162,6 +170,7 @@ bool WritePng(HWND top_level, const std::string& path) {
 
 RECT TakePresentedBounds(HWND top_level) {
   RECT bounds{};
+  window::PresentPendingWindows();
   if (HeadlessBackend* b = Headless())
     b->WithWindow(top_level, [&](HeadlessBackend::WindowRecord& record) {
       bounds = record.presented_bounds;
@@ -215,6 +224,14 @@ int ForeignShowCommand(std::uint64_t id) {
 bool ForeignActivated(std::uint64_t id) {
   HeadlessBackend* b = Headless();
   return b && b->ForeignActivated(id);
+}
+
+int PresentCount(HWND top_level) {
+  int count = 0;
+  if (HeadlessBackend* b = Headless())
+    b->WithWindow(top_level,
+                  [&](const HeadlessBackend::WindowRecord& record) { count = record.presents; });
+  return count;
 }
 
 }  // namespace platform::headless

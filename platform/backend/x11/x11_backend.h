@@ -16,11 +16,19 @@
 #include "backend/backend.h"
 #include "backend/x11/connection.h"
 #include "backend/x11/presenter.h"
+#include "gdi/device_scale.h"
+#include "gdi/scaled_present.h"
 
 namespace platform::backend::x11 {
 
 class X11Backend : public Backend {
  public:
+  // What every top-level window listens to (an input context may add its own).
+  static constexpr long kTopLevelEvents = ExposureMask | StructureNotifyMask | KeyPressMask |
+                                          KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                          PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                                          FocusChangeMask | PropertyChangeMask;
+
   explicit X11Backend(std::unique_ptr<Connection> connection);
   ~X11Backend() override;
 
@@ -70,7 +78,8 @@ class X11Backend : public Backend {
     bool mapped = false;      // as the server last told
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
-    std::deque<RECT> requested_geometry;  // sent, not yet confirmed by ConfigureNotify
+    std::unique_ptr<gdi::ScaledPresent> scaled;  // at a device scale other than 1
+    std::deque<RECT> requested_geometry;         // sent, not yet confirmed by ConfigureNotify
   };
   // What NextEvent hands out: an event for the window layer, or a call into it that the
   // seam has no event for (made outside the backend's lock).
@@ -99,6 +108,10 @@ class X11Backend : public Backend {
   void Push(Event event);
   void PushCall(std::function<void()> call);
   POINT ScreenPoint(const TopLevel& top, int x, int y) const;
+  // A window's rectangle on the X server, and back: the position maps back, the size stays
+  // the program's unless the server's differs from it.
+  RECT DeviceRect(const RECT& program) const { return scale_.ToDevice(program); }
+  RECT ProgramRect(const RECT& device, const RECT& program_before) const;
   void ReleaseButtonsNotIn(unsigned int state, POINT at);
   void SetNetState(TopLevel& top, Atom first, Atom second, bool on);
   void WriteWindowProperties(TopLevel& top, const TopLevelDescription& description,
@@ -109,18 +122,29 @@ class X11Backend : public Backend {
   void WriteTitle(Window xid, const std::u16string& title);
   void ActivateX(Window xid);
   void ReadWorkArea();
+  // The input method (its Compose table costs milliseconds and heap) opens once one of
+  // the windows took the keyboard focus and then was presented or the program idled, so
+  // that start-up draws first; or at the first key, when no focus event came before.
+  void StartInputMethod();
   void OpenInputMethod();
+  void CreateInputContext(TopLevel& top);
   Window SelectionWindow();
   Cursor CursorFor(int system_cursor_id);
 
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<Connection> connection_;
   Display* display_ = nullptr;
+  // Top-level windows are shown at the desktop's scale; the window layer keeps its own
+  // 96-dpi pixels. Every coordinate that crosses to or from the X server is mapped here.
+  gdi::DeviceScale scale_;
   std::map<NativeWindow, TopLevel> windows_;
   std::deque<Pending> pending_;
   RECT screen_{};
   RECT work_area_{};
   XIM input_method_ = nullptr;
+  bool input_method_tried_ = false;
+  bool input_method_wanted_ = false;   // a window took the focus
+  Window focus_xid_ = 0;               // our window holding the keyboard focus
   unsigned int buttons_reported_ = 0;  // bit per button (0 left, 1 right, 2 middle)
   Time last_time_ = CurrentTime;       // server time of the latest input
   std::unique_ptr<Move> move_;

@@ -228,6 +228,40 @@ TEST_F(EditControl, CaretBlinksWhileFocused) {
   EXPECT_TRUE(changed);
 }
 
+// After ten seconds without a key or a click the caret stops blinking, shown, and the
+// window stays still; the next key makes it blink again.
+TEST_F(EditControl, CaretRestsShownAfterTenSecondsWithoutInputUntilTheNextKey) {
+  HWND edit = MakeEdit(0, u"x");
+  SetFocus(edit);
+  Pump();
+  headless::Picture shown;
+  ASSERT_TRUE(headless::ReadPixels(parent(), &shown));
+  auto picture = [&] {
+    headless::Picture now;
+    EXPECT_TRUE(headless::ReadPixels(parent(), &now));
+    return now.pixels;
+  };
+  headless::AdvanceClock(GetCaretBlinkTime() + 10);
+  Pump();
+  ASSERT_NE(picture(), shown.pixels) << "the caret blinks at first";
+  headless::AdvanceClock(10000);
+  Pump();
+  EXPECT_EQ(picture(), shown.pixels) << "at rest the caret is shown";
+  const int presents = headless::PresentCount(parent());
+  for (int i = 0; i < 4; ++i) {
+    headless::AdvanceClock(GetCaretBlinkTime() + 10);
+    Pump();
+  }
+  EXPECT_EQ(headless::PresentCount(parent()), presents) << "a resting caret draws nothing";
+  EXPECT_EQ(picture(), shown.pixels);
+
+  headless::KeyPress(VK_SHIFT, 0);
+  Pump();
+  headless::AdvanceClock(GetCaretBlinkTime() + 10);
+  Pump();
+  EXPECT_NE(picture(), shown.pixels) << "a key wakes the caret";
+}
+
 TEST_F(EditControl, BackgroundAndTextColoursComeFromTheParentsCtlColorEdit) {
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   Log().edit_brush = red;

@@ -115,6 +115,48 @@ TEST_F(TooltipControl, HidesWhenThePointerLeaves) {
   EXPECT_TRUE(PumpUntil([&] { return !Visible(); }, 2000));
 }
 
+// The pointer leaving the tool's window is heard at once, through the window's leave
+// report, not found later by looking.
+TEST_F(TooltipControl, HearsThePointerLeaveWithoutWaiting) {
+  HoverView();
+  ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));
+  const POINT outside = OnScreen(parent(), POINT{250, 150});
+  headless::MouseMove(outside.x, outside.y);
+  Pump();
+  EXPECT_FALSE(Visible());
+}
+
+// Once its deadlines have passed (shown, then timed out) a tooltip keeps no timer, however
+// long the pointer rests on the tool; moving to it again starts afresh.
+TEST_F(TooltipControl, KeepsNoTimerOnceTheTipHasTimedOut) {
+  auto timer_comes = [] {
+    headless::AdvanceClock(100000);
+    MSG msg;
+    return PeekMessageW(&msg, g_tooltip, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE;
+  };
+  EXPECT_FALSE(timer_comes()) << "no tool under the pointer";
+  HoverView();
+  Pump();
+  headless::AdvanceClock(100);
+  Pump();
+  ASSERT_TRUE(Visible());
+  headless::AdvanceClock(5100);
+  Pump();
+  ASSERT_FALSE(Visible()) << "timed out";
+  EXPECT_FALSE(timer_comes());
+  Pump();
+  EXPECT_FALSE(Visible());
+
+  const POINT outside = OnScreen(parent(), POINT{250, 150});
+  headless::MouseMove(outside.x, outside.y);
+  Pump();
+  HoverView();
+  Pump();
+  EXPECT_TRUE(timer_comes()) << "a new hover waits for its delay";
+  Pump();
+  EXPECT_TRUE(Visible());
+}
+
 TEST_F(TooltipControl, HidesOnAPressAndOnAnEmptyText) {
   HoverView();
   ASSERT_TRUE(PumpUntil([&] { return Visible(); }, 2000));

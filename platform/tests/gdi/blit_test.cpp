@@ -209,4 +209,42 @@ TEST(BitBlt, OverlappingCopyWithinOneSurfaceReadsTheOriginalPixels) {
   EXPECT_EQ(canvas.At(3, 0), RGB(2, 2, 2));
 }
 
+// A 1:1 copy takes every source pixel, alpha included, to its place, and touches nothing
+// outside the clip, the viewport-shifted rectangle or the part that the source covers.
+TEST(BitBlt, SrcCopyPutsEachSourcePixelInPlaceWithinClipAndSource) {
+  Canvas source(8, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x)
+      source.SetRaw(x, y, 0x40000000u | static_cast<std::uint32_t>(y * 16 + x) * 0x010203u);
+  struct Case {
+    int x, y, width, height, src_x, src_y;
+  };
+  const Case cases[] = {
+      {0, 0, 8, 6, 0, 0},    // all of it
+      {-3, 2, 9, 9, 1, -2},  // off the target's left and the source's top and bottom
+      {5, 1, 7, 3, 4, 2},    // off the target's and the source's right
+      {2, 3, 4, 4, -6, 1},   // only partly under the source
+  };
+  for (const Case& c : cases) {
+    Canvas target(10, 10, RGB(255, 255, 255));
+    SetViewportOrgEx(target.dc(), 1, 0, nullptr);
+    IntersectClipRect(target.dc(), 0, 0, 7, 8);  // logical: surface x 1..7, y 0..7
+    ExcludeClipRect(target.dc(), 2, 2, 4, 4);
+    ASSERT_TRUE(
+        BitBlt(target.dc(), c.x, c.y, c.width, c.height, source.dc(), c.src_x, c.src_y, SRCCOPY));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const int lx = x - 1;  // logical
+        const int sx = lx - c.x + c.src_x, sy = y - c.y + c.src_y;
+        const bool in_clip = lx >= 0 && lx < 7 && y < 8 && !(lx >= 2 && lx < 4 && y >= 2 && y < 4);
+        const bool in_rect = lx >= c.x && lx < c.x + c.width && y >= c.y && y < c.y + c.height;
+        const bool on_source = sx >= 0 && sx < 8 && sy >= 0 && sy < 6;
+        const std::uint32_t want =
+            in_clip && in_rect && on_source ? source.Raw(sx, sy) : target.Raw(9, 9);
+        ASSERT_EQ(target.Raw(x, y), want)
+            << "case " << c.x << "," << c.y << " at " << x << "," << y;
+      }
+  }
+}
+
 }  // namespace

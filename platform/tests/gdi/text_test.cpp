@@ -1,5 +1,9 @@
 // Fonts, text output and DrawTextW measuring. Checks compare measurements with each other
 // rather than with font-exact pixels.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "gdi/font_library.h"
@@ -248,6 +252,38 @@ TEST_F(Text, ALatinFaceStillShowsChineseText) {
     for (int x = 0; x < 40; ++x) differing += canvas->At(x, y) != other.At(x, y);
   EXPECT_GT(differing, 5);
   EXPECT_GT(Extent(dc, u"口").cx, Extent(dc, u"i").cx);
+}
+
+// Font files this process holds open.
+std::set<std::string> OpenFontFiles() {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    for (const char* ending : {".ttf", ".ttc", ".otf", ".pcf", ".pcf.gz"})
+      if (target.size() > std::strlen(ending) &&
+          target.compare(target.size() - std::strlen(ending), std::string::npos, ending) == 0)
+        files.insert(target);
+  }
+  return files;
+}
+
+// A font's fallback faces open when a character first needs one: Latin text through a
+// Latin face opens no other file, a Chinese character then opens one that has it.
+TEST_F(Text, FallbackFacesOpenWhenACharacterFirstNeedsThem) {
+  auto canvas = Paper(60, 20);
+  HDC dc = canvas->dc();
+  TextOutW(dc, 0, 0, u"Hello", 5);
+  const std::set<std::string> latin = OpenFontFiles();
+  ASSERT_FALSE(latin.empty()) << "faces are read from open files";
+  TextOutW(dc, 0, 0, u"Hello, world", 12);
+  EXPECT_EQ(OpenFontFiles(), latin);
+  TextOutW(dc, 0, 0, u"口", 1);
+  const std::set<std::string> chinese = OpenFontFiles();
+  EXPECT_EQ(chinese.size(), latin.size() + 1);
+  EXPECT_TRUE(std::includes(chinese.begin(), chinese.end(), latin.begin(), latin.end()));
+  TextOutW(dc, 0, 0, u"令", 1);
+  EXPECT_EQ(OpenFontFiles(), chinese) << "the opened fallback serves the next one";
 }
 
 TEST_F(Text, WeightUnderlineAndFaceChangeTheOutput) {

@@ -167,4 +167,24 @@ TEST(Resources, EmbeddedLibraryCanBeWrittenOutAndLoaded) {
   EXPECT_TRUE(DeleteFileW(path.c_str()));
 }
 
+// FreeResource gives back the memory the data filled, not the data: it reads the same
+// after, as many times as it is freed.
+TEST(Resources, DataReadsTheSameAfterFreeResource) {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(444), u"DLL");
+  ASSERT_NE(found, nullptr);
+  const DWORD size = SizeofResource(nullptr, found);
+  HGLOBAL loaded = LoadResource(nullptr, found);
+  const auto* data = static_cast<const char*>(LockResource(loaded));
+  ASSERT_NE(data, nullptr);
+  const std::string before(data, size);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(FreeResource(loaded));
+    EXPECT_EQ(std::string(data, size), before);
+    EXPECT_EQ(
+        std::string(static_cast<const char*>(LockResource(LoadResource(nullptr, found))), size),
+        before);
+  }
+  EXPECT_FALSE(FreeResource(nullptr));
+}
+
 }  // namespace

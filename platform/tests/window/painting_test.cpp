@@ -279,6 +279,63 @@ TEST_F(Painting, TheBackendIsToldTheAreaThatWasPainted) {
   EXPECT_EQ(Pixel(w, 2, 2), 0xFFFFFFu) << "GetDC drawing shows after ReleaseDC";
 }
 
+// Every WM_PAINT of a pass draws on the same surface; the desktop gets the window once,
+// complete, when the loop moves on, whatever number of windows and DCs drew.
+TEST_F(Painting, APassOfTheLoopPresentsEachTopLevelWindowOnce) {
+  HWND top = MakeTopLevel(0, 0, 120, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND other = MakeTopLevel(200, 0, 50, 50);
+  Colour(top, kBlue);
+  Colour(other, kBlue);
+  std::vector<HWND> children;
+  for (int i = 0; i < 6; ++i) {
+    children.push_back(MakeChild(top, i + 1, 10 + 17 * i, 10, 15, 15));
+    Colour(children.back(), kGreen);
+  }
+  Pump();
+  const int top_before = headless::PresentCount(top);
+  const int other_before = headless::PresentCount(other);
+  for (HWND child : children) InvalidateRect(child, nullptr, FALSE);
+  RECT upper{0, 0, 120, 80};
+  InvalidateRect(top, &upper, FALSE);
+  InvalidateRect(other, nullptr, FALSE);
+  HDC dc = GetDC(top);  // drawing outside WM_PAINT joins the same present
+  RECT corner{0, 90, 10, 100};
+  FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(top, dc);
+  EXPECT_EQ(headless::PresentCount(top), top_before) << "nothing goes out while drawing";
+  MSG msg;
+  int paints = 0;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    paints += msg.message == WM_PAINT;
+    DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(paints, 8);
+  EXPECT_EQ(headless::PresentCount(top), top_before + 1);
+  EXPECT_EQ(headless::PresentCount(other), other_before + 1);
+  EXPECT_EQ(Pixel(top, 5, 95), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(top, 10 + 17 * 5, 10), Rgb(kGreen));
+  EXPECT_EQ(Pixel(top, 60, 60), Rgb(kBlue));
+  // A pass with nothing drawn presents nothing.
+  Pump();
+  EXPECT_EQ(headless::PresentCount(top), top_before + 1);
+}
+
+// A window hidden before its loop moved on sends nothing: its last pixels were never meant
+// to be seen.
+TEST_F(Painting, DrawingOfAWindowHiddenBeforeThePassEndsIsNotPresented) {
+  HWND w = MakeTopLevel(0, 0, 60, 60);
+  Colour(w, kBlue);
+  Pump();
+  const int before = headless::PresentCount(w);
+  HDC dc = GetDC(w);
+  RECT all{0, 0, 60, 60};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(w, dc);
+  ShowWindow(w, SW_HIDE);
+  Pump();
+  EXPECT_EQ(headless::PresentCount(w), before);
+}
+
 TEST_F(Painting, WmPrintPaintsTheWindowAndItsChildrenIntoAnyDc) {
   HWND top = MakeTopLevel(0, 0, 40, 40, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
   HWND child = MakeChild(top, 1, 10, 10, 10, 10);

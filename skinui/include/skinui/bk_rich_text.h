@@ -37,6 +37,12 @@ class CBkRichText : public CBkWindow {
   void LoadMarkup(const TiXmlElement* element);
 
   const TiXmlElement& GetMarkup() const { return *markup_; }
+  // The content of `element` (its children, not its attributes) is the content shown now.
+  bool HasContentOf(const TiXmlElement& element) const;
+  // The markup text the content was last set from (BkSetRichText); empty once the content
+  // came from anywhere else.
+  const std::string& GetSourceText() const { return source_text_; }
+  void SetSourceText(std::string_view text) { source_text_ = text; }
   const std::vector<BkRichLink>& GetLinks() const { return links_; }
   // Index into GetLinks(), -1 for none.
   int GetHoverLink() const { return hover_; }
@@ -62,6 +68,7 @@ class CBkRichText : public CBkWindow {
   int LinkAt(POINT point) const;
 
   std::unique_ptr<TiXmlElement> markup_;
+  std::string source_text_;
   WORD default_font_key_ = 0;
   BkStyle link_style_;
   BOOL laid_out_ = FALSE;
@@ -74,7 +81,8 @@ class CBkRichText : public CBkWindow {
 using BkElementFinder = std::function<CBkWindow*(int id)>;
 
 // Replaces the content of the rich text `id` with `markup` (UTF-8 text inside a "richtext"
-// element), repaints it and, when it is visible, shows it. FALSE when there is no rich text
-// of that id or the markup does not parse; the old content then stays.
+// element), repaints it and, when it is visible, shows it. The content it already shows
+// changes nothing and repaints nothing. FALSE when there is no rich text of that id or the
+// markup does not parse; the old content then stays.
 BOOL BkSetRichText(const BkElementFinder& find, int id, std::string_view markup);
 BOOL BkSetRichText(const BkElementFinder& find, int id, std::u16string_view markup);

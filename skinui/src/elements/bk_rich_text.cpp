@@ -41,6 +41,7 @@ void CBkRichText::ForgetLinks() {
 
 void CBkRichText::LoadMarkup(const TiXmlElement* element) {
   ForgetLinks();
+  source_text_.clear();
   if (element == nullptr) {
     markup_ = std::make_unique<TiXmlElement>("");
     return;
@@ -51,6 +52,23 @@ void CBkRichText::LoadMarkup(const TiXmlElement* element) {
   } else {
     markup_ = std::make_unique<TiXmlElement>("");
   }
+}
+
+namespace {
+
+// The children of an element as markup text.
+std::string ContentText(const TiXmlElement& element) {
+  TiXmlPrinter printer;
+  printer.SetStreamPrinting();
+  for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+    child->Accept(&printer);
+  return printer.Str();
+}
+
+}  // namespace
+
+bool CBkRichText::HasContentOf(const TiXmlElement& element) const {
+  return ContentText(*markup_) == ContentText(element);
 }
 
 void CBkRichText::ApplyCursor() {

@@ -39,6 +39,9 @@ void RequestClose(HWND top_level);
 // Moves the input clock forward: later injected input is stamped that much later, so that
 // a test can make two clicks too slow for a double click.
 void AdvanceInputClock(DWORD milliseconds);
+// Moves the process's clock forward (GetTickCount, timers, message times): timers due
+// within that time fire at the loop's next pass, once each, as after a long busy spell.
+void AdvanceClock(DWORD milliseconds);
 
 // What the desktop shows of a top-level window: its presented pixels (B, G, R, A bytes per
 // pixel, rows top to bottom). False for a window the backend does not know.
@@ -54,6 +57,9 @@ bool WritePng(HWND top_level, const std::string& path);
 // Bounding box of everything presented since the last call (window coordinates); empty when
 // nothing was presented.
 RECT TakePresentedBounds(HWND top_level);
+// How many times the window's pixels were handed to the desktop so far. Unlike reading
+// them, counting presents nothing that waits for the end of the loop's pass.
+int PresentCount(HWND top_level);
 
 // Desktop state of a top-level window as the backend last heard it.
 struct DesktopState {

@@ -1,0 +1,48 @@
+#include "fuzz/support/fuzz_input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzzing {
+
+std::uint8_t FuzzInput::Byte() {
+  if (offset_ >= size_) return 0;
+  return static_cast<std::uint8_t>(data_[offset_++]);
+}
+
+int FuzzInput::Number(int low, int high) {
+  const unsigned span = static_cast<unsigned>(high - low) + 1u;
+  unsigned value = Byte();
+  if (span > 256) value = value << 8 | Byte();
+  return low + static_cast<int>(value % span);
+}
+
+std::string_view FuzzInput::Until(char end) {
+  const std::size_t start = std::min(offset_, size_);
+  std::size_t stop = start;
+  while (stop < size_ && data_[stop] != end) ++stop;
+  offset_ = stop < size_ ? stop + 1 : size_;
+  return {data_ + start, stop - start};
+}
+
+std::string_view FuzzInput::Piece(std::size_t max) {
+  const std::size_t wanted = std::min<std::size_t>(Byte(), max);
+  const std::size_t start = std::min(offset_, size_);
+  const std::size_t length = std::min(wanted, size_ - start);
+  offset_ = start + length;
+  return {data_ + start, length};
+}
+
+std::string_view FuzzInput::Rest() {
+  const std::size_t start = std::min(offset_, size_);
+  offset_ = size_;
+  return {data_ + start, size_ - start};
+}
+
+void PropertyFailed(const char* target, const char* what) {
+  std::fprintf(stderr, "%s: property broken: %s\n", target, what);
+  std::abort();
+}
+
+}  // namespace fuzzing

@@ -37,6 +37,14 @@ else
   done
 fi
 
+# The token dictionary that helps a target's mutations, if one does.
+dictionary_of() {
+  case $1 in
+    layout | skin_pools | rich_text) echo fuzz/dictionaries/framework_xml.dict ;;
+    json_reader | answer_verdict | request_handler | request_body) echo fuzz/dictionaries/json.dict ;;
+  esac
+}
+
 mkdir -p "$build/logs" "$build/findings"
 run_target() {
   local name=$1
@@ -45,7 +53,9 @@ run_target() {
   local log="$build/logs/$name.log"
   local extra=()
   mkdir -p "$work"
-  if [ -f "fuzz/dictionaries/$name.dict" ]; then extra+=("-dict=fuzz/dictionaries/$name.dict"); fi
+  local dictionary
+  dictionary=$(dictionary_of "$name")
+  if [ -n "$dictionary" ]; then extra+=("-dict=$dictionary"); fi
   # The first folder takes the new entries; the checked-in corpus is only read.
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <tinyxml.h>
-
 #include <skinui/bk_resource.h>
 #include <skinui/bk_skin_base.h>
 #include <skinui/bk_skins.h>
 #include <skinui/bk_string.h>
 #include <skinui/bk_style.h>
+#include <skinui/bk_xml.h>
 
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/skin_session.h"
@@ -31,7 +30,7 @@ constexpr const char* kTarget = "skin_pools";
 std::vector<std::string> AttributeValues(const std::string& xml, const char* name) {
   std::vector<std::string> values;
   TiXmlDocument document;
-  document.Parse(xml.c_str());
+  BkParseXml(document, xml.c_str());
   const TiXmlElement* root = document.RootElement();
   if (!root) return values;
   for (const TiXmlElement* child = root->FirstChildElement(); child;

@@ -11,13 +11,6 @@ std::uint8_t FuzzInput::Byte() {
   return static_cast<std::uint8_t>(data_[offset_++]);
 }
 
-int FuzzInput::Number(int low, int high) {
-  const unsigned span = static_cast<unsigned>(high - low) + 1u;
-  unsigned value = Byte();
-  if (span > 256) value = value << 8 | Byte();
-  return low + static_cast<int>(value % span);
-}
-
 std::string_view FuzzInput::Until(char end) {
   const std::size_t start = std::min(offset_, size_);
   std::size_t stop = start;

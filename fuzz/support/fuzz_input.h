@@ -1,4 +1,4 @@
-// Splits one fuzzer input into the pieces a target needs: small numbers, flags, texts of a
+// Splits one fuzzer input into the pieces a target needs: bytes, flags, texts of a
 // bounded length and the rest. Every call succeeds; past the end it gives zeros and empty
 // texts, so a target never has to check what is left.
 #pragma once
@@ -17,8 +17,6 @@ class FuzzInput {
 
   std::uint8_t Byte();
   bool Flag() { return Byte() & 1; }
-  // A number in [low, high], from one or two bytes.
-  int Number(int low, int high);
   // A text up to the next byte `end` (consumed, not returned), or up to the end.
   std::string_view Until(char end);
   // A text whose length (at most max) a byte gives first.

@@ -27,16 +27,9 @@ constexpr const char* kTarget = "json_reader";
 using fuzzing::Expect;
 
 std::u16string UnitsOf(std::string_view bytes, bool utf16) {
-  std::u16string units;
-  if (utf16) {
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                            static_cast<unsigned char>(bytes[i + 1]) << 8));
-    }
-  } else {
-    for (char byte : bytes) units.push_back(static_cast<unsigned char>(byte));
-  }
-  return units;
+  if (utf16) return fuzzing::Utf16LeUnits(bytes);
+  const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+  return std::u16string(first, first + bytes.size());
 }
 
 std::u16string Printed(const querylib::JsonValue& value) {

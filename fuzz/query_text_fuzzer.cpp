@@ -102,12 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::UseCharset(gbk ? fuzzing::Charset::kGbk : fuzzing::Charset::kUtf8);
   const std::string_view rest = input.Rest();
   if (mode & 2) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < rest.size(); i += 2) {
-      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(rest[i]) |
-                                           static_cast<unsigned char>(rest[i + 1]) << 8));
-    }
-    FromText(text, gbk);
+    FromText(fuzzing::Utf16LeUnits(rest), gbk);
   } else {
     FromBytes(rest, gbk);
   }

@@ -33,6 +33,16 @@ std::string_view FuzzInput::Rest() {
   return {data_ + start, size_ - start};
 }
 
+std::u16string Utf16LeUnits(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
+  return units;
+}
+
 void PropertyFailed(const char* target, const char* what) {
   std::fprintf(stderr, "%s: property broken: %s\n", target, what);
   std::abort();

@@ -30,6 +30,9 @@ class FuzzInput {
   std::size_t offset_ = 0;
 };
 
+// The bytes read as UTF-16LE code units (an odd last byte is dropped).
+std::u16string Utf16LeUnits(std::string_view bytes);
+
 // Ends the run with a message when a property of the target does not hold: libFuzzer takes
 // the abort for a finding and keeps the input that caused it.
 [[noreturn]] void PropertyFailed(const char* target, const char* what);

@@ -1,5 +1,7 @@
 #include "library_folder.h"
 
+#include "program_file.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -86,8 +88,7 @@ std::optional<std::u16string> QueryLibraryFolderFor(std::u16string_view executab
 }
 
 std::optional<std::u16string> QueryLibraryFolder() {
-  WCHAR path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::nullopt;
-  return QueryLibraryFolderFor(std::u16string_view(path, length), CHECKPASS_BUILD_TREE);
+  const std::optional<std::u16string> path = ProgramFilePath();
+  if (!path) return std::nullopt;
+  return QueryLibraryFolderFor(*path, CHECKPASS_BUILD_TREE);
 }

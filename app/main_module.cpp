@@ -1,9 +1,8 @@
 #include "main_module.h"
 
-namespace {
+#include "program_file.h"
 
-// Far beyond what any file system makes of a path.
-constexpr std::size_t kLongestPath = 1 << 16;
+namespace {
 
 bool IsSeparator(char16_t c) {
   return c == u'/' || c == u'\\';
@@ -14,18 +13,12 @@ bool IsSeparator(char16_t c) {
 HRESULT CMainModule::Init() {
   const HRESULT status = CAppModule::Init(nullptr, nullptr);
   if (FAILED(status)) return status;
-  // The path as long as the system allows: a buffer that was filled to its end is too short.
-  std::u16string path(MAX_PATH, u'\0');
-  DWORD length = 0;
-  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
-             path.size() &&
-         path.size() < kLongestPath)
-    path.resize(path.size() * 2);
-  if (length == 0 || length >= path.size()) {
+  const std::optional<std::u16string> path = ProgramFilePath();
+  if (!path) {
     executablePath_.clear();
     return E_FAIL;
   }
-  executablePath_.assign(path.data(), length);
+  executablePath_ = *path;
   executableFolder_ = FolderOf(executablePath_);
   return status;
 }

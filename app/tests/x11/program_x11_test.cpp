@@ -169,6 +169,43 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
   }
 }
 
+// Run from a folder whose path is far longer than 260 characters, the program still writes
+// its query library out and asks the service.
+TEST(ProgramOnX11, FromALongPathItStillAsksTheService) {
+  const fs::path root = testsupport::IsolateTestEnvironment();
+  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  TurnOffLeakCheckerOfChildren();
+  fs::path deep = root;
+  for (char letter : std::string("abcde")) deep /= std::string(120, letter);
+  fs::create_directories(deep);
+  const fs::path copy = deep / "checkpass";
+  fs::copy_file(CHECKPASS_PROGRAM, copy);
+  ASSERT_GT(copy.string().size(), 600u);
+
+  x11test::XvfbServer server;
+  std::string why;
+  if (!server.Start(&why)) GTEST_SKIP() << why;
+  testsupport::ScriptedResponse stall;
+  stall.never_answer = true;
+  testsupport::LoopbackHttpServer service(stall);
+  setenv("CHECKPASS_SERVER", service.address().c_str(), 1);
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+
+  x11test::Child program({copy.string()});
+  x11test::Peer peer;
+  Window window = 0;
+  ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }));
+  ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); }));
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", "abc"}), 0);
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
+  EXPECT_TRUE(x11test::WaitFor([&] { return service.connection_count() >= 1; }))
+      << "no query reached the service";
+  peer.RequestClose(window);
+  int code = -1;
+  ASSERT_TRUE(x11test::WaitFor([&] { return program.Finished(&code); }));
+  EXPECT_EQ(code, 0);
+}
+
 class ProgramCopies : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,6 +13,9 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their
+  # reports (scripts/fuzz.sh)
+  clang libclang-rt-14-dev llvm
   # install rules and their checks (desktop file, AppStream data, manual pages, service
   # unit), and the Debian package with its checks
   desktop-file-utils appstream man-db groff-base systemd dpkg-dev fakeroot file lintian

@@ -12,7 +12,8 @@ if(CHECKPASS_FUZZ)
     message(FATAL_ERROR "CHECKPASS_FUZZ carries its own sanitizers: leave CHECKPASS_SANITIZE off")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS)
+    -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS
+    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/sanitizer_ignorelist.txt)
   add_link_options(-fsanitize=address,undefined)
   # Instrumented atomics of structures (std::atomic<POINT>) call into libatomic.
   link_libraries(atomic)

@@ -1,4 +1,4 @@
-// Bitmaps: creation, DIB sections, GetDIBits, and bitmaps from decoded pictures.
+// Bitmaps: creation, DIB sections and bitmaps from decoded pictures.
 #include <algorithm>
 #include <cstring>
 

@@ -3,7 +3,8 @@
 # and a not-leaked password checked against the reference service:
 #   scripts/screenshots.sh BUILD_FOLDER OUTPUT_FOLDER
 # BUILD_FOLDER is a build with tests (it has the window_png tool). Writes
-# main-window-{zh,en}-{start,leaked,not-leaked}.png.
+# main-window-{zh,en}-{start,leaked,not-leaked}.png, and main-window-{en-leaked,zh-not-leaked}-200.png
+# with the window at a desktop scale of 200 %.
 set -euo pipefail
 build=$(realpath "${1:?build folder}")
 out=$(realpath -m "${2:?output folder}")
@@ -29,8 +30,10 @@ pids+=("$!")
 for _ in $(seq 50); do grep -q listening "$work/server.out" && break; sleep 0.1; done
 export CHECKPASS_SERVER=$(sed -n 's/.*listening on \([^ ]*\) .*/\1/p' "$work/server.out")
 
-shoot() {  # locale, short language name, password, verdict name
-  LC_ALL=$1 "$build/app/checkpass" & local program=$!
+shoot() {  # locale, short language name, password, verdict name[, scale]
+  local scale=${5:-1} suffix=
+  [ "$scale" = 1 ] || suffix=-$((scale * 100))
+  LC_ALL=$1 CHECKPASS_SCALE=$scale "$build/app/checkpass" & local program=$!
   local window=
   for _ in $(seq 50); do
     window=$(xdotool search --onlyvisible --name 'Qelmor' 2>/dev/null | head -1) && [ -n "$window" ] && break
@@ -38,14 +41,14 @@ shoot() {  # locale, short language name, password, verdict name
   done
   eval "$(xdotool getwindowgeometry --shell "$window")"
   if [ -n "$3" ]; then
-    xdotool mousemove $((X + 150)) $((Y + 53)) click 1
+    xdotool mousemove $((X + 150 * scale)) $((Y + 53 * scale)) click 1
     xdotool type --delay 30 "$3"
     xdotool key Return
   fi
   sleep 0.5
   local title
   title=$(xdotool getwindowname "$window")
-  "$build/platform/tests/x11/window_png" "$title" "$out/main-window-$2-$4.png"
+  "$build/platform/tests/x11/window_png" "$title" "$out/main-window-$2-$4$suffix.png"
   kill "$program"; wait "$program" 2>/dev/null || true
 }
 
@@ -55,4 +58,6 @@ shoot zh_CN.UTF-8 zh 'correct horse battery' not-leaked
 shoot en_US.UTF-8 en '' start
 shoot en_US.UTF-8 en 123456 leaked
 shoot en_US.UTF-8 en 'correct horse battery' not-leaked
+shoot en_US.UTF-8 en 123456 leaked 2
+shoot zh_CN.UTF-8 zh 'correct horse battery' not-leaked 2
 echo "screenshots in $out"

@@ -6,6 +6,7 @@
 #include "gdi/canvas.h"
 #include "gdi/objects.h"
 #include "gdi/pixel_math.h"
+#include "gdi/scaled_text.h"
 
 namespace platform::gdi {
 
@@ -231,7 +232,9 @@ using namespace platform::gdi;
 
 BOOL WINAPI BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                    DWORD rop) {
-  return Stretch(dst, x, y, width, height, src, src_x, src_y, width, height, rop);
+  if (!Stretch(dst, x, y, width, height, src, src_x, src_y, width, height, rop)) return FALSE;
+  if (rop == SRCCOPY) CarryTextRuns(dst, x, y, width, height, src, src_x, src_y);
+  return TRUE;
 }
 
 BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,

@@ -42,6 +42,7 @@ void Surface::Resize(int width, int height) {
                 pixels_.get() + static_cast<size_t>(y) * width_,
                 static_cast<size_t>(keep_width) * 4);
   if (image_) pixman_image_unref(image_);
+  text_runs.reset();
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;

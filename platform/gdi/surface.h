@@ -13,6 +13,8 @@
 
 namespace platform::gdi {
 
+class TextRuns;
+
 // A 32-bit pixel buffer, B, G, R, A bytes in memory (the 32 bpp DIB layout), row 0 at the
 // top. Surfaces are shared: a DC keeps its surface alive while it exists.
 class Surface {
@@ -46,6 +48,10 @@ class Surface {
   // New size; the overlapping part of the old content is kept, the rest is black.
   // Ignored for surfaces over caller memory.
   void Resize(int width, int height);
+
+  // The text drawn on it, for showing it at a device scale (see scaled_text.h); null when
+  // none is recorded.
+  std::shared_ptr<TextRuns> text_runs;
 
  private:
   int width_ = 0;

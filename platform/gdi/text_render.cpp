@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/pixel_math.h"
+#include "gdi/scaled_text.h"
 #include "gdi/utf16.h"
 
 namespace platform::gdi {
@@ -44,6 +45,7 @@ std::vector<int> RunOffsets(RealizedFont& font, std::u16string_view text, int ta
 
 int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x, int baseline,
             std::uint32_t pixel, const INT* dx, int tab_width) {
+  TextRunRecorder recorder(canvas, font, text, x, baseline, pixel, dx, tab_width);
   bool mono = canvas.dc().monochrome;
   int pen = 0;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "app/tests/x11/program_on_x11.h"
 #include "platform/tests/x11/xvfb_server.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_environment.h"
@@ -28,34 +29,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Qelmor口令安全在线验证工具";
-
-// The program leaves its query object to the end of the process, as it leaves the library
-// loaded after a system close; a leak checker in the children would turn that into a
-// failing exit code.
-void TurnOffLeakCheckerOfChildren() {
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-}
-
-void MovePointer(int x, int y) {
-  EXPECT_EQ(x11test::RunToEnd({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
-  std::this_thread::sleep_for(100ms);
-}
-void Click() {
-  EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
-}
-
-// The window's pixels inside a rectangle of it.
-std::vector<std::uint32_t> Region(x11test::Peer& peer, Window window, int left, int top, int right,
-                                  int bottom) {
-  int width = 0, height = 0;
-  const std::vector<std::uint32_t> all = peer.Grab(window, &width, &height);
-  std::vector<std::uint32_t> part;
-  for (int y = top; y < bottom && y < height; ++y)
-    for (int x = left; x < right && x < width; ++x) part.push_back(all[y * width + x]);
-  return part;
-}
+using program_on_x11::Click;
+using program_on_x11::kTitle;
+using program_on_x11::MovePointer;
+using program_on_x11::Region;
+using program_on_x11::TurnOffLeakCheckerOfChildren;
 
 TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   testsupport::IsolateTestEnvironment();

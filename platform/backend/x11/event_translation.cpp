@@ -40,7 +40,17 @@ bool SameRect(const RECT& a, const RECT& b) {
 POINT X11Backend::ScreenPoint(const TopLevel& top, int x, int y) const {
   // Relative to where the window layer believes the window is, so that its hit testing
   // agrees with the pointer even before a move by the desktop has been reported.
-  return POINT{top.rect.left + x, top.rect.top + y};
+  return POINT{top.rect.left + scale_.ToProgram(x), top.rect.top + scale_.ToProgram(y)};
+}
+
+RECT X11Backend::ProgramRect(const RECT& device, const RECT& before) const {
+  const int left = scale_.ToProgram(device.left), top = scale_.ToProgram(device.top);
+  const auto length = [&](int device_length, int program_length) {
+    return scale_.ToDevice(program_length) == device_length ? program_length
+                                                            : scale_.LengthToProgram(device_length);
+  };
+  return RECT{left, top, left + length(device.right - device.left, before.right - before.left),
+              top + length(device.bottom - device.top, before.bottom - before.top)};
 }
 
 // A release the window never saw (the window manager took over a move, or the pointer was
@@ -195,13 +205,14 @@ void X11Backend::TranslateConfigure(TopLevel& top, const XConfigureEvent& c) {
     Window child = 0;
     XTranslateCoordinates(display_, top.xid, connection_->root(), 0, 0, &x, &y, &child);
   }
-  const RECT now{x, y, x + c.width, y + c.height};
+  const RECT device{x, y, x + c.width, y + c.height};
   for (auto it = top.requested_geometry.begin(); it != top.requested_geometry.end(); ++it)
-    if (SameRect(*it, now)) {
+    if (SameRect(DeviceRect(*it), device)) {
       top.requested_geometry.erase(top.requested_geometry.begin(), it + 1);
       return;
     }
-  if (SameRect(now, top.rect)) return;
+  if (SameRect(device, DeviceRect(top.rect))) return;
+  const RECT now = ProgramRect(device, top.rect);
   top.rect = now;
   top.requested_geometry.clear();
   Event e;
@@ -301,8 +312,8 @@ void X11Backend::Translate(XEvent& x) {
       Event e;
       e.kind = Event::Kind::kExpose;
       e.window = static_cast<NativeWindow>(top->xid);
-      e.rect = RECT{x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
-                    x.xexpose.y + x.xexpose.height};
+      e.rect = scale_.CoveringProgram(RECT{x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
+                                           x.xexpose.y + x.xexpose.height});
       Push(e);
       break;
     }

@@ -37,7 +37,7 @@ void X11Backend::BeginInteractiveMove(NativeWindow window, POINT) {
   if (status != GrabSuccess) return;
   move_ = std::make_unique<Move>();
   move_->xid = top->xid;
-  move_->start_pointer = POINT{root_x, root_y};
+  move_->start_pointer = POINT{scale_.ToProgram(root_x), scale_.ToProgram(root_y)};
   move_->start_window = POINT{top->rect.left, top->rect.top};
   XFlush(display_);
 }
@@ -54,8 +54,8 @@ bool X11Backend::TrackMove(const XEvent& original) {
     XEvent next;
     while (XCheckTypedEvent(display_, MotionNotify, &next)) x = next;
   }
-  const int root_x = x.type == MotionNotify ? x.xmotion.x_root : x.xbutton.x_root;
-  const int root_y = x.type == MotionNotify ? x.xmotion.y_root : x.xbutton.y_root;
+  const int root_x = scale_.ToProgram(x.type == MotionNotify ? x.xmotion.x_root : x.xbutton.x_root);
+  const int root_y = scale_.ToProgram(x.type == MotionNotify ? x.xmotion.y_root : x.xbutton.y_root);
   const LONG left = move_->start_window.x + (root_x - move_->start_pointer.x);
   const LONG top_edge = move_->start_window.y + (root_y - move_->start_pointer.y);
   if (left != top->rect.left || top_edge != top->rect.top) {
@@ -63,7 +63,7 @@ bool X11Backend::TrackMove(const XEvent& original) {
                    top_edge + (top->rect.bottom - top->rect.top)};
     top->rect = now;
     top->requested_geometry.push_back(now);
-    XMoveWindow(display_, top->xid, now.left, now.top);
+    XMoveWindow(display_, top->xid, scale_.ToDevice(now.left), scale_.ToDevice(now.top));
     Event e;
     e.kind = Event::Kind::kMovedByDesktop;
     e.window = static_cast<NativeWindow>(top->xid);

@@ -72,7 +72,8 @@ void X11Backend::WriteTitle(Window xid, const std::u16string& title) {
 // Position and size as the program placed the window; a window without a sizing border
 // (WS_THICKFRAME) also gets equal minimum and maximum sizes, so that no window manager
 // resizes it, except while the program has it maximised (a manager would refuse that).
-XSizeHints X11Backend::SizeHintsOf(const TopLevel& top, const RECT& r) const {
+XSizeHints X11Backend::SizeHintsOf(const TopLevel& top, const RECT& program) const {
+  const RECT r = DeviceRect(program);
   XSizeHints hints{};
   hints.flags = USPosition | USSize | PPosition | PSize;
   hints.x = r.left;
@@ -161,16 +162,18 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
   attributes.override_redirect = top.override_redirect ? True : False;
   attributes.event_mask = kTopLevelEvents;
   attributes.cursor = CursorFor(cursor_id_ < 0 ? 32512 : cursor_id_);
-  const unsigned width = static_cast<unsigned>(std::max<LONG>(d.rect.right - d.rect.left, 1));
-  const unsigned height = static_cast<unsigned>(std::max<LONG>(d.rect.bottom - d.rect.top, 1));
+  const RECT device = DeviceRect(d.rect);
+  const unsigned width = static_cast<unsigned>(std::max<LONG>(device.right - device.left, 1));
+  const unsigned height = static_cast<unsigned>(std::max<LONG>(device.bottom - device.top, 1));
   top.xid = XCreateWindow(
-      display_, connection_->root(), d.rect.left, d.rect.top, width, height, 0,
+      display_, connection_->root(), device.left, device.top, width, height, 0,
       connection_->depth(), InputOutput, connection_->visual(),
       CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask | CWCursor,
       &attributes);
   WriteWindowProperties(top, d, window_class);
   CreateInputContext(top);  // once the input method is open
   top.presenter = std::make_unique<Presenter>(*connection_, top.xid);
+  if (!scale_.identity()) top.scaled = std::make_unique<gdi::ScaledPresent>(scale_);
   const NativeWindow id = static_cast<NativeWindow>(top.xid);
   windows_.emplace(id, std::move(top));
   XFlush(display_);
@@ -298,8 +301,9 @@ void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {
   if (!top) return;
   const RECT old = top->rect;
   top->rect = r;
-  const unsigned width = static_cast<unsigned>(std::max<LONG>(r.right - r.left, 1));
-  const unsigned height = static_cast<unsigned>(std::max<LONG>(r.bottom - r.top, 1));
+  const RECT device = DeviceRect(r);
+  const unsigned width = static_cast<unsigned>(std::max<LONG>(device.right - device.left, 1));
+  const unsigned height = static_cast<unsigned>(std::max<LONG>(device.bottom - device.top, 1));
   if (old.left == r.left && old.top == r.top && old.right == r.right && old.bottom == r.bottom)
     return;
   top->requested_geometry.push_back(r);
@@ -309,7 +313,7 @@ void X11Backend::SetGeometry(NativeWindow window, const RECT& r) {
     XSizeHints hints = SizeHintsOf(*top, r);
     XSetWMNormalHints(display_, top->xid, &hints);
   }
-  XMoveResizeWindow(display_, top->xid, r.left, r.top, width, height);
+  XMoveResizeWindow(display_, top->xid, device.left, device.top, width, height);
   XFlush(display_);
 }
 
@@ -345,9 +349,10 @@ void X11Backend::SetShape(NativeWindow window, const pixman_region32_t* shape) {
   if (!shape) {
     XShapeCombineMask(display_, top->xid, ShapeBounding, 0, 0, None, ShapeSet);
   } else {
+    gdi::PixRegion device;
+    scale_.ToDevice(*shape, device.get());
     int count = 0;
-    const pixman_box32_t* boxes =
-        pixman_region32_rectangles(const_cast<pixman_region32_t*>(shape), &count);
+    const pixman_box32_t* boxes = pixman_region32_rectangles(device.get(), &count);
     std::vector<XRectangle> rects;
     rects.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -397,7 +402,13 @@ void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   TopLevel* top = Find(window);
   if (!top || !top->presenter) return;
-  top->presenter->Present(surface, damage);
+  if (!top->scaled) {
+    top->presenter->Present(surface, damage);
+  } else {
+    gdi::PixRegion device_damage;
+    const gdi::Surface& device = top->scaled->Render(surface, damage, &device_damage);
+    top->presenter->Present(device, *device_damage.get());
+  }
   // The window is on the screen: now is the time for the input method it will need.
   if (input_method_wanted_ && !input_method_tried_) StartInputMethod();
 }

@@ -13,13 +13,18 @@
 #include <win32/kernel.h>
 
 #include "backend/x11/create_x11.h"
+#include "backend/x11/display_scale.h"
+#include "gdi/scaled_text.h"
 
 namespace platform::backend::x11 {
 
 X11Backend::X11Backend(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)), display_(connection_->display()) {
-  screen_ = RECT{0, 0, DisplayWidth(display_, connection_->screen()),
-                 DisplayHeight(display_, connection_->screen())};
+    : connection_(std::move(connection)),
+      display_(connection_->display()),
+      scale_(ReadDisplayScale(display_)) {
+  gdi::SetTextScale(scale_.factor());
+  screen_ = scale_.InsideProgram(RECT{0, 0, DisplayWidth(display_, connection_->screen()),
+                                      DisplayHeight(display_, connection_->screen())});
   ReadWorkArea();
   // Held keys repeat as presses only, as on Win32.
   Bool supported = False;
@@ -65,8 +70,9 @@ void X11Backend::ReadWorkArea() {
     index = static_cast<size_t>(desktop[0]);
   const long* r = &areas[index * 4];
   if (r[2] <= 0 || r[3] <= 0) return;
-  work_area_ = RECT{static_cast<LONG>(r[0]), static_cast<LONG>(r[1]),
-                    static_cast<LONG>(r[0] + r[2]), static_cast<LONG>(r[1] + r[3])};
+  work_area_ =
+      scale_.InsideProgram(RECT{static_cast<LONG>(r[0]), static_cast<LONG>(r[1]),
+                                static_cast<LONG>(r[0] + r[2]), static_cast<LONG>(r[1] + r[3])});
 }
 
 X11Backend::TopLevel* X11Backend::Find(NativeWindow window) {
@@ -208,12 +214,13 @@ POINT X11Backend::CursorPosition() const {
   int root_x = 0, root_y = 0, x = 0, y = 0;
   unsigned int mask = 0;
   XQueryPointer(display_, connection_->root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
-  return POINT{root_x, root_y};
+  return POINT{scale_.ToProgram(root_x), scale_.ToProgram(root_y)};
 }
 
 void X11Backend::WarpCursor(POINT screen) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  XWarpPointer(display_, None, connection_->root(), 0, 0, 0, 0, screen.x, screen.y);
+  XWarpPointer(display_, None, connection_->root(), 0, 0, 0, 0, scale_.ToDevice(screen.x),
+               scale_.ToDevice(screen.y));
   XFlush(display_);
 }
 

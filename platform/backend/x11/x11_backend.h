@@ -16,6 +16,8 @@
 #include "backend/backend.h"
 #include "backend/x11/connection.h"
 #include "backend/x11/presenter.h"
+#include "gdi/device_scale.h"
+#include "gdi/scaled_present.h"
 
 namespace platform::backend::x11 {
 
@@ -76,7 +78,8 @@ class X11Backend : public Backend {
     bool mapped = false;      // as the server last told
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
-    std::deque<RECT> requested_geometry;  // sent, not yet confirmed by ConfigureNotify
+    std::unique_ptr<gdi::ScaledPresent> scaled;  // at a device scale other than 1
+    std::deque<RECT> requested_geometry;         // sent, not yet confirmed by ConfigureNotify
   };
   // What NextEvent hands out: an event for the window layer, or a call into it that the
   // seam has no event for (made outside the backend's lock).
@@ -105,6 +108,10 @@ class X11Backend : public Backend {
   void Push(Event event);
   void PushCall(std::function<void()> call);
   POINT ScreenPoint(const TopLevel& top, int x, int y) const;
+  // A window's rectangle on the X server, and back: the position maps back, the size stays
+  // the program's unless the server's differs from it.
+  RECT DeviceRect(const RECT& program) const { return scale_.ToDevice(program); }
+  RECT ProgramRect(const RECT& device, const RECT& program_before) const;
   void ReleaseButtonsNotIn(unsigned int state, POINT at);
   void SetNetState(TopLevel& top, Atom first, Atom second, bool on);
   void WriteWindowProperties(TopLevel& top, const TopLevelDescription& description,
@@ -127,6 +134,9 @@ class X11Backend : public Backend {
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<Connection> connection_;
   Display* display_ = nullptr;
+  // Top-level windows are shown at the desktop's scale; the window layer keeps its own
+  // 96-dpi pixels. Every coordinate that crosses to or from the X server is mapped here.
+  gdi::DeviceScale scale_;
   std::map<NativeWindow, TopLevel> windows_;
   std::deque<Pending> pending_;
   RECT screen_{};

@@ -152,32 +152,21 @@ TEST_F(WindowPropertiesTest, WindowRegionBecomesTheBoundingShape) {
   Window w = XWindowOf(peer, "rounded window");
   ASSERT_NE(w, 0u);
   PumpFor(30);
-  int count = 0, ordering = 0;
-  XRectangle* rects = XShapeGetRectangles(peer.display(), w, ShapeBounding, &count, &ordering);
-  ASSERT_TRUE(rects);
-  ASSERT_GT(count, 1);  // a rounded outline needs many bands
-  auto inside = [&](int x, int y) {
-    for (int i = 0; i < count; ++i)
-      if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y &&
-          y < rects[i].y + rects[i].height)
-        return true;
-    return false;
-  };
-  EXPECT_FALSE(inside(0, 0));
-  EXPECT_FALSE(inside(299, 199));
-  EXPECT_TRUE(inside(150, 100));
-  EXPECT_TRUE(inside(150, 0));
-  EXPECT_TRUE(inside(0, 100));
-  XFree(rects);
+  std::vector<XRectangle> shape = peer.Shape(w);
+  ASSERT_GT(shape.size(), 1u);  // a rounded outline needs many bands
+  EXPECT_FALSE(ShapeHolds(shape, 0, 0));
+  EXPECT_FALSE(ShapeHolds(shape, 299, 199));
+  EXPECT_TRUE(ShapeHolds(shape, 150, 100));
+  EXPECT_TRUE(ShapeHolds(shape, 150, 0));
+  EXPECT_TRUE(ShapeHolds(shape, 0, 100));
 
   // No region: the whole rectangle again.
   SetWindowRgn(hwnd, nullptr, TRUE);
   PumpFor(30);
-  rects = XShapeGetRectangles(peer.display(), w, ShapeBounding, &count, &ordering);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(rects[0].width, 300);
-  EXPECT_EQ(rects[0].height, 200);
-  XFree(rects);
+  shape = peer.Shape(w);
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(shape[0].width, 300);
+  EXPECT_EQ(shape[0].height, 200);
 }
 
 TEST_F(WindowPropertiesTest, ShowStatesMapUnmapAndMaximiseToTheWorkArea) {

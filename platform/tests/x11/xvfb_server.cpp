@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -316,6 +317,31 @@ void Peer::RequestClose(Window window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window, False, NoEventMask, &event);
   XSync(display_, False);
+}
+
+std::vector<XRectangle> Peer::Shape(Window window) {
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(display_, window, ShapeBounding, &count, &ordering);
+  std::vector<XRectangle> shape(rects, rects + (rects ? count : 0));
+  if (rects) XFree(rects);
+  return shape;
+}
+
+bool ShapeHolds(const std::vector<XRectangle>& shape, int x, int y) {
+  for (const XRectangle& r : shape)
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  return false;
+}
+
+std::vector<std::string> DragCommand(int x, int y, const std::vector<std::pair<int, int>>& moves) {
+  std::vector<std::string> argv = {"xdotool",         "mousemove", std::to_string(x),
+                                   std::to_string(y), "mousedown", "1"};
+  for (auto [dx, dy] : moves) {
+    for (const char* pause : {"sleep", "0.2"}) argv.push_back(pause);
+    argv.insert(argv.end(), {"mousemove", std::to_string(x + dx), std::to_string(y + dy)});
+  }
+  argv.insert(argv.end(), {"sleep", "0.2", "mouseup", "1"});
+  return argv;
 }
 
 std::vector<std::uint32_t> Peer::Grab(Window window, int* width, int* height) {

@@ -74,6 +74,13 @@ class Child {
   std::string output_;
 };
 
+// Whether a point (window coordinates) lies in a shape's rectangles.
+bool ShapeHolds(const std::vector<XRectangle>& shape, int x, int y);
+
+// An xdotool command line that presses the left button at (x, y), moves the pointer by each
+// offset from there in turn, pausing between steps, and releases it.
+std::vector<std::string> DragCommand(int x, int y, const std::vector<std::pair<int, int>>& moves);
+
 // Runs `argv` to the end (at most `timeout_ms`) while nothing else runs; exit code, -1 on
 // timeout.
 int RunToEnd(const std::vector<std::string>& argv, std::string* output = nullptr,
@@ -97,6 +104,8 @@ class Peer {
   bool Geometry(Window window, int* x, int* y, int* width, int* height);
   // 0xRRGGBB pixels of the window's area as the screen shows them.
   std::vector<std::uint32_t> Grab(Window window, int* width, int* height);
+  // The rectangles of the window's bounding shape (its whole rectangle when unshaped).
+  std::vector<XRectangle> Shape(Window window);
   // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW),
   // and waits until the server has the request.
   void RequestClose(Window window);

@@ -15,6 +15,7 @@
 
 #include "digest_set.h"
 #include "leak_index.h"
+#include "mapped_read_guard.h"
 
 using checkpass::server::DigestSet;
 using checkpass::server::Md5Digest;
@@ -107,15 +108,26 @@ int main(int argc, char** argv) {
   const std::string index_path = folder + "/bench.idx";
   checkpass::server::WriteLeakIndex(index_path, set);
   std::size_t mapped_found = 0;
+  std::size_t guarded_found = 0;
   double mapped_rate = 0;
+  double guarded_rate = 0;
   {
     const DigestSet mapped = checkpass::server::LoadLeakIndex(index_path);
     mapped_rate = LookupsPerSecond(
         probes, [&](const Md5Digest& d) { return mapped.Contains(d); }, mapped_found);
+    // As the service looks up: inside the guard against an index cut short under it.
+    guarded_rate = LookupsPerSecond(
+        probes,
+        [&](const Md5Digest& d) {
+          bool found = false;
+          checkpass::server::GuardMappedReads([&] { found = mapped.Contains(d); });
+          return found;
+        },
+        guarded_found);
   }
   std::filesystem::remove_all(folder);
 
-  if (set_found != unordered_found || mapped_found != set_found) {
+  if (set_found != unordered_found || mapped_found != set_found || guarded_found != set_found) {
     std::fprintf(stderr, "the sets disagree: %zu, %zu (mapped) and %zu hits\n", set_found,
                  mapped_found, unordered_found);
     return 1;
@@ -125,6 +137,8 @@ int main(int argc, char** argv) {
   std::printf("  DigestSet (sorted, interpolated):    %8.2f M lookups/s  %6.2f bytes/digest\n",
               set_rate / 1e6, double(set.MemoryBytes()) / double(count));
   std::printf("  DigestSet, mapped index file:        %8.2f M lookups/s\n", mapped_rate / 1e6);
+  std::printf("  the same inside the SIGBUS guard:    %8.2f M lookups/s  (%.1f ns a lookup more)\n",
+              guarded_rate / 1e6, 1e9 / guarded_rate - 1e9 / mapped_rate);
   std::printf("  std::unordered_set:                  %8.2f M lookups/s  %6.2f bytes/digest\n",
               unordered_rate / 1e6, double(unordered_bytes) / double(count));
   std::printf("  ratio DigestSet / unordered_set: speed %.2f (mapped %.2f), memory %.2f\n",

@@ -9,10 +9,13 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format
   # libraries
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
-  libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev
+  libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their
+  # reports (scripts/fuzz.sh)
+  clang libclang-rt-14-dev llvm
   # install rules and their checks (desktop file, AppStream data, manual pages, service
   # unit), and the Debian package with its checks
   desktop-file-utils appstream man-db groff-base systemd dpkg-dev fakeroot file lintian

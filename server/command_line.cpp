@@ -122,6 +122,15 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
       command.service.listen = *address;
     } else if (name == "--timeout") {
       command.service.timeout_seconds = ParseCount(name, reader.Value(), 1, 3600);
+    } else if (name == "--header-timeout") {
+      command.service.header_timeout_seconds = ParseCount(name, reader.Value(), 1, 3600);
+    } else if (name == "--max-connections") {
+      command.service.max_connections = ParseCount(name, reader.Value(), 1, 1000000);
+    } else if (name == "--max-per-address") {
+      command.service.max_connections_per_address = ParseCount(name, reader.Value(), 1, 1000000);
+    } else if (name == "--user") {
+      command.user = reader.Value();
+      if (command.user.empty()) throw UsageError("--user wants a user name");
     } else if (name == "--threads") {
       command.service.threads = ParseCount(name, reader.Value(), 1, 256);
     } else if (name == "--max-age") {
@@ -157,15 +166,30 @@ and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
   --index FILE        a binary index built by "index" (repeatable)
   --timeout SECONDS   close a connection idle this long, or one whose request is not
                       answered within twice this long (default 10)
+  --header-timeout SECONDS
+                      close a new connection whose first request's headers are not in
+                      within this long (default 5)
+  --max-connections N serve at most N connections at once; more wait in the listen
+                      queue (default 16384, and no more than the open-file limit allows)
+  --max-per-address N serve at most N connections at once from one client address;
+                      more are closed at once (default 128)
   --threads N         serving threads (default 4)
   --max-age SECONDS   how long caches may keep range answers (default 86400)
   --tls-cert FILE     serve HTTPS with this PEM certificate (chain) ...
   --tls-key FILE      ... and its PEM private key
+  --user NAME         serve as this user once the port is bound and the lists are
+                      loaded (default: the user who started it; root serves as
+                      "nobody" unless NAME is given)
   --help              show this text
   --version           show the version
 
+SIGHUP loads the lists and indexes named here anew and swaps them in while queries
+continue; SIGTERM and SIGINT stop taking connections, let the requests already begun
+finish (for up to 5 seconds), and exit.
+
 "index OUT LIST..." builds the binary index OUT from the text lists, in memory
-(16 bytes a digest while building, more for lists with counts).
+(16 bytes a digest while building, more for lists with counts), and writes it
+beside OUT before renaming it into place. On a terminal it shows its progress.
 
 "export-ranges DIR" writes every non-empty range as the file DIR/range/XXXXX
 (upper-case hex, unpadded), for a static web server to serve. DIR must not exist

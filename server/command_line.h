@@ -1,6 +1,8 @@
 // The command line of checkpass-server:
 //   checkpass-server [--listen HOST:PORT] [--leaks FILE]... [--index FILE]... [--timeout S]
+//                    [--header-timeout S] [--max-connections N] [--max-per-address N]
 //                    [--threads N] [--max-age S] [--tls-cert FILE --tls-key FILE]
+//                    [--user NAME]
 //   checkpass-server index OUT LIST...
 //   checkpass-server export-ranges DIR [--leaks FILE]... [--index FILE]...
 //   checkpass-server --help
@@ -28,6 +30,9 @@ struct ServeCommand {
   // Both named, or neither: the service then speaks HTTPS with this certificate and key.
   std::string tls_certificate_file;
   std::string tls_key_file;
+  // The user to serve as once the socket is bound and the lists are loaded; empty: the
+  // user who started it, or "nobody" when that is root.
+  std::string user;
 };
 
 struct ExportRangesCommand {

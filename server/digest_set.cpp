@@ -26,7 +26,11 @@ struct CountedDigest {
 // counts are made only when there is a duplicate.
 std::vector<std::uint32_t> MergeSortedDuplicates(std::vector<Md5Digest>& digests) {
   if (std::adjacent_find(digests.begin(), digests.end()) == digests.end()) return {};
+  // Exactly one count a distinct digest: growing the column would take twice that.
+  std::size_t distinct = digests.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < digests.size(); ++i) distinct += digests[i] != digests[i - 1];
   std::vector<std::uint32_t> counts;
+  counts.reserve(distinct);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < digests.size(); ++i) {
     if (kept > 0 && digests[kept - 1] == digests[i]) {
@@ -40,12 +44,40 @@ std::vector<std::uint32_t> MergeSortedDuplicates(std::vector<Md5Digest>& digests
   return counts;
 }
 
+// Sorts in place by the first byte into 256 runs (each digest moved once), then each run:
+// no memory beyond the array, and a stop or a progress report between runs.
+void SortDigests(std::vector<Md5Digest>& digests, const LoadControl& control) {
+  std::size_t starts[257] = {};
+  for (const Md5Digest& digest : digests) ++starts[digest[0] + 1];
+  for (int b = 0; b < 256; ++b) starts[b + 1] += starts[b];
+  std::size_t next[256];
+  std::copy(starts, starts + 256, next);
+  for (int b = 0; b < 256; ++b) {
+    while (next[b] < starts[b + 1]) {
+      Md5Digest held = digests[next[b]];
+      while (held[0] != b) std::swap(held, digests[next[held[0]]++]);
+      digests[next[b]++] = held;
+    }
+  }
+  if (control.progress != nullptr) control.progress->Begin("sorting", 256);
+  for (int b = 0; b < 256; ++b) {
+    control.CheckStop();
+    std::sort(digests.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+              digests.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), KeyOrder);
+    if (control.progress != nullptr) {
+      control.progress->Update(static_cast<std::uint64_t>(b + 1), starts[b + 1], "digests sorted");
+    }
+  }
+  if (control.progress != nullptr) control.progress->End();
+}
+
 }  // namespace
 
-DigestSet DigestSet::Own(std::vector<Md5Digest> digests, std::vector<std::uint32_t> counts) {
+DigestSet DigestSet::Own(std::vector<Md5Digest> digests, std::vector<std::uint32_t> counts,
+                         SpareRoom spare) {
   // Spare capacity (growth while reading, duplicates, comments) would cost more than the
   // digests themselves; an exactly sized vector is left as it is.
-  digests.shrink_to_fit();
+  if (spare == SpareRoom::kRelease) digests.shrink_to_fit();
   if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t count) { return count == 1; })) {
     counts = {};
   }
@@ -64,11 +96,11 @@ DigestSet DigestSet::FromDigests(std::vector<Md5Digest> digests) {
   return Own(std::move(digests), {});
 }
 
-DigestSet DigestSet::FromEntries(LeakEntries entries) {
+DigestSet DigestSet::FromEntries(LeakEntries entries, SpareRoom spare, const LoadControl& control) {
   if (entries.counts.empty()) {
-    std::sort(entries.digests.begin(), entries.digests.end(), KeyOrder);
+    SortDigests(entries.digests, control);
     std::vector<std::uint32_t> counts = MergeSortedDuplicates(entries.digests);
-    return Own(std::move(entries.digests), std::move(counts));
+    return Own(std::move(entries.digests), std::move(counts), spare);
   }
   std::vector<CountedDigest> counted;
   counted.reserve(entries.digests.size());
@@ -94,8 +126,10 @@ DigestSet DigestSet::FromEntries(LeakEntries entries) {
 
 DigestSet DigestSet::FromView(std::shared_ptr<const void> keep_alive,
                               std::span<const Md5Digest> digests,
-                              std::span<const std::uint32_t> counts) {
+                              std::span<const std::uint32_t> counts,
+                              std::function<bool()> changed_in_place) {
   DigestSet set;
+  set.changed_in_place_ = std::move(changed_in_place);
   set.keep_alive_ = std::move(keep_alive);
   set.digests_ = digests;
   set.counts_ = counts;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "digest.h"
 #include "leak_entries.h"
+#include "load_control.h"
 
 namespace checkpass::server {
 
@@ -26,6 +28,11 @@ inline std::uint32_t RangePrefixOf(const Md5Digest& digest) {
 }
 
 inline constexpr std::uint32_t kRangeCount = 1u << 20;
+
+// Whether a set built from entries gives back the room of the entries that were merged
+// (repeated digests): giving it back copies the array once, which doubles the memory of the
+// build for a moment; a set that is only written out to an index keeps it.
+enum class SpareRoom { kRelease, kKeep };
 
 class DigestSet {
  public:
@@ -41,14 +48,23 @@ class DigestSet {
   static DigestSet FromDigests(std::vector<Md5Digest> digests);
 
   // The same, where a digest's count is the sum of its entries' counts (an entry without
-  // one counts 1); the count column is kept only when some count is not 1.
-  static DigestSet FromEntries(LeakEntries entries);
+  // one counts 1); the count column is kept only when some count is not 1. Entries without
+  // counts are sorted in place (16 bytes a digest, nothing more); the sort can be stopped
+  // and reports its progress.
+  static DigestSet FromEntries(LeakEntries entries, SpareRoom spare = SpareRoom::kRelease,
+                               const LoadControl& control = {});
 
   // A set over sorted unique digests in storage owned by keep_alive (a mapped index), with
-  // their counts, or no counts when every digest counts 1.
+  // their counts, or no counts when every digest counts 1. changed_in_place, when given,
+  // says whether that storage's file was written in place since.
   static DigestSet FromView(std::shared_ptr<const void> keep_alive,
                             std::span<const Md5Digest> digests,
-                            std::span<const std::uint32_t> counts = {});
+                            std::span<const std::uint32_t> counts = {},
+                            std::function<bool()> changed_in_place = {});
+
+  // Whether the file under a mapped set was written in place since it was mapped (its
+  // answers may then be wrong); false for a set in memory.
+  bool ChangedInPlace() const { return changed_in_place_ && changed_in_place_(); }
 
   bool Contains(const Md5Digest& digest) const;
 
@@ -70,11 +86,13 @@ class DigestSet {
   }
 
  private:
-  static DigestSet Own(std::vector<Md5Digest> digests, std::vector<std::uint32_t> counts);
+  static DigestSet Own(std::vector<Md5Digest> digests, std::vector<std::uint32_t> counts,
+                       SpareRoom spare = SpareRoom::kRelease);
 
   std::vector<Md5Digest> owned_digests_;
   std::vector<std::uint32_t> owned_counts_;
   std::shared_ptr<const void> keep_alive_;
+  std::function<bool()> changed_in_place_;
   std::span<const Md5Digest> digests_;
   std::span<const std::uint32_t> counts_;
 };

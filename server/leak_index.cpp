@@ -1,12 +1,17 @@
 #include "leak_index.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "mapped_file.h"
 
@@ -21,6 +26,10 @@ constexpr char kMagic[8] = {'C', 'P', 'L', 'E', 'A', 'K', 'I', 'X'};
 constexpr std::uint32_t kVersion = 3;
 constexpr std::uint64_t kFlagSortedUnique = 1;
 constexpr std::uint64_t kFlagCounts = 2;
+// Written in pieces of this size, with a stop check and a progress report between them.
+constexpr std::size_t kWriteChunk = std::size_t{64} << 20;
+constexpr std::string_view kTemporarySuffix = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
 
 struct IndexHeader {
   char magic[8];
@@ -47,8 +56,10 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& final_path)
       : final_path_(final_path), path_(final_path + ".tmp-XXXXXX") {
-    fd_ = ::mkstemp(path_.data());
+    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     if (fd_ < 0) Fail("create a temporary file for");
+    // Held while the file is written, so that another build's clean-up leaves it alone.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
   }
   ~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -57,14 +68,22 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  void Write(const void* data, std::size_t length) {
+  void Write(const void* data, std::size_t length, const LoadControl& control = {},
+             std::uint64_t* written_total = nullptr) {
     const auto* bytes = static_cast<const char*>(data);
     while (length > 0) {
-      const ssize_t written = ::write(fd_, bytes, length);
+      control.CheckStop();
+      const ssize_t written = ::write(fd_, bytes, std::min(length, kWriteChunk));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) Fail("write");
       bytes += written;
       length -= static_cast<std::size_t>(written);
+      if (written_total != nullptr) {
+        *written_total += static_cast<std::uint64_t>(written);
+        if (control.progress != nullptr) {
+          control.progress->Update(*written_total, *written_total, "bytes written");
+        }
+      }
     }
   }
 
@@ -95,7 +114,32 @@ class TemporaryFile {
 
 }  // namespace
 
-void WriteLeakIndex(const std::string& path, const DigestSet& set) {
+void RemoveStaleIndexTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + std::string(kTemporarySuffix);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix)) {
+      continue;
+    }
+    const std::string_view random = std::string_view(name).substr(prefix.size());
+    if (!std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(c); })) {
+      continue;
+    }
+    std::error_code ignored;
+    if (!entry.is_regular_file(ignored) || entry.is_symlink(ignored)) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+    ::close(fd);
+  }
+}
+
+void WriteLeakIndex(const std::string& path, const DigestSet& set, const LoadControl& control) {
+  RemoveStaleIndexTemporaries(path);
   IndexHeader header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.version = kVersion;
@@ -104,10 +148,15 @@ void WriteLeakIndex(const std::string& path, const DigestSet& set) {
   header.checksum = HeaderChecksum(header);
 
   TemporaryFile file(path);
-  file.Write(&header, sizeof header);
-  file.Write(set.digests().data(), set.digests().size_bytes());
-  file.Write(set.counts().data(), set.counts().size_bytes());
+  const std::uint64_t total =
+      sizeof header + set.digests().size_bytes() + set.counts().size_bytes();
+  if (control.progress != nullptr) control.progress->Begin("writing the index", total);
+  std::uint64_t written = 0;
+  file.Write(&header, sizeof header, control, &written);
+  file.Write(set.digests().data(), set.digests().size_bytes(), control, &written);
+  file.Write(set.counts().data(), set.counts().size_bytes(), control, &written);
   file.Commit();
+  if (control.progress != nullptr) control.progress->End();
 }
 
 DigestSet LoadLeakIndex(const std::string& path) {
@@ -160,7 +209,9 @@ DigestSet LoadLeakIndex(const std::string& path) {
               header.count};
   }
   file->AdviseRandomAccess(sizeof(IndexHeader), digests.size_bytes() + counts.size_bytes());
-  return DigestSet::FromView(file, digests, counts);
+  const MappedFile* mapped = file.get();
+  return DigestSet::FromView(file, digests, counts,
+                             [mapped] { return mapped->ChangedSinceMapped(); });
 }
 
 }  // namespace checkpass::server

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "digest_set.h"
+#include "load_control.h"
 
 namespace checkpass::server {
 
@@ -25,8 +26,15 @@ class LeakIndexError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes the set to path atomically: a temporary file beside it, renamed over path.
-void WriteLeakIndex(const std::string& path, const DigestSet& set);
+// Writes the set to path atomically: a temporary file beside it ("path.tmp-XXXXXX"),
+// renamed over path; the temporary file is removed when the write fails or is stopped
+// (LoadStopped). Temporary files of that pattern that an earlier, killed run left beside
+// path are removed first, unless a running build still holds them.
+void WriteLeakIndex(const std::string& path, const DigestSet& set, const LoadControl& control = {});
+
+// Removes the temporary files that interrupted builds of path left beside it: "path.tmp-"
+// and six letters or digits, regular files that no running build holds locked.
+void RemoveStaleIndexTemporaries(const std::string& path);
 
 // Maps and validates the index at path (magic, version, header checksum, the sorted flag,
 // exact size). Digest order is trusted to the flag: checking it would read the whole file,

@@ -20,6 +20,14 @@ struct RangeEntry {
 
 class LeakSet {
  public:
+  LeakSet() = default;
+  LeakSet(LeakSet&& other) noexcept : sets_(std::move(other.sets_)), unusable_(other.unusable()) {}
+  LeakSet& operator=(LeakSet&& other) noexcept {
+    sets_ = std::move(other.sets_);
+    unusable_.store(other.unusable(), std::memory_order_relaxed);
+    return *this;
+  }
+
   void Add(DigestSet set) { sets_.push_back(std::move(set)); }
 
   bool Contains(const Md5Digest& digest) const {
@@ -33,6 +41,17 @@ class LeakSet {
   // digest in several sources once with their counts added up.
   void CollectRange(std::uint32_t prefix, std::vector<RangeEntry>& entries) const;
 
+  // Whether a mapped index under the set was written in place: it then answers nothing
+  // (MarkUnusable), rather than answers that may be wrong.
+  bool AnyChangedInPlace() const {
+    for (const DigestSet& set : sets_) {
+      if (set.ChangedInPlace()) return true;
+    }
+    return false;
+  }
+  void MarkUnusable() const { unusable_.store(true, std::memory_order_relaxed); }
+  bool unusable() const { return unusable_.load(std::memory_order_relaxed); }
+
   // Digests held, counted once per source (a digest in two sources counts twice).
   std::uint64_t size() const {
     std::uint64_t total = 0;
@@ -42,6 +61,7 @@ class LeakSet {
 
  private:
   std::vector<DigestSet> sets_;
+  mutable std::atomic<bool> unusable_{false};
 };
 
 // The leak set being served, replaceable while requests run (a reloaded index). Each thread

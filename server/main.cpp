@@ -1,5 +1,4 @@
 // checkpass-server: the reference query service, and the builder of its binary index.
-#include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -11,13 +10,23 @@
 #include "leak_index.h"
 #include "leak_sources.h"
 #include "mapped_file.h"
+#include "mapped_read_guard.h"
+#include "process_guard.h"
+#include "progress_report.h"
 #include "query_service.h"
 #include "range_export.h"
+#include "service_signals.h"
 
 namespace checkpass::server {
 namespace {
 
 constexpr int kExitFailure = 2;
+// How long the requests already begun may take to finish once a stop signal arrives.
+constexpr std::chrono::seconds kStopGrace{5};
+// How often the served indexes are checked for a change in place.
+constexpr std::chrono::seconds kInPlaceCheckPeriod{1};
+// Descriptors kept back from connections: lists, indexes, the listening socket, epoll.
+constexpr unsigned long kReservedDescriptors = 64;
 
 int Fail(const char* message) {
   std::fprintf(stderr, "checkpass-server: %s\n", message);
@@ -25,8 +34,12 @@ int Fail(const char* message) {
 }
 
 int BuildIndex(const BuildIndexCommand& command) {
-  const DigestSet set = ReadTextLeakLists(command.leak_lists);
-  WriteLeakIndex(command.output, set);
+  const ServiceSignals signals;
+  ProgressReport progress = ProgressReport::ForStderr();
+  const LoadControl control{&signals.stop_requested(), &progress};
+  // Only written out: the set keeps the room of merged lines rather than copy itself.
+  const DigestSet set = ReadTextLeakLists(command.leak_lists, control, SpareRoom::kKeep);
+  WriteLeakIndex(command.output, set, control);
   std::printf("checkpass-server: wrote %llu leaked digests to %s\n",
               static_cast<unsigned long long>(set.size()), command.output.c_str());
   return 0;
@@ -36,8 +49,13 @@ int ExportRangeTree(const ExportRangesCommand& command) {
   // A file-size limit then fails the write, which removes the partial tree, instead of
   // ending the process with it half written.
   signal(SIGXFSZ, SIG_IGN);
-  const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes);
-  const ExportSummary summary = ExportRanges(leaks, command.folder);
+  const ServiceSignals signals;
+  ProgressReport progress = ProgressReport::ForStderr();
+  const LoadControl control{&signals.stop_requested(), &progress};
+  const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes, control);
+  // An index cut short under the export fails it (and removes the partial tree).
+  InstallMappedReadGuard();
+  const ExportSummary summary = ExportRanges(leaks, command.folder, control);
   std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s\n",
               static_cast<unsigned long long>(summary.ranges),
               static_cast<unsigned long long>(summary.digests), command.folder.c_str());
@@ -50,36 +68,102 @@ std::string ReadPemFile(const std::string& path) {
   return std::string(file.text());
 }
 
+// At most as many connections as descriptors allow.
+void FitConnectionsToDescriptors(QueryServiceOptions& options) {
+  const unsigned long files = RaiseOpenFileLimit();
+  const unsigned long room =
+      files > 2 * kReservedDescriptors ? files - kReservedDescriptors : kReservedDescriptors;
+  if (options.max_connections > room) {
+    options.max_connections = static_cast<unsigned>(room);
+    std::fprintf(stderr,
+                 "checkpass-server: serving at most %u connections at once (open-file limit "
+                 "%lu)\n",
+                 options.max_connections, files);
+  }
+}
+
+// A mapped index written in place may answer wrongly where its pages changed: from the
+// moment that is seen, the set answers 503 until a reload replaces it.
+void RefuseIndexesChangedInPlace(const LeakStore& leaks) {
+  const std::shared_ptr<const LeakSet> served = leaks.Snapshot();
+  if (served->unusable() || !served->AnyChangedInPlace()) return;
+  served->MarkUnusable();
+  std::fputs(
+      "checkpass-server: an index file was written in place while served; queries answer 503 "
+      "until a new file is renamed over it and the service reloads (SIGHUP)\n",
+      stderr);
+}
+
+// Loads the lists and indexes anew and swaps them in; a failure keeps the old ones.
+void Reload(const ServeCommand& command, LeakStore& leaks, const LoadControl& control) {
+  try {
+    leaks.Replace(std::make_shared<const LeakSet>(
+        LoadLeakSources(command.leak_lists, command.indexes, control)));
+    std::printf("checkpass-server: reloaded, %llu leaked digests\n",
+                static_cast<unsigned long long>(leaks.Snapshot()->size()));
+    std::fflush(stdout);
+  } catch (const LoadStopped&) {
+    throw;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "checkpass-server: reload failed, still serving the previous lists: %s\n",
+                 error.what());
+  }
+}
+
 int Serve(ServeCommand command) {
-  // The serving threads inherit this mask, so the stop signals reach only sigwait below.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  // Before any other thread, so that the stop and reload signals reach only its own.
+  ServiceSignals signals;
   signal(SIGPIPE, SIG_IGN);
+  // Looked up now, so that an unknown user is refused before a long load.
+  const ServingIdentity user = ResolveUser(ServingUser(command.user));
+  FitConnectionsToDescriptors(command.service);
 
   if (!command.tls_certificate_file.empty()) {
     command.service.tls_certificate = ReadPemFile(command.tls_certificate_file);
     command.service.tls_key = ReadPemFile(command.tls_key_file);
   }
-  const LeakStore leaks(LoadLeakSources(command.leak_lists, command.indexes));
-  QueryService service(leaks, std::move(command.service));
+  ProgressReport progress = ProgressReport::ForStderr();
+  const LoadControl loading{&signals.stop_requested(), &progress};
+  LeakStore leaks(LoadLeakSources(command.leak_lists, command.indexes, loading));
+  progress.End();
+  const LoadControl reloading{&signals.stop_requested(), nullptr};
+
+  InstallMappedReadGuard();
+  QueryService service(leaks, command.service);
   service.Start();
+  BecomeUser(user);
+  if (command.user.empty() && !user.name.empty()) {
+    std::fprintf(stderr,
+                 "checkpass-server: started as root, serving as user %s (--user NAME "
+                 "chooses another)\n",
+                 user.name.c_str());
+  }
   std::printf("checkpass-server: listening on %s with %llu leaked digests%s\n",
               service.listening_at().ToString().c_str(),
               static_cast<unsigned long long>(leaks.Current().size()),
               service.https() ? " over HTTPS" : "");
   std::fflush(stdout);
 
-  int received = 0;
-  while (sigwait(&stop_signals, &received) != 0) {
+  try {
+    for (;;) {
+      const auto event = signals.WaitFor(kInPlaceCheckPeriod);
+      if (!event) {
+        RefuseIndexesChangedInPlace(leaks);
+      } else if (*event == ServiceSignals::Event::kReload) {
+        Reload(command, leaks, reloading);
+      } else {
+        break;
+      }
+    }
+  } catch (const LoadStopped&) {
   }
-  service.Stop();
+  service.Stop(kStopGrace);
   return 0;
 }
 
 int Run(std::span<const std::string_view> arguments) {
+  // Before anything is read: a dump would hold queried digests, identities and lists.
+  DisableCoreDumps();
   Command command;
   try {
     command = ParseCommandLine(arguments);
@@ -100,14 +184,10 @@ int Run(std::span<const std::string_view> arguments) {
     if (const auto* tree = std::get_if<ExportRangesCommand>(&command))
       return ExportRangeTree(*tree);
     return Serve(std::move(std::get<ServeCommand>(command)));
-  } catch (const FileError& error) {
-    return Fail(error.what());
-  } catch (const LeakIndexError& error) {
-    return Fail(error.what());
-  } catch (const ListenError& error) {
-    return Fail(error.what());
-  } catch (const ExportError& error) {
-    return Fail(error.what());
+  } catch (const LoadStopped&) {
+    // A stop while serving ends well; a stop of a build or an export leaves nothing written.
+    if (std::holds_alternative<ServeCommand>(command)) return 0;
+    return Fail("stopped; nothing was written");
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

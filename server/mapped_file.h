@@ -1,7 +1,8 @@
-// A whole file mapped read-only into memory. An empty file maps to an empty view.
+// A whole regular file mapped read-only into memory. An empty file maps to an empty view.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ class FileError : public std::runtime_error {
 
 class MappedFile {
  public:
-  // Maps the file at path; throws FileError.
+  // Maps the file at path; throws FileError, also for anything but a regular file (a FIFO
+  // is refused without waiting for a writer).
   explicit MappedFile(const std::string& path);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
@@ -26,12 +28,20 @@ class MappedFile {
   std::size_t size() const { return size_; }
   std::string_view text() const { return {reinterpret_cast<const char*>(data_), size_}; }
 
+  // Drops the pages of [offset, offset + length) from this process's memory, for a file
+  // read once from start to end: a big list then never sits in memory whole.
+  void Release(std::size_t offset, std::size_t length) const;
+  // Whether the file itself (not whatever its name now names) was written or resized since
+  // it was mapped: a change in place, which the mapping may show in part.
+  bool ChangedSinceMapped() const;
   // Tells the kernel that the range [offset, offset + length) is read at random.
   void AdviseRandomAccess(std::size_t offset, std::size_t length) const;
 
  private:
   const std::byte* data_ = nullptr;
   std::size_t size_ = 0;
+  int fd_ = -1;
+  std::int64_t modified_ns_ = 0;
 };
 
 }  // namespace checkpass::server

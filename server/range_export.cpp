@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "mapped_read_guard.h"
 #include "range_answer.h"
 
 namespace checkpass::server {
@@ -107,7 +108,8 @@ void WriteNewFile(int folder_fd, const std::string& name, const std::string& byt
 
 }  // namespace
 
-ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder) {
+ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
+                           const LoadControl& control) {
   ExportTarget target(folder);
   const fs::path ranges = target.partial() / "range";
   if (::mkdir(ranges.c_str(), 0777) != 0) target.Fail("cannot make its range folder");
@@ -117,9 +119,18 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder) {
   ExportSummary summary;
   std::vector<RangeEntry> entries;
   std::string body;
+  if (control.progress != nullptr) control.progress->Begin("writing the ranges", kRangeCount);
   try {
     for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
-      leaks.CollectRange(prefix, entries);
+      if (prefix % 4096 == 0) {
+        control.CheckStop();
+        if (control.progress != nullptr) {
+          control.progress->Update(prefix, summary.digests, "digests written");
+        }
+      }
+      if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) {
+        target.Fail("an index file changed in place while it was read", 0);
+      }
       if (entries.empty()) continue;
       body.clear();
       AppendRangeLines(entries, body);
@@ -127,6 +138,7 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder) {
       ++summary.ranges;
       summary.digests += entries.size();
     }
+    if (control.progress != nullptr) control.progress->End();
     // Every file on the disk before the tree is presented as complete.
     if (::syncfs(ranges_fd) != 0) target.Fail("cannot sync the files");
   } catch (...) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "leak_set.h"
+#include "load_control.h"
 
 namespace checkpass::server {
 
@@ -27,7 +28,8 @@ struct ExportSummary {
   std::uint64_t digests = 0;  // lines written
 };
 
-// Throws ExportError, saying why, with nothing left at folder or beside it.
-ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder);
+// Throws ExportError, saying why, or LoadStopped, with nothing left at folder or beside it.
+ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
+                           const LoadControl& control = {});
 
 }  // namespace checkpass::server

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "mapped_read_guard.h"
 #include "range_answer.h"
 
 namespace checkpass::server {
@@ -36,11 +37,12 @@ bool AsksForPadding(const RequestHeaders& headers) {
 
 }  // namespace
 
-ServiceReply RangeReply(const LeakSet& leaks, std::uint32_t prefix, const RequestHeaders& headers,
-                        const RangeCaching& caching) {
-  // Kept from request to request so that answering does not allocate it each time.
+std::optional<ServiceReply> RangeReply(const LeakSet& leaks, std::uint32_t prefix,
+                                       const RequestHeaders& headers, const RangeCaching& caching) {
+  // Kept from request to request so that answering does not allocate it each time. A
+  // failed read of the mapping happens between appends, never inside one.
   thread_local std::vector<RangeEntry> entries;
-  leaks.CollectRange(prefix, entries);
+  if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) return std::nullopt;
 
   const bool padded = AsksForPadding(headers);
   const std::string tag = RangeEntityTag(prefix, entries);

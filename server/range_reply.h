@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "leak_set.h"
@@ -23,8 +24,9 @@ struct RangeCaching {
 };
 
 // 200 with the range, or 304 when If-None-Match names its tag (or is "*"). Padded answers
-// carry the tag as a weak one: their bytes differ, their meaning does not.
-ServiceReply RangeReply(const LeakSet& leaks, std::uint32_t prefix, const RequestHeaders& headers,
-                        const RangeCaching& caching);
+// carry the tag as a weak one: their bytes differ, their meaning does not. None when a
+// mapped index could not be read (its file was changed in place).
+std::optional<ServiceReply> RangeReply(const LeakSet& leaks, std::uint32_t prefix,
+                                       const RequestHeaders& headers, const RangeCaching& caching);
 
 }  // namespace checkpass::server

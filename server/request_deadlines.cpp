@@ -6,8 +6,21 @@
 
 namespace checkpass::server {
 
-RequestDeadlines::RequestDeadlines(std::chrono::milliseconds allowance)
-    : allowance_(allowance), watcher_([this] { Watch(); }) {}
+namespace {
+
+std::int64_t Nanoseconds(std::chrono::milliseconds duration) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+}
+
+}  // namespace
+
+RequestDeadlines::RequestDeadlines(std::chrono::milliseconds header_allowance,
+                                   std::chrono::milliseconds request_allowance)
+    : header_allowance_(Nanoseconds(header_allowance)),
+      request_allowance_(Nanoseconds(request_allowance)),
+      period_(std::clamp(std::min(header_allowance, request_allowance) / 8,
+                         std::chrono::milliseconds(50), std::chrono::milliseconds(1000))),
+      watcher_([this] { Watch(); }) {}
 
 RequestDeadlines::~RequestDeadlines() {
   {
@@ -19,22 +32,31 @@ RequestDeadlines::~RequestDeadlines() {
   for (Watched* watched : connections_) delete watched;
 }
 
-std::int64_t RequestDeadlines::DeadlineFromNow() const {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             (Clock::now() + allowance_).time_since_epoch())
+std::int64_t RequestDeadlines::Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
       .count();
 }
 
 RequestDeadlines::Watched* RequestDeadlines::Open(int fd) {
   auto* watched = new Watched(fd);
-  Restart(*watched);
+  const std::int64_t now = Now();
+  watched->start_.store(now, std::memory_order_relaxed);
+  watched->deadline_.store(now + std::min(header_allowance_, request_allowance_),
+                           std::memory_order_relaxed);
   const std::lock_guard lock(mutex_);
   connections_.insert(watched);
   return watched;
 }
 
+void RequestDeadlines::HeadersIn(Watched& watched) const {
+  watched.deadline_.store(watched.start_.load(std::memory_order_relaxed) + request_allowance_,
+                          std::memory_order_relaxed);
+}
+
 void RequestDeadlines::Restart(Watched& watched) const {
-  watched.deadline_.store(DeadlineFromNow(), std::memory_order_relaxed);
+  const std::int64_t now = Now();
+  watched.start_.store(now, std::memory_order_relaxed);
+  watched.deadline_.store(now + request_allowance_, std::memory_order_relaxed);
 }
 
 void RequestDeadlines::Forget(Watched* watched) {
@@ -49,13 +71,9 @@ void RequestDeadlines::Forget(Watched* watched) {
 }
 
 void RequestDeadlines::Watch() {
-  const auto period =
-      std::clamp(allowance_ / 8, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
   std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, period, [this] { return stopping_; })) {
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-            .count();
+  while (!wake_.wait_for(lock, period_, [this] { return stopping_; })) {
+    const std::int64_t now = Now();
     for (Watched* watched : connections_) {
       if (watched->deadline_.load(std::memory_order_relaxed) <= now) {
         ::shutdown(watched->fd_, SHUT_RDWR);

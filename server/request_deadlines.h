@@ -1,8 +1,10 @@
 // Cuts off clients that send slowly. libmicrohttpd closes a connection that is idle for the
 // timeout, but a client that trickles a byte now and then never looks idle. Here every
-// connection gets a deadline: its request must be in and answered within the allowance of
-// the connection opening or of its previous answer. A watch thread shuts down the sockets
-// of connections past their deadline, and libmicrohttpd then closes them.
+// connection gets deadlines: the headers of its first request must be in within a short
+// allowance of the connection opening (a connection that says nothing holds a place for
+// nothing), and each request must be in and answered within the request allowance of the
+// connection opening or of its previous answer. A watch thread shuts down the sockets of
+// connections past their deadline, and libmicrohttpd then closes them.
 #pragma once
 
 #include <atomic>
@@ -25,16 +27,20 @@ class RequestDeadlines {
    private:
     friend class RequestDeadlines;
     const int fd_;
+    std::atomic<std::int64_t> start_{0};     // steady-clock nanoseconds
     std::atomic<std::int64_t> deadline_{0};  // steady-clock nanoseconds
   };
 
-  explicit RequestDeadlines(std::chrono::milliseconds allowance);
+  RequestDeadlines(std::chrono::milliseconds header_allowance,
+                   std::chrono::milliseconds request_allowance);
   ~RequestDeadlines();
   RequestDeadlines(const RequestDeadlines&) = delete;
   RequestDeadlines& operator=(const RequestDeadlines&) = delete;
 
   // A connection on socket fd opened: it is watched from now until Forget.
   Watched* Open(int fd);
+  // The headers of a request are in: the request has the rest of its allowance. No lock.
+  void HeadersIn(Watched& watched) const;
   // The connection answered a request: its next deadline starts now. Takes no lock.
   void Restart(Watched& watched) const;
   // The connection is about to be closed; its socket is still open during this call.
@@ -43,10 +49,12 @@ class RequestDeadlines {
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::int64_t DeadlineFromNow() const;
+  static std::int64_t Now();
   void Watch();
 
-  const std::chrono::milliseconds allowance_;
+  const std::int64_t header_allowance_;   // nanoseconds
+  const std::int64_t request_allowance_;  // nanoseconds
+  const std::chrono::milliseconds period_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;

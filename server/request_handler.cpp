@@ -1,8 +1,11 @@
 #include "request_handler.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 
+#include "mapped_read_guard.h"
 #include "query_request.h"
 #include "range_answer.h"
 
@@ -79,20 +82,46 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
   // Screened again, so that no caller can reach an answer past a refusal.
   if (auto refusal = Screen(request)) return std::move(*refusal);
   const LeakSet& leaks = leaks_.Current();
+  if (leaks.unusable()) return IndexUnreadable();
   if (request.path != kQueryPath) {
     const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
-    return RangeReply(leaks, prefix, request.headers, caching_);
+    if (auto reply = RangeReply(leaks, prefix, request.headers, caching_)) return std::move(*reply);
+    return IndexUnreadable();
   }
   const auto result = ReadQueryDigest(body);
   if (const auto* problem = std::get_if<RequestProblem>(&result)) {
     return Text(400, DescribeRequestProblem(*problem));
   }
-  const bool leaked = leaks.Contains(std::get<Md5Digest>(result));
+  const Md5Digest& digest = std::get<Md5Digest>(result);
+  bool leaked = false;
+  if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return IndexUnreadable();
   return Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json");
+}
+
+ServiceReply RequestHandler::IndexUnreadable() const {
+  // One line a minute at most, however many queries fail.
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+  std::int64_t last = last_index_warning_.load(std::memory_order_relaxed);
+  if (now - last >= 60 &&
+      last_index_warning_.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
+    std::fputs(
+        "checkpass-server: an index file changed in place while served and cannot be read; "
+        "replace index files by renaming a new file over them, then reload with SIGHUP\n",
+        stderr);
+  }
+  ServiceReply reply = Text(503, "service unavailable: the leak index cannot be read\n");
+  reply.headers.emplace_back("Retry-After", "60");
+  return reply;
 }
 
 ServiceReply RequestHandler::BodyTooLarge() const {
   return Text(413, "request body too large\n");
+}
+
+ServiceReply RequestHandler::Malformed(std::string_view reason) const {
+  return Text(400, "bad request: " + std::string(reason) + "\n");
 }
 
 ServiceReply RequestHandler::Handle(const ServiceRequest& request, std::string_view body) const {

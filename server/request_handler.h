@@ -8,7 +8,9 @@
 // It never logs or keeps a digest, a prefix or a body.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -41,15 +43,24 @@ class RequestHandler {
   // The answer when a body of undeclared length grew past the limit.
   ServiceReply BodyTooLarge() const;
 
+  // 400 for a request that cannot be read as one (a bad target, an unknown body framing):
+  // reason says what, never quoting the request.
+  ServiceReply Malformed(std::string_view reason) const;
+
   // A whole request at once, as the HTTP server takes it: Screen, the body limit, Answer.
   ServiceReply Handle(const ServiceRequest& request, std::string_view body) const;
 
   std::size_t max_body_bytes() const { return options_.max_body_bytes; }
 
  private:
+  // 503 when a mapped index could not be read, with a line on stderr asking for a reload.
+  ServiceReply IndexUnreadable() const;
+
   const LeakStore& leaks_;
   RequestHandlerOptions options_;
   RangeCaching caching_;
+  // When IndexUnreadable last wrote its line (steady-clock seconds).
+  mutable std::atomic<std::int64_t> last_index_warning_{-1000};
 };
 
 }  // namespace checkpass::server

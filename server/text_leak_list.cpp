@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "mapped_file.h"
-
 namespace checkpass::server {
 
 namespace {
@@ -53,13 +51,78 @@ void ParseTextLeakList(std::string_view text, Md5Hasher& hasher, LeakEntries& en
   }
 }
 
+namespace {
+
+// Lists are read in windows of this size, whose pages are then released.
+constexpr std::size_t kWindowBytes = std::size_t{16} << 20;
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xef\xbb\xbf";
+
+// UTF-16 text, by its byte order mark or, without one, by the zero bytes that UTF-16 gives
+// every ASCII character: a text list has none.
+bool LooksLikeUtf16(std::string_view text) {
+  if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) return true;
+  const std::string_view head = text.substr(0, 64);
+  const auto zeros = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\0'));
+  return head.size() >= 4 && zeros * 4 >= head.size();
+}
+
+// The end of the window that starts at offset: just past a line break, or the text's end.
+std::size_t WindowEnd(std::string_view text, std::size_t offset) {
+  if (text.size() - offset <= kWindowBytes) return text.size();
+  const std::size_t newline = text.find('\n', offset + kWindowBytes);
+  return newline == std::string_view::npos ? text.size() : newline + 1;
+}
+
+}  // namespace
+
+TextLeakListFile::TextLeakListFile(const std::string& path) : path_(path), file_(path) {
+  const std::string_view text = file_.text();
+  if (LooksLikeUtf16(text)) {
+    throw FileError("cannot read " + path +
+                    ": it is UTF-16 text; convert it to UTF-8 first (iconv -f UTF-16 -t UTF-8)");
+  }
+  if (text.starts_with(kUtf8ByteOrderMark)) start_ = kUtf8ByteOrderMark.size();
+}
+
+std::size_t TextLeakListFile::CountLines(const LoadControl& control) const {
+  const std::string_view text = Text();
+  std::size_t lines = 0;
+  for (std::size_t offset = 0; offset < text.size(); offset += kWindowBytes) {
+    control.CheckStop();
+    const std::string_view window = text.substr(offset, kWindowBytes);
+    lines += static_cast<std::size_t>(std::count(window.begin(), window.end(), '\n'));
+    file_.Release(start_ + offset, window.size());
+  }
+  if (!text.empty() && !text.ends_with('\n')) ++lines;
+  return lines;
+}
+
+void TextLeakListFile::Read(Md5Hasher& hasher, LeakEntries& entries, const LoadControl& control,
+                            std::uint64_t& bytes_done) const {
+  const std::string_view text = Text();
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    control.CheckStop();
+    const std::size_t end = WindowEnd(text, offset);
+    ParseTextLeakList(text.substr(offset, end - offset), hasher, entries);
+    file_.Release(start_ + offset, end - offset);
+    bytes_done += end - offset;
+    if (control.progress != nullptr) {
+      control.progress->Update(bytes_done, entries.digests.size(), "entries read");
+    }
+    offset = end;
+  }
+}
+
 void ReadTextLeakList(const std::string& path, Md5Hasher& hasher, LeakEntries& entries) {
-  const MappedFile file(path);
+  const TextLeakListFile file(path);
   // One digest a line at most: reserving that keeps a large list from being copied as the
   // vector grows, which would double the memory needed while building.
-  const std::string_view text = file.text();
-  entries.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  ParseTextLeakList(text, hasher, entries);
+  const LoadControl control;
+  entries.Reserve(file.CountLines(control));
+  std::uint64_t bytes_done = 0;
+  file.Read(hasher, entries, control, bytes_done);
 }
 
 }  // namespace checkpass::server

@@ -24,4 +24,19 @@ class EmbeddedResourceRegistration {
   EmbeddedResourceRegistration(const EmbeddedResource* resources, std::size_t count);
 };
 
+// Resources known for a while only: made from bytes at run time (a fuzzer's input, a test's
+// picture) and withdrawn when the object goes, so that FindResourceW finds them no more.
+// The data must outlive the object. While one is alive, registrations made after it are
+// withdrawn first; a handle of a withdrawn resource may later name another one.
+class ScopedResourceRegistration {
+ public:
+  ScopedResourceRegistration(const EmbeddedResource* resources, std::size_t count);
+  ~ScopedResourceRegistration();
+  ScopedResourceRegistration(const ScopedResourceRegistration&) = delete;
+  ScopedResourceRegistration& operator=(const ScopedResourceRegistration&) = delete;
+
+ private:
+  std::size_t first_;
+};
+
 }  // namespace platform

@@ -68,8 +68,10 @@ struct Entry {
 
 class ResourceTable {
  public:
-  void Add(const platform::EmbeddedResource* resources, std::size_t count) {
+  // Returns the index of the first one added.
+  std::size_t Add(const platform::EmbeddedResource* resources, std::size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t first = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
       const platform::EmbeddedResource& r = resources[i];
       Entry entry;
@@ -79,6 +81,13 @@ class ResourceTable {
       entry.size = r.size;
       entries_.push_back(entry);
     }
+    return first;
+  }
+
+  // Removes the entries from first on, which are the last ones.
+  void RemoveFrom(std::size_t first) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (first < entries_.size()) entries_.resize(first);
   }
 
   // The index of the resource; sets the Win32 error when there is none.
@@ -142,6 +151,14 @@ namespace platform {
 EmbeddedResourceRegistration::EmbeddedResourceRegistration(const EmbeddedResource* resources,
                                                            std::size_t count) {
   Table().Add(resources, count);
+}
+
+ScopedResourceRegistration::ScopedResourceRegistration(const EmbeddedResource* resources,
+                                                       std::size_t count)
+    : first_(Table().Add(resources, count)) {}
+
+ScopedResourceRegistration::~ScopedResourceRegistration() {
+  Table().RemoveFrom(first_);
 }
 
 }  // namespace platform

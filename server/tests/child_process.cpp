@@ -118,6 +118,21 @@ std::optional<std::uint16_t> ChildProcess::WaitForListening(std::chrono::millise
   return std::nullopt;
 }
 
+void ChildProcess::Signal(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+bool ChildProcess::WaitForOutput(std::string_view text, std::chrono::milliseconds limit,
+                                 bool from_err) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const std::string& output = from_err ? result_.err : result_.out;
+  while (output.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Drain(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 ProcessResult ChildProcess::Stop(int signal, std::chrono::milliseconds limit) {
   if (pid_ > 0) ::kill(pid_, signal);
   return Wait(limit);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace checkpass::server::testing {
@@ -38,6 +39,12 @@ class ChildProcess {
 
   // Waits for checkpass-server's start-up line and returns the port it names, or none.
   std::optional<std::uint16_t> WaitForListening(std::chrono::milliseconds limit);
+  // Sends the signal and returns at once.
+  void Signal(int signal);
+  // Waits until the child's output (stdout, or stderr when from_err) holds text.
+  bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit, bool from_err = false);
+  // The running child's process id, or -1.
+  pid_t pid() const { return pid_; }
   // Sends the signal and waits for the exit; the result holds all output.
   ProcessResult Stop(int signal, std::chrono::milliseconds limit);
   // Waits for the child to end by itself.

@@ -28,6 +28,15 @@ TEST(ServerCommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(command.service.timeout_seconds, 2u);
   EXPECT_EQ(command.service.threads, 3u);
 
+  const auto limits =
+      std::get<ServeCommand>(Parse({"--header-timeout", "2", "--max-connections=500",
+                                    "--max-per-address", "7", "--user", "checkpass"}));
+  EXPECT_EQ(limits.service.header_timeout_seconds, 2u);
+  EXPECT_EQ(limits.service.max_connections, 500u);
+  EXPECT_EQ(limits.service.max_connections_per_address, 7u);
+  EXPECT_EQ(limits.user, "checkpass");
+  EXPECT_THROW(Parse({"--user", ""}), UsageError);
+
   // An index alone does not add the default list.
   EXPECT_TRUE(std::get<ServeCommand>(Parse({"--index", "c.idx"})).leak_lists.empty());
   const auto v6 = std::get<ServeCommand>(Parse({"--listen=[::1]:8080"}));

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <random>
 
+#include "leak_index.h"
 #include "leak_sources.h"
+#include "mapped_read_guard.h"
 #include "range_answer.h"
 #include "range_export.h"
 #include "request_handler.h"
@@ -128,6 +130,26 @@ TEST_F(RangeExportTest, RefusesAFolderWithFilesAndAnythingButAFolder) {
   for (const auto& entry : fs::directory_iterator(root_)) {
     EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos);
   }
+}
+
+// An index cut short while it is exported (cp over it) fails the export, which leaves
+// nothing, instead of ending the process with SIGBUS and a partial tree beside the target.
+TEST_F(RangeExportTest, AnIndexCutShortDuringTheExportFailsItCleanly) {
+  InstallMappedReadGuard();
+  const std::string index = (folder_.path() / "leaks.idx").string();
+  WriteLeakIndex(index, ReadTextLeakLists({(folder_.path() / "leaks.lst").string()}));
+  LeakSet leaks;
+  leaks.Add(LoadLeakIndex(index));
+  fs::resize_file(index, 64);
+  const fs::path target = root_ / "ranges";
+  try {
+    ExportRanges(leaks, target.string());
+    ADD_FAILURE() << "exported a cut index";
+  } catch (const ExportError& error) {
+    EXPECT_NE(std::string(error.what()).find("changed in place"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(fs::is_empty(root_));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,12 +74,27 @@ TEST_F(ServerProgramTest, StartUpErrorsExitWithTwoAndSayWhy) {
   BusyPort busy;
   const std::string corrupt = folder_.WriteFile("corrupt.idx", std::string(100, 'x'));
   const std::string missing = (folder_.path() / "missing.lst").string();
+  // Opening a FIFO for reading would wait for a writer for ever.
+  const std::string fifo = (folder_.path() / "list.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string utf16 = folder_.WriteFile("utf16.lst", std::string("\xff\xfe"
+                                                                       "d\0r\0\n\0",
+                                                                       8));
+  const std::string utf16_unmarked =
+      folder_.WriteFile("utf16-unmarked.lst", std::string("d\0r\0a\0g\0o\0n\0\n\0", 14));
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus"}, "unknown argument"},
       {{"--listen", "localhost"}, "HOST:PORT"},
       {{"--timeout", "0"}, "whole number"},
       {{"--leaks", missing}, missing},
       {{"--leaks", folder_.path().string()}, "not a regular file"},
+      {{"--leaks", fifo}, "not a regular file"},
+      {{"--index", fifo}, "not a regular file"},
+      {{"index", (folder_.path() / "out.idx").string(), fifo}, "not a regular file"},
+      {{"--leaks", utf16}, "UTF-16"},
+      {{"--leaks", utf16_unmarked}, "UTF-16"},
+      {{"--max-per-address", "0"}, "whole number"},
+      {{"--header-timeout", "x"}, "whole number"},
       {{"--index", missing}, missing},
       {{"--index", corrupt}, "not a usable leak index"},
       {{"--index", list_}, "magic"},

@@ -64,10 +64,11 @@ INT32 QueryPassword(testsupport::QueryLibrary& library, const std::string& serve
 // The value of the first header of that name in a raw header block, or "".
 std::string HeaderValue(const std::string& headers, std::string_view name);
 
-// A blocking TCP connection to 127.0.0.1:port.
+// A blocking TCP connection to 127.0.0.1:port, from source (another loopback address such
+// as "127.0.0.2", for a second client) when given.
 class LoopbackConnection {
  public:
-  explicit LoopbackConnection(std::uint16_t port);
+  explicit LoopbackConnection(std::uint16_t port, const char* source = nullptr);
   ~LoopbackConnection();
   LoopbackConnection(const LoopbackConnection&) = delete;
   LoopbackConnection& operator=(const LoopbackConnection&) = delete;

@@ -10,6 +10,7 @@
 
 #include <win32/windows.h>
 
+#include "platform/kernel/embedded_resources.h"
 #include "test_support.h"
 
 namespace {
@@ -108,6 +109,28 @@ TEST(Resources, EmptyFileIsAResourceOfSizeZero) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(SizeofResource(nullptr, found), 0u);
   EXPECT_NE(LoadResource(nullptr, found), nullptr);
+}
+
+TEST(Resources, ScopedRegistrationsAreFoundUntilTheyGo) {
+  static const unsigned char kFirst[] = {1, 2, 3};
+  static const unsigned char kSecond[] = {4};
+  const platform::EmbeddedResource first[] = {{nullptr, 10, nullptr, 901, kFirst, sizeof kFirst},
+                                              {u"scoped", 0, u"Name", 0, kFirst, 2}};
+  const platform::EmbeddedResource second[] = {{nullptr, 10, nullptr, 902, kSecond, 1}};
+  {
+    const platform::ScopedResourceRegistration outer(first, 2);
+    {
+      const platform::ScopedResourceRegistration inner(second, 1);
+      EXPECT_EQ(Resource(MAKEINTRESOURCEW(902), MAKEINTRESOURCEW(10)), std::string("\4"));
+      EXPECT_EQ(Resource(MAKEINTRESOURCEW(901), MAKEINTRESOURCEW(10)), std::string("\1\2\3"));
+    }
+    EXPECT_EQ(Resource(MAKEINTRESOURCEW(902), MAKEINTRESOURCEW(10)), std::nullopt);
+    EXPECT_EQ(Resource(u"name", u"SCOPED"), std::string("\1\2"));
+  }
+  EXPECT_EQ(Resource(MAKEINTRESOURCEW(901), MAKEINTRESOURCEW(10)), std::nullopt);
+  EXPECT_EQ(Resource(u"name", u"SCOPED"), std::nullopt);
+  // The program's own resources stay.
+  EXPECT_NE(Resource(MAKEINTRESOURCEW(100), u"bkres"), std::nullopt);
 }
 
 TEST(Resources, OnlyTheProgramHasResources) {

@@ -1,0 +1,151 @@
+// The service under clients that misbehave: many idle connections from one address, silent
+// connections, requests framed so that their end is unclear, and a stop while requests run.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <future>
+#include <thread>
+
+#include "leak_sources.h"
+#include "loopback_service.h"
+#include "query_service.h"
+#include "test_support.h"
+
+namespace checkpass::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackConnection;
+using testing::Md5Hex;
+using testing::QueryBody;
+
+class QueryServiceLimitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TemporaryFolder folder;
+    LeakSet set;
+    set.Add(ReadTextLeakLists({folder.WriteFile("leaks.lst", "letmein\n")}));
+    leaks_.Replace(std::make_shared<const LeakSet>(std::move(set)));
+    options_.threads = 2;
+  }
+
+  std::unique_ptr<QueryService> StartService() {
+    return testing::StartLoopbackService(leaks_, options_);
+  }
+
+  static std::string Post(std::string_view target, std::string_view extra_headers,
+                          std::string_view body) {
+    return "POST " + std::string(target) + " HTTP/1.1\r\nHost: x\r\n" + std::string(extra_headers) +
+           "\r\n" + std::string(body);
+  }
+
+  static std::string WithLength(std::string_view body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  }
+
+  LeakStore leaks_{LeakSet()};
+  QueryServiceOptions options_;
+};
+
+// Raises this process's open-file limit to its hard limit; false when that is below need.
+bool HaveDescriptors(rlim_t need) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return false;
+  files.rlim_cur = files.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &files);
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  return files.rlim_cur >= need;
+}
+
+TEST_F(QueryServiceLimitsTest, ManyIdleConnectionsFromOneAddressShutNobodyElseOut) {
+  constexpr int kAttackers = 2000;
+  if (!HaveDescriptors(kAttackers + 400)) {
+    GTEST_SKIP() << "the open-file limit is below " << kAttackers + 400;
+  }
+  options_.timeout_seconds = 30;
+  options_.header_timeout_seconds = 30;  // the limit, not a deadline, must do the work
+  const auto service = StartService();
+  std::vector<std::unique_ptr<LoopbackConnection>> idle;
+  for (int i = 0; i < kAttackers; ++i) {
+    idle.push_back(std::make_unique<LoopbackConnection>(service->port()));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  for (int i = 0; i < 50; ++i) {
+    LoopbackConnection client(service->port(), "127.0.0.2");
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Send(Post("/cloud2", WithLength(body), body)));
+    const std::string answer = client.ReadAnswer(3s);
+    ASSERT_TRUE(answer.starts_with("HTTP/1.1 200")) << i << ": " << answer;
+  }
+  // The first address keeps its share open; the rest were closed at once.
+  int still_open = 0;
+  for (const auto& connection : idle) still_open += connection->WaitForClose(20ms) ? 0 : 1;
+  EXPECT_EQ(still_open, static_cast<int>(options_.max_connections_per_address));
+}
+
+TEST_F(QueryServiceLimitsTest, ASilentNewConnectionIsClosedSoonerThanAnIdleOne) {
+  options_.timeout_seconds = 10;
+  options_.header_timeout_seconds = 1;
+  const auto service = StartService();
+  LoopbackConnection silent(service->port());
+  LoopbackConnection served(service->port());
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  ASSERT_TRUE(served.Send(Post("/cloud2", WithLength(body), body)));
+  ASSERT_TRUE(served.ReadAnswer(3s).starts_with("HTTP/1.1 200"));
+  EXPECT_TRUE(silent.WaitForClose(4s));
+  // Between requests, a kept-alive connection has the idle allowance.
+  EXPECT_FALSE(served.WaitForClose(1s));
+}
+
+TEST_F(QueryServiceLimitsTest, RequestsFramedAmbiguouslyAre400AndAbsoluteTargetsServed) {
+  const auto service = StartService();
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  const std::string length = WithLength(body);
+  const std::string other_length = "Content-Length: " + std::to_string(body.size() + 1) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string_view status;
+  };
+  const Case cases[] = {
+      {"NUL in the target", Post("/cloud2%00x", length, body), "400"},
+      {"NUL ending the target", Post("/cloud2%00", length, body), "400"},
+      {"differing lengths", Post("/cloud2", length + other_length, body), "400"},
+      {"the same length twice", Post("/cloud2", length + length, body), "200"},
+      {"unknown transfer coding", Post("/cloud2", "Transfer-Encoding: gzip\r\n", body), "400"},
+      {"absolute form", Post("http://example.org/cloud2", length, body), "200"},
+      {"absolute form, port and query", Post("HTTP://example.org:8391/cloud2?a=b", length, body),
+       "200"},
+      {"absolute form, another path", Post("http://example.org/cloud3", length, body), "404"},
+      {"absolute range", "GET http://example.org/range/ABCDE HTTP/1.1\r\nHost: x\r\n\r\n", "200"},
+      {"neither form", Post("cloud2", length, body), "400"},
+  };
+  for (const Case& c : cases) {
+    LoopbackConnection connection(service->port());
+    ASSERT_TRUE(connection.Send(c.request)) << c.name;
+    const std::string answer = connection.ReadAnswer(3s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::string(c.status)))
+        << c.name << ": " << answer;
+  }
+}
+
+TEST_F(QueryServiceLimitsTest, StopLetsABegunRequestFinishAndTakesNoNewOnes) {
+  auto service = StartService();
+  const std::uint16_t port = service->port();
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  LoopbackConnection begun(port);
+  ASSERT_TRUE(begun.Send(Post("/cloud2", WithLength(body), body.substr(0, 10))));
+  std::this_thread::sleep_for(100ms);  // the headers are in
+  auto stopped = std::async(std::launch::async, [&] { service->Stop(5s); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(LoopbackConnection(port).connected());  // no longer listening
+  ASSERT_TRUE(begun.Send(body.substr(10)));
+  const std::string answer = begun.ReadAnswer(3s);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+  EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+  EXPECT_EQ(stopped.wait_for(3s), std::future_status::ready);
+}
+
+}  // namespace
+}  // namespace checkpass::server

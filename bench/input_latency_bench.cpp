@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/main_window_bench.h"
 #include "tests/e2e/scenario_dialog.h"
 #include "query_worker.h"
 #include "tests/support/loopback_http_server.h"
-#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -55,10 +55,7 @@ struct Samples {
 }  // namespace
 
 int main() {
-  testsupport::IsolateTestEnvironment();
-  setenv("CHECKPASS_BACKEND", "headless", 1);
-  headless::Use();
-  scenario::LoadProgramResources();
+  bench::StartProgramOnHeadlessScreen();
   BkWinManager manager;
 
   testsupport::ScriptedResponse held;
@@ -100,8 +97,7 @@ int main() {
   };
   dialog.DoModal();
   QueryWorker::WaitForThreads(std::chrono::seconds(10));
-  delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-  if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
+  bench::ReleaseQueryLibrary(dialog);
 
   if (!measured_while_running || idle.values.empty()) {
     std::fprintf(stderr, "the query did not stay running while keys were measured\n");

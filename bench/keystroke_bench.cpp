@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/main_window_bench.h"
 #include "tests/e2e/scenario_dialog.h"
-#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -77,10 +77,7 @@ double MeasureBareEdit() {
 }  // namespace
 
 int main() {
-  testsupport::IsolateTestEnvironment();
-  setenv("CHECKPASS_BACKEND", "headless", 1);
-  headless::Use();
-  scenario::LoadProgramResources();
+  bench::StartProgramOnHeadlessScreen();
   BkWinManager manager;
 
   double main_us = 0;
@@ -92,8 +89,7 @@ int main() {
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   dialog.DoModal();
-  delete static_cast<ICloudScanEx*>(dialog.Binding().QueryObject());
-  if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
+  bench::ReleaseQueryLibrary(dialog);
   const double peer_us = MeasureBareEdit();
   std::printf("keys measured: %d per phase\n", kMeasuredKeys);
   std::printf("wall time per key (µs): main window %.1f, bare edit %.1f\n", main_us, peer_us);

@@ -65,7 +65,7 @@ void SortDigests(std::vector<Md5Digest>& digests, const LoadControl& control) {
     std::sort(digests.begin() + static_cast<std::ptrdiff_t>(starts[b]),
               digests.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), KeyOrder);
     if (control.progress != nullptr) {
-      control.progress->Update(static_cast<std::uint64_t>(b + 1), starts[b + 1], "digests sorted");
+      control.progress->Update(static_cast<std::uint64_t>(b) + 1, starts[b + 1], "digests sorted");
     }
   }
   if (control.progress != nullptr) control.progress->End();

@@ -1,6 +1,6 @@
 #include "mapped_read_guard.h"
 
-#include <signal.h>
+#include <csignal>
 
 namespace checkpass::server {
 

@@ -8,7 +8,7 @@
 // cache misses (bench/digest_lookup_bench measures both).
 #pragma once
 
-#include <setjmp.h>
+#include <csetjmp>
 
 namespace checkpass::server {
 

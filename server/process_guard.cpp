@@ -44,7 +44,7 @@ ServingIdentity ResolveUser(const std::string& name) {
     throw PrivilegeError("cannot serve as user " + name + ": " +
                          (error != 0 ? std::strerror(error) : "no such user"));
   }
-  const ServingIdentity identity{name, found->pw_uid, found->pw_gid};
+  ServingIdentity identity{name, found->pw_uid, found->pw_gid};
   const bool already = ::geteuid() == identity.uid && ::getegid() == identity.gid;
   if (!already && ::geteuid() != 0) {
     throw PrivilegeError("cannot serve as user " + name + ": only root can change user");

@@ -9,6 +9,8 @@ namespace {
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(200);
 
 std::string Duration(double seconds) {
+  // Durations are never negative, so adding a half rounds to nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   const auto whole = static_cast<unsigned long long>(seconds + 0.5);
   if (whole < 60) return std::to_string(whole) + " s";
   return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";

@@ -92,7 +92,7 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
   if (const auto* problem = std::get_if<RequestProblem>(&result)) {
     return Text(400, DescribeRequestProblem(*problem));
   }
-  const Md5Digest& digest = std::get<Md5Digest>(result);
+  const auto& digest = std::get<Md5Digest>(result);
   bool leaked = false;
   if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return IndexUnreadable();
   return Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json");

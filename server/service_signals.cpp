@@ -1,7 +1,7 @@
 #include "service_signals.h"
 
 #include <pthread.h>
-#include <signal.h>
+#include <csignal>
 
 namespace checkpass::server {
 
@@ -26,6 +26,8 @@ ServiceSignals::ServiceSignals() {
 
 ServiceSignals::~ServiceSignals() {
   // The waiting thread ends on a stop; send one to ourselves if none came.
+  // The thread waits for SIGTERM in sigwait: the signal wakes it, it does not kill it.
+  // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
   if (!stop_.load()) pthread_kill(thread_.native_handle(), SIGTERM);
   thread_.join();
 }

@@ -2,7 +2,7 @@
 // while it loads, interrupted builds, its progress, and what it does to its own process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/file.h>
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include "bin_string.h"
 #include "legacy_multibyte.h"
-#include "md5_class.h"
+#include <md5/md5_class.h>
 
 std::string PasswordDigestBytes(const std::u16string& password) {
   return TrimMultibyte(ToLegacyMultibyte(password));

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "md5_class.h"
+#include <md5/md5_class.h>
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "fuzz/support/fuzz_input.h"
 #include "querylib/exchange/answer_verdict.h"
-#include "querylib/json/json_value.h"
-#include "querylib/json/json_writer.h"
+#include <widejson/json_value.h>
+#include <widejson/json_writer.h>
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "fuzz/support/fuzz_input.h"
-#include "querylib/json/json_reader.h"
-#include "querylib/json/json_writer.h"
+#include <widejson/json_reader.h>
+#include <widejson/json_writer.h>
 
 namespace {
 

@@ -2,7 +2,9 @@
 # Fails when a layer includes a header of a layer above it. Reads the headers that the
 # compiler actually opened for every object of a finished Ninja build (ninja -t deps), so an
 # include cannot slip through by a relative path or an extra include folder.
-#   platform -> nothing of skinui, querylib, app, server
+#   widejson -> nothing of the others (it stands alone)
+#   md5      -> nothing but platform
+#   platform -> nothing of skinui, querylib, app, server, widejson, md5
 #   skinui   -> nothing of app, querylib, server
 #   querylib -> nothing of app, skinui, server
 #   server   -> nothing of app, skinui
@@ -18,14 +20,15 @@ ninja -C "$build" -t deps | awk -v top="$top/" '
     rel = substr(path, length(top) + 1)
     if (rel ~ /(^|\/)(tests|demo)\// || rel ~ /^(bench|tools|build[^\/]*)\//) return ""
     first = rel; sub(/\/.*/, "", first)
-    if (first ~ /^(platform|skinui|querylib|app|server)$/) return first
+    if (first ~ /^(platform|skinui|querylib|app|server|widejson|md5)$/) return first
     return ""
   }
   function forbidden(from, to) {
     if (from == to || to == "") return 0
-    if (from == "platform") return 1
+    if (from == "platform" || from == "widejson") return 1
+    if (from == "md5") return to != "platform"
     if (from == "skinui") return to != "platform"
-    if (from == "querylib") return to != "platform"
+    if (from == "querylib") return to != "platform" && to != "widejson"
     if (from == "server") return to == "app" || to == "skinui"
     if (from == "app") return to == "server"
     return 0

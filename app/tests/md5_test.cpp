@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "bin_string.h"
-#include "md5_class.h"
+#include <md5/md5_class.h>
 #include "password_digest.h"
 
 namespace {

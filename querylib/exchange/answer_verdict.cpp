@@ -6,7 +6,7 @@
 
 #include "querylib/exchange/evaluate_response.h"
 #include "querylib/exchange/thread_ansi_text.h"
-#include "querylib/json/json_reader.h"
+#include <widejson/json_reader.h>
 
 namespace querylib {
 namespace {

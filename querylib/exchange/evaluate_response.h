@@ -1,7 +1,7 @@
 // Reads the verdict of a parsed answer at data -> info -> first element -> report -> trust.
 #pragma once
 
-#include "querylib/json/json_value.h"
+#include <widejson/json_value.h>
 
 namespace querylib {
 

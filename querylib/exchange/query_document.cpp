@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "querylib/json/json_writer.h"
+#include <widejson/json_writer.h>
 
 namespace querylib {
 

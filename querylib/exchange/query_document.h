@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "querylib/json/json_value.h"
+#include <widejson/json_value.h>
 
 namespace querylib {
 

@@ -1,6 +1,6 @@
 // The reader's state tables: whitespace, objects, arrays, strings, literals, numbers, and the
 // limits that keep hostile texts from crashing it.
-#include "querylib/json/json_reader.h"
+#include <widejson/json_reader.h>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "querylib/json/json_writer.h"
+#include <widejson/json_writer.h>
 
 namespace querylib {
 namespace {

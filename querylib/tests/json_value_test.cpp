@@ -1,5 +1,5 @@
 // The wide JSON model: key order, replacement in place, deep copies and clearing.
-#include "querylib/json/json_value.h"
+#include <widejson/json_value.h>
 
 #include <gtest/gtest.h>
 

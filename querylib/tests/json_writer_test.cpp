@@ -1,5 +1,5 @@
 // The writer's layout: member lines, nested containers, escapes and number forms.
-#include "querylib/json/json_writer.h"
+#include <widejson/json_writer.h>
 
 #include <gtest/gtest.h>
 

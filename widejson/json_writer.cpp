@@ -1,4 +1,4 @@
-#include "querylib/json/json_writer.h"
+#include <widejson/json_writer.h>
 
 #include <array>
 #include <charconv>

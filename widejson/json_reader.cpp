@@ -1,4 +1,4 @@
-#include "querylib/json/json_reader.h"
+#include <widejson/json_reader.h>
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "md5_class.h"
+#include <md5/md5_class.h>
 
 #include <bit>
 #include <cstring>

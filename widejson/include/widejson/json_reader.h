@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "querylib/json/json_value.h"
+#include <widejson/json_value.h>
 
 namespace querylib {
 

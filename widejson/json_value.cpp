@@ -1,4 +1,4 @@
-#include "querylib/json/json_value.h"
+#include <widejson/json_value.h>
 
 #include <utility>
 

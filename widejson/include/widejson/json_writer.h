@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "querylib/json/json_value.h"
+#include <widejson/json_value.h>
 
 namespace querylib {
 

@@ -12,11 +12,17 @@ std::string_view VersionText() {
 
 std::string_view HelpText() {
   return R"(Usage: checkpass [--help | --version]
-Opens a window that tells whether a password is among publicly leaked passwords. Only
-the password's MD5 digest is sent to the query service, never the password.
+Opens a window that tells whether a password is among publicly leaked passwords. The
+password itself is never sent: the query service is asked about its MD5 digest, or, with
+CHECKPASS_QUERY=range, about the digest's first five hexadecimal digits only.
 
 Environment:
-  CHECKPASS_SERVER          the query service, host or host:port (default 127.0.0.1:8391)
+  CHECKPASS_SERVER          the query service: host or host:port (the digest exchange over
+                            plain HTTP), or http://host[:port][/base] or https://...
+                            (default 127.0.0.1:8391)
+  CHECKPASS_QUERY           digest (default) or range
+  CHECKPASS_CA_FILE         a CA certificate file trusted for https:// besides the system's
+  CHECKPASS_SCALE           the window's scale, 1 to 4 (default: the desktop's)
   CHECKPASS_BACKEND         x11 (default) or headless
   LC_ALL, LC_MESSAGES, LANG the window's language: Chinese for zh_*, English otherwise
   LC_ALL, LC_CTYPE, LANG    the character set in which the password is hashed

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,18 @@ inline void MovePointer(int x, int y) {
 }
 inline void Click() {
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "click", "1"}), 0);
+}
+
+// A copy of the program in five nested folders of 120 characters each under root: a path
+// of more than 600 characters, far past the 260 of MAX_PATH.
+inline std::filesystem::path CopyUnderALongPath(const std::filesystem::path& root,
+                                                const std::filesystem::path& program) {
+  std::filesystem::path deep = root;
+  for (char letter : std::string("abcde")) deep /= std::string(120, letter);
+  std::filesystem::create_directories(deep);
+  const std::filesystem::path copy = deep / program.filename();
+  std::filesystem::copy_file(program, copy);
+  return copy;
 }
 
 // The window's pixels inside a rectangle of it.

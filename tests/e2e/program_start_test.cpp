@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/tests/x11/xvfb_server.h"
+#include "tests/e2e/program_on_x11.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -33,12 +34,7 @@ Outcome RunProgram(const std::string& program, const x11test::ChildOptions& opti
 
 TEST(ProgramStart, WithoutAWindowItSaysSoAndExitsWithOne) {
   const fs::path root = testsupport::IsolateTestEnvironment();
-  // Five folders of 120 characters: a path of more than 600.
-  fs::path deep = root;
-  for (char letter : std::string("abcde")) deep /= std::string(120, letter);
-  fs::create_directories(deep);
-  const fs::path copy = deep / "checkpass";
-  fs::copy_file(CHECKPASS_PROGRAM, copy);
+  const fs::path copy = program_on_x11::CopyUnderALongPath(root, CHECKPASS_PROGRAM);
   ASSERT_GT(copy.string().size(), 600u);
 
   struct Case {

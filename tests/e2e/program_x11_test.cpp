@@ -84,16 +84,29 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
 
 // The query waits on a service that accepts the connection and never answers; the window
 // shows the query under way, and either way of closing it ends the program well within the
-// query's five-second limit.
+// query's five-second limit. Run from a folder whose path is far longer than 260
+// characters, the program still writes its query library out and asks.
 TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
-  testsupport::IsolateTestEnvironment();
+  const fs::path root = testsupport::IsolateTestEnvironment();
   if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
   TurnOffLeakCheckerOfChildren();
+  const fs::path data = std::getenv("XDG_DATA_HOME");
+  const fs::path built_library = data / "checkpass/Templates/cloudsdk.dll";
+  // A copy outside the build tree writes its library to the per-user module folder; from a
+  // path far longer than 260 characters it must still find that folder and ask.
+  const fs::path deep_copy = program_on_x11::CopyUnderALongPath(root, CHECKPASS_PROGRAM);
   struct Case {
     const char* how;
     bool close_button;
+    std::string program;
+    fs::path library;
   };
-  const Case cases[] = {{"the close button", true}, {"the desktop's close", false}};
+  const Case cases[] = {
+      {"the close button", true, CHECKPASS_PROGRAM, built_library},
+      {"the desktop's close", false, CHECKPASS_PROGRAM, built_library},
+      {"the desktop's close, run from a path of over 600 characters", false, deep_copy.string(),
+       data / "checkpass/module/cloudsdk.dll"},
+  };
   for (const Case& c : cases) {
     x11test::XvfbServer server;
     std::string why;
@@ -104,7 +117,7 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
     setenv("CHECKPASS_SERVER", service.address().c_str(), 1);
     setenv("LC_ALL", "zh_CN.UTF-8", 1);
 
-    x11test::Child program({CHECKPASS_PROGRAM});
+    x11test::Child program({c.program});
     x11test::Peer peer;
     Window window = 0;
     ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }))
@@ -127,8 +140,6 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
     EXPECT_TRUE(x11test::WaitFor([&] { return button() != button_before; }))
         << c.how << ": the window does not show the query under way";
 
-    const std::filesystem::path library =
-        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
     if (c.close_button) MovePointer(x + width - 33 + 14, y + 12);
     const auto asked = std::chrono::steady_clock::now();
     if (c.close_button)
@@ -143,45 +154,8 @@ TEST(ProgramOnX11, ClosingDuringAStalledQueryEndsTheProgramAtOnce) {
                 std::chrono::duration<double, std::milli>(took).count());
     EXPECT_LT(took, 2s) << c.how;
     EXPECT_EQ(code, 0) << c.how;
-    EXPECT_EQ(std::filesystem::exists(library), !c.close_button) << c.how;
+    EXPECT_EQ(fs::exists(c.library), !c.close_button) << c.how;
   }
-}
-
-// Run from a folder whose path is far longer than 260 characters, the program still writes
-// its query library out and asks the service.
-TEST(ProgramOnX11, FromALongPathItStillAsksTheService) {
-  const fs::path root = testsupport::IsolateTestEnvironment();
-  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
-  TurnOffLeakCheckerOfChildren();
-  fs::path deep = root;
-  for (char letter : std::string("abcde")) deep /= std::string(120, letter);
-  fs::create_directories(deep);
-  const fs::path copy = deep / "checkpass";
-  fs::copy_file(CHECKPASS_PROGRAM, copy);
-  ASSERT_GT(copy.string().size(), 600u);
-
-  x11test::XvfbServer server;
-  std::string why;
-  if (!server.Start(&why)) GTEST_SKIP() << why;
-  testsupport::ScriptedResponse stall;
-  stall.never_answer = true;
-  testsupport::LoopbackHttpServer service(stall);
-  setenv("CHECKPASS_SERVER", service.address().c_str(), 1);
-  setenv("LC_ALL", "zh_CN.UTF-8", 1);
-
-  x11test::Child program({copy.string()});
-  x11test::Peer peer;
-  Window window = 0;
-  ASSERT_TRUE(x11test::WaitFor([&] { return (window = peer.FindByTitle(kTitle)) != 0; }));
-  ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); }));
-  EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", "abc"}), 0);
-  EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
-  EXPECT_TRUE(x11test::WaitFor([&] { return service.connection_count() >= 1; }))
-      << "no query reached the service";
-  peer.RequestClose(window);
-  int code = -1;
-  ASSERT_TRUE(x11test::WaitFor([&] { return program.Finished(&code); }));
-  EXPECT_EQ(code, 0);
 }
 
 class ProgramCopies : public ::testing::Test {

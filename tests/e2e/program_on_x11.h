@@ -41,7 +41,7 @@ inline std::filesystem::path CopyUnderALongPath(const std::filesystem::path& roo
   std::filesystem::path deep = root;
   for (char letter : std::string("abcde")) deep /= std::string(120, letter);
   std::filesystem::create_directories(deep);
-  const std::filesystem::path copy = deep / program.filename();
+  std::filesystem::path copy = deep / program.filename();
   std::filesystem::copy_file(program, copy);
   return copy;
 }

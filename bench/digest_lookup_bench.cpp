@@ -13,9 +13,9 @@
 
 #include <filesystem>
 
-#include "digest_set.h"
-#include "leak_index.h"
-#include "mapped_read_guard.h"
+#include "store/digest_set.h"
+#include "store/leak_index.h"
+#include "store/mapped_read_guard.h"
 
 using checkpass::server::DigestSet;
 using checkpass::server::Md5Digest;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "digest.h"
-#include "digest_set.h"
-#include "leak_set.h"
-#include "query_service.h"
+#include "store/digest.h"
+#include "store/digest_set.h"
+#include "store/leak_set.h"
+#include "http/query_service.h"
 #include "tests/support/query_library.h"
 #include "tests/support/test_environment.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "digest_set.h"
-#include "leak_set.h"
-#include "query_service.h"
-#include "range_answer.h"
+#include "store/digest_set.h"
+#include "store/leak_set.h"
+#include "http/query_service.h"
+#include "store/range_answer.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "digest_set.h"
+#include "store/digest_set.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/scratch_file.h"
-#include "leak_index.h"
+#include "store/leak_index.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "digest.h"
-#include "digest_set.h"
+#include "store/digest.h"
+#include "store/digest_set.h"
 #include "fuzz/support/fuzz_input.h"
-#include "md5_hasher.h"
-#include "text_leak_list.h"
+#include "store/md5_hasher.h"
+#include "store/text_leak_list.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <variant>
 
-#include "digest.h"
+#include "store/digest.h"
 #include "fuzz/support/fuzz_input.h"
-#include "query_request.h"
-#include "range_answer.h"
+#include "http/query_request.h"
+#include "store/range_answer.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "digest.h"
+#include "store/digest.h"
 #include "fuzz/support/fuzz_input.h"
-#include "leak_set.h"
-#include "md5_hasher.h"
-#include "query_request.h"
+#include "store/leak_set.h"
+#include "store/md5_hasher.h"
+#include "http/query_request.h"
 #include "querylib/exchange/answer_verdict.h"
-#include "range_answer.h"
-#include "request_handler.h"
-#include "text_leak_list.h"
+#include "store/range_answer.h"
+#include "http/request_handler.h"
+#include "store/text_leak_list.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #   platform -> nothing of skinui, querylib, app, server, widejson, md5
 #   skinui   -> nothing of app, querylib, server
 #   querylib -> nothing of app, skinui, server
-#   server   -> nothing of app, skinui
+#   server   -> nothing of app, skinui; inside it, store (digests, lists, the index) ->
+#               nothing of http (the service) or tools (offline commands), and neither of
+#               those -> the other or the entry point's files beside them
 #   app      -> nothing of server
 # Tests, benchmarks, demos and build-time tools are outside the layers.
 set -euo pipefail
@@ -20,7 +22,11 @@ ninja -C "$build" -t deps | awk -v top="$top/" '
     rel = substr(path, length(top) + 1)
     if (rel ~ /(^|\/)(tests|demo)\// || rel ~ /^(bench|tools|build[^\/]*)\//) return ""
     first = rel; sub(/\/.*/, "", first)
-    if (first ~ /^(platform|skinui|querylib|app|server|widejson|md5)$/) return first
+    if (first == "server") {
+      if (rel ~ /^server\/(store|http|tools)\//) { split(rel, part, "/"); return "server/" part[2] }
+      return "server"
+    }
+    if (first ~ /^(platform|skinui|querylib|app|widejson|md5)$/) return first
     return ""
   }
   function forbidden(from, to) {
@@ -29,8 +35,10 @@ ninja -C "$build" -t deps | awk -v top="$top/" '
     if (from == "md5") return to != "platform"
     if (from == "skinui") return to != "platform"
     if (from == "querylib") return to != "platform" && to != "widejson"
-    if (from == "server") return to == "app" || to == "skinui"
-    if (from == "app") return to == "server"
+    if (from ~ /^server/ && (to == "app" || to == "skinui")) return 1
+    if (from == "server/store") return to ~ /^server/
+    if (from == "server/http" || from == "server/tools") return to ~ /^server/ && to != "server/store"
+    if (from == "app") return to ~ /^server/
     return 0
   }
   /^[^ ]/ { source = ""; next }

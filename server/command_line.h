@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "query_service.h"
+#include "http/query_service.h"
 
 namespace checkpass::server {
 

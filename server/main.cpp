@@ -7,14 +7,14 @@
 
 #include "checkpass_version.h"
 #include "command_line.h"
-#include "leak_index.h"
-#include "leak_sources.h"
-#include "mapped_file.h"
-#include "mapped_read_guard.h"
+#include "store/leak_index.h"
+#include "store/leak_sources.h"
+#include "store/mapped_file.h"
+#include "store/mapped_read_guard.h"
 #include "process_guard.h"
-#include "progress_report.h"
-#include "query_service.h"
-#include "range_export.h"
+#include "store/progress_report.h"
+#include "http/query_service.h"
+#include "tools/range_export.h"
 #include "service_signals.h"
 
 namespace checkpass::server {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "leak_sources.h"
+#include "store/leak_sources.h"
 #include "loopback_service.h"
-#include "query_service.h"
+#include "http/query_service.h"
 #include "test_certificates.h"
 #include "test_support.h"
 #include "tests/support/temporary_folder.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
-#include "connection_admission.h"
+#include "http/connection_admission.h"
 
 namespace checkpass::server {
 namespace {

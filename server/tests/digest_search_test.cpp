@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "digest_search.h"
+#include "store/digest_search.h"
 
 namespace checkpass::server {
 namespace {

@@ -3,8 +3,8 @@
 #include <random>
 #include <set>
 
-#include "digest_set.h"
-#include "leak_set.h"
+#include "store/digest_set.h"
+#include "store/leak_set.h"
 
 namespace checkpass::server {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "digest.h"
-#include "md5_hasher.h"
+#include "store/digest.h"
+#include "store/md5_hasher.h"
 
 namespace checkpass::server {
 namespace {

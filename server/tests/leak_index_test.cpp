@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
-#include "leak_index.h"
-#include "leak_sources.h"
+#include "store/leak_index.h"
+#include "store/leak_sources.h"
 #include "test_support.h"
 
 namespace checkpass::server {

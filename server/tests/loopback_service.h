@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "query_service.h"
+#include "http/query_service.h"
 
 namespace checkpass::server::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "query_request.h"
+#include "http/query_request.h"
 #include "test_support.h"
 
 namespace checkpass::server {

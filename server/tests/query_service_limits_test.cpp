@@ -6,9 +6,9 @@
 #include <future>
 #include <thread>
 
-#include "leak_sources.h"
+#include "store/leak_sources.h"
 #include "loopback_service.h"
-#include "query_service.h"
+#include "http/query_service.h"
 #include "test_support.h"
 
 namespace checkpass::server {

@@ -3,9 +3,9 @@
 
 #include <thread>
 
-#include "leak_sources.h"
+#include "store/leak_sources.h"
 #include "loopback_service.h"
-#include "query_service.h"
+#include "http/query_service.h"
 #include "test_support.h"
 
 namespace checkpass::server {

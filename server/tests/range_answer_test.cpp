@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "digest.h"
-#include "range_answer.h"
+#include "store/digest.h"
+#include "store/range_answer.h"
 
 namespace checkpass::server {
 namespace {

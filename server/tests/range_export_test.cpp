@@ -7,12 +7,12 @@
 #include <fstream>
 #include <random>
 
-#include "leak_index.h"
-#include "leak_sources.h"
-#include "mapped_read_guard.h"
-#include "range_answer.h"
-#include "range_export.h"
-#include "request_handler.h"
+#include "store/leak_index.h"
+#include "store/leak_sources.h"
+#include "store/mapped_read_guard.h"
+#include "store/range_answer.h"
+#include "tools/range_export.h"
+#include "http/request_handler.h"
 #include "test_support.h"
 
 namespace checkpass::server {

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "leak_sources.h"
+#include "store/leak_sources.h"
 #include "querylib/exchange/answer_verdict.h"
-#include "request_handler.h"
+#include "http/request_handler.h"
 #include "test_support.h"
 
 namespace checkpass::server {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "request_target.h"
+#include "http/request_target.h"
 
 namespace checkpass::server {
 namespace {

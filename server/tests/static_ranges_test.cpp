@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "child_process.h"
-#include "leak_sources.h"
+#include "store/leak_sources.h"
 #include "loopback_service.h"
 #include "nginx_site.h"
 #include "test_support.h"

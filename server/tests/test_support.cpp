@@ -12,8 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "digest.h"
-#include "md5_hasher.h"
+#include "store/digest.h"
+#include "store/md5_hasher.h"
 
 namespace checkpass::server::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "mapped_file.h"
+#include "store/mapped_file.h"
 #include "test_support.h"
-#include "text_leak_list.h"
+#include "store/text_leak_list.h"
 
 namespace checkpass::server {
 namespace {

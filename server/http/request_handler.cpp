@@ -1,0 +1,133 @@
+#include "http/request_handler.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "store/mapped_read_guard.h"
+#include "http/query_request.h"
+#include "store/range_answer.h"
+
+namespace checkpass::server {
+
+namespace {
+
+constexpr std::string_view kQueryPath = "/cloud2";
+constexpr std::string_view kRangePath = "/range/";
+
+constexpr std::string_view kLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"no"}}]}})";
+constexpr std::string_view kNotLeakedAnswer = R"({"data":{"info":[{"report":{"trust":"yes"}}]}})";
+
+ServiceReply Reply(unsigned status, std::string_view body, const char* content_type) {
+  ServiceReply reply;
+  reply.status = status;
+  reply.headers.emplace_back("Content-Type", content_type);
+  reply.body = body;
+  return reply;
+}
+
+ServiceReply Text(unsigned status, std::string_view body) {
+  return Reply(status, body, "text/plain; charset=utf-8");
+}
+
+ServiceReply NotFound() {
+  return Text(404, "not found: the service answers POST /cloud2 and GET /range/XXXXX\n");
+}
+
+ServiceReply MethodNotAllowed(std::string_view allowed, std::string_view text) {
+  ServiceReply reply = Text(405, text);
+  reply.headers.emplace_back("Allow", allowed);
+  return reply;
+}
+
+bool IsRangeMethod(std::string_view method) {
+  return method == "GET" || method == "HEAD";
+}
+
+// The declared body length is over the limit (an unreadable one is left to the reading).
+bool DeclaresTooLargeBody(const RequestHeaders& headers, std::size_t limit) {
+  const auto text = headers.Find("Content-Length");
+  if (!text) return false;
+  std::uint64_t length = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), length);
+  return error == std::errc::result_out_of_range || (error == std::errc() && length > limit);
+}
+
+}  // namespace
+
+RequestHandler::RequestHandler(const LeakStore& leaks, RequestHandlerOptions options)
+    : leaks_(leaks), options_(options), caching_(options.max_age_seconds) {}
+
+std::optional<ServiceReply> RequestHandler::Screen(const ServiceRequest& request) const {
+  if (request.path == kQueryPath) {
+    if (request.method != "POST") {
+      return MethodNotAllowed("POST", "method not allowed: use POST\n");
+    }
+  } else if (request.path.starts_with(kRangePath)) {
+    if (!IsRangeMethod(request.method)) {
+      return MethodNotAllowed("GET, HEAD", "method not allowed: use GET\n");
+    }
+    if (!ParseRangePrefix(request.path.substr(kRangePath.size()))) {
+      return Text(400, "bad request: a range is named by five hexadecimal digits\n");
+    }
+  } else {
+    return NotFound();
+  }
+  if (DeclaresTooLargeBody(request.headers, options_.max_body_bytes)) return BodyTooLarge();
+  return std::nullopt;
+}
+
+ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_view body) const {
+  // Screened again, so that no caller can reach an answer past a refusal.
+  if (auto refusal = Screen(request)) return std::move(*refusal);
+  const LeakSet& leaks = leaks_.Current();
+  if (leaks.unusable()) return IndexUnreadable();
+  if (request.path != kQueryPath) {
+    const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
+    if (auto reply = RangeReply(leaks, prefix, request.headers, caching_)) return std::move(*reply);
+    return IndexUnreadable();
+  }
+  const auto result = ReadQueryDigest(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&result)) {
+    return Text(400, DescribeRequestProblem(*problem));
+  }
+  const auto& digest = std::get<Md5Digest>(result);
+  bool leaked = false;
+  if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return IndexUnreadable();
+  return Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json");
+}
+
+ServiceReply RequestHandler::IndexUnreadable() const {
+  // One line a minute at most, however many queries fail.
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+  std::int64_t last = last_index_warning_.load(std::memory_order_relaxed);
+  if (now - last >= 60 &&
+      last_index_warning_.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
+    std::fputs(
+        "checkpass-server: an index file changed in place while served and cannot be read; "
+        "replace index files by renaming a new file over them, then reload with SIGHUP\n",
+        stderr);
+  }
+  ServiceReply reply = Text(503, "service unavailable: the leak index cannot be read\n");
+  reply.headers.emplace_back("Retry-After", "60");
+  return reply;
+}
+
+ServiceReply RequestHandler::BodyTooLarge() const {
+  return Text(413, "request body too large\n");
+}
+
+ServiceReply RequestHandler::Malformed(std::string_view reason) const {
+  return Text(400, "bad request: " + std::string(reason) + "\n");
+}
+
+ServiceReply RequestHandler::Handle(const ServiceRequest& request, std::string_view body) const {
+  if (auto refusal = Screen(request)) return std::move(*refusal);
+  if (body.size() > options_.max_body_bytes) return BodyTooLarge();
+  return Answer(request, body);
+}
+
+}  // namespace checkpass::server

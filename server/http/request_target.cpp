@@ -1,0 +1,53 @@
+#include "http/request_target.h"
+
+#include <strings.h>
+
+#include "store/digest.h"
+
+namespace checkpass::server {
+
+namespace {
+
+bool StartsWithCaseless(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The target without "http://authority" or "https://authority", when it has one.
+std::optional<std::string_view> StripScheme(std::string_view target) {
+  for (const std::string_view scheme : {"http://", "https://"}) {
+    if (!StartsWithCaseless(target, scheme)) continue;
+    const std::string_view rest = target.substr(scheme.size());
+    const std::size_t slash = rest.find_first_of("/?");
+    if (slash == std::string_view::npos) return "/";
+    if (rest[slash] == '?') return std::nullopt;  // "http://host?x" names no path
+    return rest.substr(slash);
+  }
+  if (target.starts_with('/')) return target;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PathOfRequestTarget(std::string_view target) {
+  auto path = StripScheme(target);
+  if (!path) return std::nullopt;
+  path = path->substr(0, path->find('?'));
+  std::string decoded;
+  decoded.reserve(path->size());
+  for (std::size_t i = 0; i < path->size(); ++i) {
+    const char c = (*path)[i];
+    if (c == '%' && i + 2 < path->size() && HexDigitValue((*path)[i + 1]) >= 0 &&
+        HexDigitValue((*path)[i + 2]) >= 0) {
+      decoded.push_back(
+          static_cast<char>(HexDigitValue((*path)[i + 1]) << 4 | HexDigitValue((*path)[i + 2])));
+      i += 2;
+    } else {
+      decoded.push_back(c);  // a '%' without two digits stands for itself
+    }
+    if (decoded.back() == '\0') return std::nullopt;
+  }
+  return decoded;
+}
+
+}  // namespace checkpass::server

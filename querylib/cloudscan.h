@@ -3,10 +3,11 @@
 
 #include "querylib/cloud_scan.h"
 #include "querylib/exchange/query_document.h"
+#include "querylib/exchange/query_password.h"
 
 namespace querylib {
 
-class Cloudscan : public ICloudScanEx, public IBaseUpdater {
+class Cloudscan : public ICloudScanDetails, public IBaseUpdater {
  public:
   Cloudscan() = default;
   ~Cloudscan() override = default;
@@ -18,10 +19,14 @@ class Cloudscan : public ICloudScanEx, public IBaseUpdater {
   // exchange with "http://" server "/cloud2" by default); reserved is ignored.
   INT32 QueryPassword(LPCWSTR server, LPCWSTR digest, INT32 reserved) override;
 
+  // What the last QueryPassword found beyond its verdict.
+  INT32 GetLastQueryDetails(QueryDetails* details) override;
+
   const QueryIdentity& identity() const { return identity_; }
 
  private:
   QueryIdentity identity_;
+  QueryOutcome last_outcome_;
 };
 
 }  // namespace querylib

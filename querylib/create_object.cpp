@@ -9,9 +9,16 @@ extern "C" __attribute__((visibility("default"))) HRESULT CreateObject(const GUI
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   // The identifier is compared as 16 bytes, whatever the caller's copy looks like.
-  if (!riid || std::memcmp(riid, &IID_QueryService, sizeof(GUID)) != 0) return E_NOINTERFACE;
+  const bool details = riid && std::memcmp(riid, &IID_QueryDetails, sizeof(GUID)) == 0;
+  if (!details && (!riid || std::memcmp(riid, &IID_QueryService, sizeof(GUID)) != 0)) {
+    return E_NOINTERFACE;
+  }
   auto* object = new (std::nothrow) querylib::Cloudscan();
   if (!object) return E_OUTOFMEMORY;
-  *ppv = static_cast<ICloudScanEx*>(object);
+  if (details) {
+    *ppv = static_cast<ICloudScanDetails*>(object);
+  } else {
+    *ppv = static_cast<ICloudScanEx*>(object);
+  }
   return S_OK;
 }

@@ -56,18 +56,40 @@ QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view d
 }  // namespace
 
 QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
-                              const char16_t* digest, const QuerySettings& settings) {
+                              const char16_t* digest, const QuerySettings& settings,
+                              QueryOutcome& outcome) {
+  outcome = QueryOutcome{};
   if (!digest) return kVerdictBadArgument;
-  if (settings.exchange == QueryExchange::kUnknown) return kVerdictNoAnswer;
+  if (settings.exchange == QueryExchange::kUnknown) {
+    outcome.failure = kFailureSetting;
+    outcome.reason = "CHECKPASS_QUERY names no exchange (digest or range)";
+    return kVerdictNoAnswer;
+  }
   const std::optional<ServerLocation> location = LocateServer(server);
-  if (!location) return kVerdictNoAnswer;
+  if (!location) {
+    outcome.failure = kFailureSetting;
+    outcome.reason = "the service address is not usable";
+    return kVerdictNoAnswer;
+  }
   if (settings.exchange == QueryExchange::kRange) return RunRangeQuery(*location, digest, settings);
   return RunDigestQuery(identity, *location, digest, settings);
 }
 
 QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
+                              const char16_t* digest, const QuerySettings& settings) {
+  QueryOutcome outcome;
+  return RunPasswordQuery(identity, server, digest, settings, outcome);
+}
+
+QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
+                              const char16_t* digest, QueryOutcome& outcome) {
+  return RunPasswordQuery(identity, server, digest, ReadQuerySettings(), outcome);
+}
+
+QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
                               const char16_t* digest) {
-  return RunPasswordQuery(identity, server, digest, ReadQuerySettings());
+  QueryOutcome outcome;
+  return RunPasswordQuery(identity, server, digest, outcome);
 }
 
 }  // namespace querylib

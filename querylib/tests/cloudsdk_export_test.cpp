@@ -236,3 +236,32 @@ TEST_F(CloudsdkLibraryTest, ServerThatNeverAnswersGivesTwoWithinAboutFiveSeconds
 }
 
 }  // namespace
+
+// The details object is the query object with one more slot: its queries behave the same,
+// and the slot tells why the last one gave no usable answer.
+TEST_F(CloudsdkLibraryTest, DetailsObjectTellsWhatTheLastQueryFound) {
+  void* raw = nullptr;
+  ASSERT_EQ(create_(&IID_QueryDetails, &raw), S_OK);
+  auto* object = static_cast<ICloudScanDetails*>(raw);
+  objects_.emplace_back(object);
+
+  QueryDetails details{};
+  details.size = sizeof details - 1;
+  EXPECT_EQ(object->GetLastQueryDetails(&details), -1);
+  EXPECT_EQ(object->GetLastQueryDetails(nullptr), -1);
+  details.size = sizeof details;
+  ASSERT_EQ(object->GetLastQueryDetails(&details), 0);
+  EXPECT_EQ(details.failure, kFailureNone);
+
+  LoopbackHttpServer server(testsupport::Respond(200, AnswerWithTrust("\"yes\"")));
+  EXPECT_EQ(object->QueryPassword(Wide(server.address()).c_str(), u"d1", 0), 0);
+  ASSERT_EQ(object->GetLastQueryDetails(&details), 0);
+  EXPECT_EQ(details.failure, kFailureNone);
+  EXPECT_EQ(details.reason[0], 0);
+
+  EXPECT_EQ(object->QueryPassword(u"ftp://127.0.0.1:1", u"d1", 0), 2);
+  ASSERT_EQ(object->GetLastQueryDetails(&details), 0);
+  EXPECT_EQ(details.failure, kFailureSetting);
+  EXPECT_NE(details.reason[0], 0);
+  EXPECT_EQ(server.requests().size(), 1u);
+}

@@ -32,6 +32,41 @@ class ICloudScanEx : public ICloudScan {
   virtual ~ICloudScanEx() = default;
 };
 
+// What the last QueryPassword of an object found beyond its verdict code, for callers that
+// ask for more than the code: the object from CreateObject(IID_QueryDetails) is the same
+// query object, with one more slot after the destructor's two:
+//   4 GetLastQueryDetails(object, details)
+// QueryPassword's arguments, verdict codes and behaviour do not change.
+// {6C0A5E3B-8F4D-4D2E-9B71-2E5C8A9D4F10}
+inline constexpr GUID IID_QueryDetails = {
+    0x6C0A5E3B, 0x8F4D, 0x4D2E, {0x9B, 0x71, 0x2E, 0x5C, 0x8A, 0x9D, 0x4F, 0x10}};
+
+// Why a query gave no usable answer (kVerdictNoAnswer), in the groups a user can act on.
+enum QueryFailure : INT32 {
+  kFailureNone = 0,            // the verdict is an answer, or no query was made
+  kFailureSetting = 1,         // a setting is wrong (which: in the reason); nothing was sent
+  kFailureUnreachable = 2,     // the service could not be reached, or never answered
+  kFailureIdentity = 3,        // the service's identity could not be verified (TLS)
+  kFailureUnusableAnswer = 4,  // the service answered something unusable
+};
+
+inline constexpr UINT32 kQueryReasonLength = 256;
+
+struct QueryDetails {
+  UINT32 size;      // set by the caller to sizeof(QueryDetails)
+  INT32 failure;    // a QueryFailure
+  UINT64 count;     // how often the password was seen, when a leaked answer said; else 0
+  UINT64 listSize;  // how many digests the service holds, when it said; else 0
+  WCHAR reason[kQueryReasonLength];  // the full reason of a failure, terminated; else empty
+};
+
+class ICloudScanDetails : public ICloudScanEx {
+ public:
+  // Fills details (details->size must be at least sizeof(QueryDetails)); 0, or -1 for a
+  // null or too small structure. Never holds the digest or anything derived from it.
+  virtual INT32 GetLastQueryDetails(QueryDetails* details) = 0;
+};
+
 class IBaseUpdater {};
 
 // Verdict codes of QueryPassword.

@@ -52,6 +52,15 @@ class OptionReader {
   std::string_view inline_value_;
 };
 
+// A file name that must not be empty: an unset variable in a script ("--tls-cert=$CERT")
+// would otherwise turn the option off without a word.
+std::string FileValue(OptionReader& reader) {
+  std::string value(reader.Value());
+  if (value.empty())
+    throw UsageError(std::string(reader.name()) + " wants a file, not an empty name");
+  return value;
+}
+
 Command ParseBuildIndex(std::span<const std::string_view> arguments) {
   if (arguments.size() < 2) throw UsageError("index wants an output file and at least one list");
   BuildIndexCommand command;
@@ -136,9 +145,9 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (name == "--max-age") {
       command.service.handler.max_age_seconds = ParseCount(name, reader.Value(), 0, 31536000);
     } else if (name == "--tls-cert") {
-      command.tls_certificate_file = reader.Value();
+      command.tls_certificate_file = FileValue(reader);
     } else if (name == "--tls-key") {
-      command.tls_key_file = reader.Value();
+      command.tls_key_file = FileValue(reader);
     } else {
       throw UsageError("unknown argument \"" + std::string(name) + "\"");
     }

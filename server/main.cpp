@@ -34,6 +34,9 @@ int Fail(const char* message) {
 }
 
 int BuildIndex(const BuildIndexCommand& command) {
+  // A file-size limit then fails the write (the temporary file is removed and the output
+  // named) instead of ending the process with the temporary left behind.
+  signal(SIGXFSZ, SIG_IGN);
   const ServiceSignals signals;
   ProgressReport progress = ProgressReport::ForStderr();
   const LoadControl control{&signals.stop_requested(), &progress};

@@ -11,6 +11,7 @@
 
 #include "http/connection_acceptor.h"
 #include "http/connection_admission.h"
+#include "http/header_screen.h"
 #include "http/request_deadlines.h"
 #include "http/request_target.h"
 
@@ -37,6 +38,10 @@ constexpr std::size_t kDiscardFactor = 16;
 struct RequestState {
   std::optional<std::string> path;  // none: a target the service refuses
   bool headers_in = false;
+  // The answer decided from the request line and headers, given once the body (whose end is
+  // known) has been read and dropped: an answer queued before that would close the
+  // connection, and with it the requests pipelined behind this one.
+  std::optional<ServiceReply> refusal;
   std::string body;
   std::size_t received = 0;
   bool too_large = false;
@@ -84,37 +89,19 @@ MHD_Result Queue(const Context& context, MHD_Connection* connection, const Servi
   return queued;
 }
 
-// How the request says its body is framed: several differing Content-Length headers, or a
-// transfer coding other than chunked, leave the body's end unknown (or known differently
-// to a proxy in front), and are refused.
-struct FramingScan {
-  const char* content_length = nullptr;
-  bool lengths_differ = false;
-  bool unknown_coding = false;
-};
-
-MHD_Result ScanFramingHeader(void* cls, MHD_ValueKind /*kind*/, const char* key,
-                             const char* value) {
-  auto& scan = *static_cast<FramingScan*>(cls);
-  if (key == nullptr || value == nullptr) return MHD_YES;
-  if (::strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
-    if (scan.content_length != nullptr && std::string_view(scan.content_length) != value) {
-      scan.lengths_differ = true;
-    }
-    scan.content_length = value;
-  } else if (::strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) {
-    scan.unknown_coding = scan.unknown_coding || ::strcasecmp(value, "chunked") != 0;
+MHD_Result ScreenHeader(void* cls, MHD_ValueKind /*kind*/, const char* key, std::size_t key_size,
+                        const char* value, std::size_t value_size) {
+  if (key != nullptr) {
+    static_cast<HeaderScreen*>(cls)->Add(
+        {key, key_size}, value != nullptr ? std::string_view(value, value_size) : "");
   }
   return MHD_YES;
 }
 
-std::optional<ServiceReply> RefuseFraming(const RequestHandler& handler,
-                                          MHD_Connection* connection) {
-  FramingScan scan;
-  MHD_get_connection_values(connection, MHD_HEADER_KIND, &ScanFramingHeader, &scan);
-  if (scan.lengths_differ) return handler.Malformed("differing Content-Length headers");
-  if (scan.unknown_coding) return handler.Malformed("a transfer coding other than chunked");
-  return std::nullopt;
+std::optional<HeaderRefusal> RefuseHeaders(MHD_Connection* connection, const char* version) {
+  HeaderScreen screen;
+  MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &ScreenHeader, &screen);
+  return screen.Verdict(version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1);
 }
 
 void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connection*/) {
@@ -125,34 +112,44 @@ void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connecti
 
 // The request's headers are in: refuse what can be refused before reading a body.
 MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char* method,
-                        RequestState& state) {
+                        const char* version, RequestState& state) {
   state.headers_in = true;
   context.in_flight.fetch_add(1, std::memory_order_relaxed);
   if (ConnectionSlot* slot = SlotOf(connection); slot != nullptr && slot->watched != nullptr) {
     context.deadlines.HeadersIn(*slot->watched);
   }
   const RequestHandler& handler = context.handler;
-  if (!state.path) return Queue(context, connection, handler.Malformed("a bad target"), true);
-  if (auto refusal = RefuseFraming(handler, connection)) {
-    return Queue(context, connection, *refusal, true);
+  if (const auto refusal = RefuseHeaders(connection, version)) {
+    if (refusal->framing_unknown) {
+      return Queue(context, connection, handler.Malformed(refusal->reason), true);
+    }
+    state.refusal = handler.Malformed(refusal->reason);
+    return MHD_YES;
+  }
+  if (!state.path) {
+    state.refusal = handler.Malformed("a bad target");
+    return MHD_YES;
   }
   const ConnectionHeaders headers(connection);
-  if (const auto refusal = handler.Screen({method, *state.path, headers})) {
-    return Queue(context, connection, *refusal);
+  if (auto refusal = handler.Screen({method, *state.path, headers})) {
+    // A declared body over the limit is not read: the answer goes now, and the connection.
+    if (refusal->status == 413) return Queue(context, connection, *refusal, true);
+    state.refusal = std::move(refusal);
   }
   return MHD_YES;
 }
 
 MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                         const char* /*version*/, const char* upload_data,
+                         const char* version, const char* upload_data,
                          std::size_t* upload_data_size, void** request_cls) {
   auto& context = *static_cast<Context*>(cls);
   if (*request_cls == nullptr) *request_cls = StartRequest(nullptr, url, connection);
   auto& state = *static_cast<RequestState*>(*request_cls);
-  if (!state.headers_in) return BeginRequest(context, connection, method, state);
+  if (!state.headers_in) return BeginRequest(context, connection, method, version, state);
 
   const RequestHandler& handler = context.handler;
   if (*upload_data_size == 0) {
+    if (state.refusal) return Queue(context, connection, *state.refusal);
     if (state.too_large) return Queue(context, connection, handler.BodyTooLarge());
     const ConnectionHeaders headers(connection);
     return Queue(context, connection, handler.Answer({method, *state.path, headers}, state.body));
@@ -161,6 +158,10 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
   const std::size_t arrived = *upload_data_size;
   *upload_data_size = 0;
   state.received += arrived;
+  if (state.refusal) {
+    // Read to its end, so that the connection can go on; a body past the bound closes it.
+    return state.received > handler.max_body_bytes() * kDiscardFactor ? MHD_NO : MHD_YES;
+  }
   if (state.received > handler.max_body_bytes()) {
     // A body of undeclared length that grew too large. MHD answers only once the whole
     // request is in, so drop the rest up to a bound and answer 413; past the bound, close.

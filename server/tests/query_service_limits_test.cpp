@@ -130,6 +130,56 @@ TEST_F(QueryServiceLimitsTest, RequestsFramedAmbiguouslyAre400AndAbsoluteTargets
   }
 }
 
+// Each refused request is followed on its connection by a good one: answered where the
+// refused request's end is still known, and never read as part of the refused one.
+TEST_F(QueryServiceLimitsTest, FieldsHttpForbidsAre400AndTheConnectionGoesOnWhereItCan) {
+  const auto service = StartService();
+  const std::string range = "GET /range/ABCDE HTTP/1.1\r\n";
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  struct Case {
+    const char* name;
+    std::string request;
+    const char* status;
+    bool goes_on;  // the pipelined request behind it is answered
+  };
+  const Case cases[] = {
+      {"no Host", range + "\r\n", "400", true},
+      {"two Hosts", range + "Host: a\r\nHost: b\r\n\r\n", "400", true},
+      {"two Hosts, one empty", range + "Host: a\r\nHost:\r\n\r\n", "400", true},
+      {"no Host in HTTP/1.0", "GET /range/ABCDE HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "200",
+       true},
+      {"space before a colon", range + "Host : a\r\n\r\n", "400", true},
+      {"tab before a colon", range + "Host: a\r\nAccept\t: */*\r\n\r\n", "400", true},
+      {"space before the length's colon",
+       Post("/cloud2", "Content-Length : " + std::to_string(body.size()) + "\r\n", body), "400",
+       false},
+      {"chunked twice",
+       Post("/cloud2", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n"),
+       "400", false},
+      {"chunked and gzip", Post("/cloud2", "Transfer-Encoding: gzip, chunked\r\n", "0\r\n\r\n"),
+       "400", false},
+      {"a bad target", "GET * HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
+      {"an empty host", "GET http:///range/ABCDE HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
+      {"an escaped slash", "GET /range%2FABCDE HTTP/1.1\r\nHost: a\r\n\r\n", "404", true},
+      {"another path with a body", Post("/cloud3", WithLength(body), body), "404", true},
+      {"a bad range", "GET /range/ABCDEF HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
+  };
+  for (const Case& c : cases) {
+    LoopbackConnection connection(service->port());
+    ASSERT_TRUE(connection.Send(c.request + range + "Host: a\r\n\r\n")) << c.name;
+    const std::string answer = connection.ReadAnswer(3s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::string(c.status)))
+        << c.name << ": " << answer;
+    if (c.goes_on) {
+      const std::string next = connection.ReadAnswer(3s);
+      EXPECT_TRUE(next.starts_with("HTTP/1.1 200")) << c.name << ": " << next;
+    } else {
+      EXPECT_NE(answer.find("Connection: close"), std::string::npos) << c.name << ": " << answer;
+      EXPECT_TRUE(connection.WaitForClose(3s)) << c.name;
+    }
+  }
+}
+
 TEST_F(QueryServiceLimitsTest, StopLetsABegunRequestFinishAndTakesNoNewOnes) {
   auto service = StartService();
   const std::uint16_t port = service->port();

@@ -178,10 +178,13 @@ and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
   --header-timeout SECONDS
                       close a new connection whose first request's headers are not in
                       within this long (default 5)
-  --max-connections N serve at most N connections at once; more wait in the listen
-                      queue (default 16384, and no more than the open-file limit allows)
-  --max-per-address N serve at most N connections at once from one client address;
-                      more are closed at once (default 128)
+  --max-connections N serve at most N connections at once (default 16384, and no
+                      more than the open-file limit allows); when all are taken, the
+                      ones that waited longest for a request are closed for new ones
+  --max-per-address N hold at most N connections from one client address that have
+                      not yet sent a complete request; more are closed at once
+                      (default 128; a proxy's connections that send requests are
+                      not held to it)
   --threads N         serving threads (default 4)
   --max-age SECONDS   how long caches may keep range answers (default 86400)
   --tls-cert FILE     serve HTTPS with this PEM certificate (chain) ...

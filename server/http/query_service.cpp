@@ -51,6 +51,7 @@ struct RequestState {
 struct ConnectionSlot {
   RequestDeadlines::Watched* watched = nullptr;
   std::optional<ClientAddress> address;
+  bool settled = false;  // it sent a complete request: no longer counted against its address
 };
 
 class ConnectionHeaders final : public RequestHeaders {
@@ -104,6 +105,16 @@ std::optional<HeaderRefusal> RefuseHeaders(MHD_Connection* connection, const cha
   return screen.Verdict(version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1);
 }
 
+// The whole request is in: the connection is being answered, and has shown that it sends
+// requests rather than holds a place.
+void RequestIn(Context& context, MHD_Connection* connection) {
+  ConnectionSlot* slot = SlotOf(connection);
+  if (slot == nullptr) return;
+  if (slot->watched != nullptr) context.deadlines.RequestIn(*slot->watched);
+  if (!slot->settled && slot->address) context.admission.Settle(*slot->address);
+  slot->settled = true;
+}
+
 void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connection*/) {
   auto* state = new RequestState;
   if (target != nullptr) state->path = PathOfRequestTarget(target);
@@ -149,6 +160,7 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
 
   const RequestHandler& handler = context.handler;
   if (*upload_data_size == 0) {
+    RequestIn(context, connection);
     if (state.refusal) return Queue(context, connection, *state.refusal);
     if (state.too_large) return Queue(context, connection, handler.BodyTooLarge());
     const ConnectionHeaders headers(connection);
@@ -212,7 +224,7 @@ void ConnectionChanged(void* cls, MHD_Connection* connection, void** socket_cont
   *socket_context = nullptr;
   if (slot == nullptr) return;
   context.deadlines.Forget(slot->watched);
-  if (slot->address) context.admission.Release(*slot->address);
+  if (slot->address) context.admission.Release(*slot->address, slot->settled);
   delete slot;
 }
 
@@ -271,6 +283,9 @@ void QueryService::Start() {
       [this, next = std::size_t{0}](int fd, const sockaddr* address, socklen_t length) mutable {
         MHD_Daemon* daemon = daemons_[next++ % daemons_.size()];
         return MHD_add_connection(daemon, fd, address, length) == MHD_YES;
+      },
+      [context = context_.get()](std::size_t count) {
+        return context->deadlines.CutOffLongestWaiting(count);
       });
   port_ = socket.port;
 }

@@ -84,6 +84,33 @@ TEST_F(QueryServiceLimitsTest, ManyIdleConnectionsFromOneAddressShutNobodyElseOu
   EXPECT_EQ(still_open, static_cast<int>(options_.max_connections_per_address));
 }
 
+// A reverse proxy's pool: every connection comes from one address and sends requests,
+// far more of them than the address's share of connections without a request.
+TEST_F(QueryServiceLimitsTest, AProxysPooledConnectionsFromOneAddressAreAllServed) {
+  constexpr int kPooled = 300;
+  if (!HaveDescriptors(kPooled + 400)) GTEST_SKIP() << "the open-file limit is too low";
+  options_.max_connections_per_address = 16;
+  const auto service = StartService();
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  const std::string query = Post("/cloud2", WithLength(body), body);
+  std::vector<std::unique_ptr<LoopbackConnection>> pool;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kPooled; ++i) {
+      if (round == 0) pool.push_back(std::make_unique<LoopbackConnection>(service->port()));
+      ASSERT_TRUE(pool[i]->Send(query)) << round << " " << i;
+      const std::string answer = pool[i]->ReadAnswer(3s);
+      ASSERT_TRUE(answer.starts_with("HTTP/1.1 200")) << round << " " << i << ": " << answer;
+    }
+  }
+  // Silent ones from the same address still get only its share.
+  std::vector<std::unique_ptr<LoopbackConnection>> silent;
+  for (int i = 0; i < 40; ++i)
+    silent.push_back(std::make_unique<LoopbackConnection>(service->port()));
+  int closed = 0;
+  for (const auto& connection : silent) closed += connection->WaitForClose(100ms) ? 1 : 0;
+  EXPECT_EQ(closed, 40 - 16);
+}
+
 TEST_F(QueryServiceLimitsTest, ASilentNewConnectionIsClosedSoonerThanAnIdleOne) {
   options_.timeout_seconds = 10;
   options_.header_timeout_seconds = 1;

@@ -143,7 +143,7 @@ int Serve(ServeCommand command) {
   }
   std::printf("checkpass-server: listening on %s with %llu leaked digests%s\n",
               service.listening_at().ToString().c_str(),
-              static_cast<unsigned long long>(leaks.Current().size()),
+              static_cast<unsigned long long>(leaks.Snapshot()->size()),
               service.https() ? " over HTTPS" : "");
   std::fflush(stdout);
 

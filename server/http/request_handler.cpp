@@ -81,7 +81,8 @@ std::optional<ServiceReply> RequestHandler::Screen(const ServiceRequest& request
 ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_view body) const {
   // Screened again, so that no caller can reach an answer past a refusal.
   if (auto refusal = Screen(request)) return std::move(*refusal);
-  const LeakSet& leaks = leaks_.Current();
+  const LeakStore::Lease lease = leaks_.Current();
+  const LeakSet& leaks = *lease;
   if (leaks.unusable()) return IndexUnreadable();
   if (request.path != kQueryPath) {
     const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));

@@ -63,6 +63,21 @@ class ServerOperationsTest : public ::testing::Test {
   std::string home_;
 };
 
+// Whether the process still maps, or has open, a file of that name that was replaced.
+bool HoldsReplacedFile(pid_t pid, const std::string& path) {
+  const std::string gone = path + " (deleted)";
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.ends_with(gone)) return true;
+  }
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path(), ignored).string() == gone) return true;
+  }
+  return false;
+}
+
 const std::string kLeaked = "200 " + std::string(kLeakedAnswer);
 const std::string kNotLeaked = "200 " + std::string(kNotLeakedAnswer);
 
@@ -77,8 +92,11 @@ TEST_F(ServerOperationsTest, ReloadSwapsInTheRenamedIndexAndKeepsTheOldOnFailure
 
   // The documented replacement: build beside, rename over (index does both), then SIGHUP.
   BuildIndex(index, "sunshine\n");
+  EXPECT_TRUE(HoldsReplacedFile(server.pid(), index));
   server.Signal(SIGHUP);
   ASSERT_TRUE(server.WaitForOutput("reloaded, 1 leaked digests", 10s));
+  // The replaced file's space is given back at once: no thread, serving or not, keeps it.
+  EXPECT_FALSE(HoldsReplacedFile(server.pid(), index));
   EXPECT_EQ(Verdict(*port, "sunshine"), kLeaked);
   EXPECT_EQ(Verdict(*port, "dragon"), kNotLeaked);
 

@@ -23,7 +23,8 @@ namespace {
 constexpr int kExitFailure = 2;
 // How long the requests already begun may take to finish once a stop signal arrives.
 constexpr std::chrono::seconds kStopGrace{5};
-// How often the served indexes are checked for a change in place.
+// How often the served indexes are checked for a change in place between requests (each
+// request checks them too), to say so on stderr.
 constexpr std::chrono::seconds kInPlaceCheckPeriod{1};
 // Descriptors kept back from connections: lists, indexes, the listening socket, epoll.
 constexpr unsigned long kReservedDescriptors = 64;
@@ -86,11 +87,13 @@ void FitConnectionsToDescriptors(QueryServiceOptions& options) {
 }
 
 // A mapped index written in place may answer wrongly where its pages changed: from the
-// moment that is seen, the set answers 503 until a reload replaces it.
-void RefuseIndexesChangedInPlace(const LeakStore& leaks) {
+// moment that is seen (here, or by a request), the set answers 503 until a reload replaces
+// it. Said once for each set.
+void RefuseIndexesChangedInPlace(const LeakStore& leaks, std::weak_ptr<const LeakSet>& reported) {
   const std::shared_ptr<const LeakSet> served = leaks.Snapshot();
-  if (served->unusable() || !served->AnyChangedInPlace()) return;
+  if (reported.lock() == served || !served->AnyChangedInPlace()) return;
   served->MarkUnusable();
+  reported = served;
   std::fputs(
       "checkpass-server: an index file was written in place while served; queries answer 503 "
       "until a new file is renamed over it and the service reloads (SIGHUP)\n",
@@ -148,10 +151,11 @@ int Serve(ServeCommand command) {
   std::fflush(stdout);
 
   try {
+    std::weak_ptr<const LeakSet> reported;
     for (;;) {
       const auto event = signals.WaitFor(kInPlaceCheckPeriod);
       if (!event) {
-        RefuseIndexesChangedInPlace(leaks);
+        RefuseIndexesChangedInPlace(leaks, reported);
       } else if (*event == ServiceSignals::Event::kReload) {
         Reload(command, leaks, reloading);
       } else {

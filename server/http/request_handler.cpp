@@ -84,10 +84,23 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
   const LeakStore::Lease lease = leaks_.Current();
   const LeakSet& leaks = *lease;
   if (leaks.unusable()) return IndexUnreadable();
+  std::optional<ServiceReply> reply = AnswerFrom(leaks, request, body);
+  // Looked at after the lookup: a file written in place before or during it gives no
+  // answer, however its pages read.
+  if (leaks.AnyChangedInPlace()) {
+    leaks.MarkUnusable();
+    reply.reset();
+  }
+  if (!reply) return IndexUnreadable();
+  return std::move(*reply);
+}
+
+std::optional<ServiceReply> RequestHandler::AnswerFrom(const LeakSet& leaks,
+                                                       const ServiceRequest& request,
+                                                       std::string_view body) const {
   if (request.path != kQueryPath) {
     const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
-    if (auto reply = RangeReply(leaks, prefix, request.headers, caching_)) return std::move(*reply);
-    return IndexUnreadable();
+    return RangeReply(leaks, prefix, request.headers, caching_);
   }
   const auto result = ReadQueryDigest(body);
   if (const auto* problem = std::get_if<RequestProblem>(&result)) {
@@ -95,7 +108,7 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
   }
   const auto& digest = std::get<Md5Digest>(result);
   bool leaked = false;
-  if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return IndexUnreadable();
+  if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return std::nullopt;
   return Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json");
 }
 

@@ -147,7 +147,7 @@ TEST_F(ServerOperationsTest, AnIndexCutShortInPlaceAnswers503UntilReloaded) {
 }
 
 // Rewritten in place with the same size, an index would answer from whatever pages
-// changed: once the change is seen (within a second or so), queries get 503 instead.
+// changed: every request looks for a change after its lookup, and answers 503 instead.
 TEST_F(ServerOperationsTest, AnIndexRewrittenInPlaceAnswers503UntilReloaded) {
   std::string passwords;
   std::string others;
@@ -169,9 +169,12 @@ TEST_F(ServerOperationsTest, AnIndexRewrittenInPlaceAnswers503UntilReloaded) {
     std::fstream in_place(index, std::ios::in | std::ios::out | std::ios::binary);
     in_place << testing::ReadFileText(replacement);
   }
-  ASSERT_TRUE(server.WaitForOutput("written in place", 10s, true));
+  // The very next answers already: no request is answered from the changed file.
   EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("pw5"))).status, 503);
   EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("other5"))).status, 503);
+  const std::string range = "/range/" + Md5Hex("other5").substr(0, 5);
+  EXPECT_EQ(testing::SendHttp(*port, {"GET", range, "", false, {}}).status, 503);
+  ASSERT_TRUE(server.WaitForOutput("written in place", 10s, true));
 
   BuildIndex(index, passwords);
   server.Signal(SIGHUP);

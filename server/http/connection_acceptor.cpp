@@ -18,8 +18,8 @@ constexpr int kAcceptBatch = 64;
 // Connections cut off at once when the limit is reached and clients wait: a share of the
 // limit, so that a large service makes room for many at a time and a small one for one.
 constexpr std::size_t kRoomShare = 256;
-constexpr std::size_t kMaxRoomBatch = 64;
-// How long room is waited for before more connections are cut off.
+constexpr std::size_t kMaxRoomBatch = 32;
+// How long room is waited for when none can be cut off (all are being answered).
 constexpr std::chrono::milliseconds kRoomWait{50};
 
 }  // namespace
@@ -57,18 +57,21 @@ void ConnectionAcceptor::Run() {
     }
     if (watched[1].revents != 0) return;
     if (watched[0].revents == 0) continue;
-    // A client waits and every place is taken: the longest waiting make room for it.
+    std::size_t leaving = 0;
     if (!admission_.HasRoom()) {
-      make_room_(
+      // A client waits and every place is taken: the longest waiting make room for it. Those
+      // cut off are on their way out, so as many new ones are taken now, without waiting
+      // for the serving threads to close them.
+      leaving = make_room_(
           std::clamp<std::size_t>(admission_.max_connections() / kRoomShare, 1, kMaxRoomBatch));
-      if (!admission_.WaitForRoom(kRoomWait)) continue;
+      if (leaving == 0 && !admission_.WaitForRoom(kRoomWait)) continue;
     }
-    AcceptWaiting();
+    AcceptWaiting(leaving);
   }
 }
 
-void ConnectionAcceptor::AcceptWaiting() {
-  for (int i = 0; i < kAcceptBatch && admission_.HasRoom(); ++i) {
+void ConnectionAcceptor::AcceptWaiting(std::size_t leaving) {
+  for (int i = 0; i < kAcceptBatch && admission_.HasRoom(leaving); ++i) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length,

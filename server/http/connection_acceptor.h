@@ -35,7 +35,9 @@ class ConnectionAcceptor {
 
  private:
   void Run();
-  void AcceptWaiting();
+  // Accepts waiting connections while there is room, counting leaving connections (cut
+  // off, not yet closed) as gone.
+  void AcceptWaiting(std::size_t leaving);
 
   const int listen_fd_;
   const int wake_fd_;

@@ -65,9 +65,9 @@ bool ConnectionAdmission::ForgetUnsettled(const ClientAddress& address) {
   return true;
 }
 
-bool ConnectionAdmission::HasRoom() const {
+bool ConnectionAdmission::HasRoom(std::size_t leaving) const {
   const std::lock_guard lock(mutex_);
-  return open_ < max_connections_;
+  return open_ < max_connections_ + leaving;
 }
 
 bool ConnectionAdmission::WaitForRoom(std::chrono::milliseconds limit) {

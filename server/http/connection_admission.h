@@ -47,7 +47,9 @@ class ConnectionAdmission {
   // A connection of that address closed, or was never handed on; settled: after Settle.
   void Release(const ClientAddress& address, bool settled = false);
 
-  bool HasRoom() const;
+  // Whether fewer than the global limit are open, leaving of them not counted (connections
+  // cut off to make room that are not yet closed).
+  bool HasRoom(std::size_t leaving = 0) const;
   // Waits until fewer than the global limit are open, for at most limit; false when the
   // limit passed without room, or stopping.
   bool WaitForRoom(std::chrono::milliseconds limit);

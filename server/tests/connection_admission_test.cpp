@@ -82,6 +82,7 @@ TEST(ConnectionAdmission, WaitsForRoomUntilStopped) {
   EXPECT_TRUE(admission.WaitForRoom(0ms));
   ASSERT_TRUE(admission.Admit(V4("192.0.2.1")));
   EXPECT_FALSE(admission.HasRoom());
+  EXPECT_TRUE(admission.HasRoom(1));  // one cut off and on its way out leaves room for one
   EXPECT_FALSE(admission.WaitForRoom(20ms));
   admission.Release(V4("192.0.2.1"));
   EXPECT_TRUE(admission.WaitForRoom(0ms));

@@ -1,0 +1,168 @@
+// The client side of bench/connection_cap.sh.
+//   connection_cap_client attack PORT COUNT FIRST ADDRESSES SECONDS
+//     holds COUNT connections to 127.0.0.1:PORT from ADDRESSES loopback addresses
+//     (127.1.x.y, from the FIRST-th on) for SECONDS: half of them idle, half trickling a
+//     header byte every second (slowloris); a connection the server closes is opened anew.
+//     Prints how many were open at the end and how many were opened in all.
+//   connection_cap_client honest PORT SECONDS
+//     queries from 127.0.0.2 for SECONDS, each query on a fresh connection with 5 s allowed;
+//     prints the answers and the median and 90th percentile of their times.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string AttackerAddress(int index) {
+  return "127.1." + std::to_string(index / 250) + "." + std::to_string(index % 250 + 1);
+}
+
+int Connect(std::uint16_t port, const std::string& source, bool blocking) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
+  if (fd < 0) return -1;
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Attacker {
+  int fd = -1;
+  std::string source;
+  bool trickles = false;
+};
+
+int Attack(std::uint16_t port, int count, int first, int addresses, int seconds) {
+  const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+  std::vector<Attacker> attackers(static_cast<std::size_t>(count));
+  long opened = 0;
+  const auto open = [&](std::size_t i) {
+    Attacker& attacker = attackers[i];
+    attacker.fd = Connect(port, attacker.source, false);
+    if (attacker.fd < 0) return;
+    ++opened;
+    epoll_event event{};
+    event.events = EPOLLRDHUP | EPOLLIN;
+    event.data.u64 = i;
+    ::epoll_ctl(poller, EPOLL_CTL_ADD, attacker.fd, &event);
+    if (attacker.trickles) ::send(attacker.fd, "POST /cloud2 HTTP/1.1\r\n", 23, MSG_NOSIGNAL);
+  };
+  for (std::size_t i = 0; i < attackers.size(); ++i) {
+    attackers[i].source = AttackerAddress(first + static_cast<int>(i) % addresses);
+    attackers[i].trickles = i % 2 == 1;
+    open(i);
+  }
+  const auto until = Clock::now() + std::chrono::seconds(seconds);
+  auto next_trickle = Clock::now() + std::chrono::seconds(1);
+  std::vector<epoll_event> events(1024);
+  while (Clock::now() < until) {
+    const int ready = ::epoll_wait(poller, events.data(), static_cast<int>(events.size()), 100);
+    for (int e = 0; e < ready; ++e) {
+      const std::size_t i = events[e].data.u64;
+      char drop[512];
+      if (::recv(attackers[i].fd, drop, sizeof drop, MSG_DONTWAIT) > 0) continue;
+      ::close(attackers[i].fd);  // closed by the server: back at once
+      open(i);
+    }
+    if (Clock::now() >= next_trickle) {
+      next_trickle += std::chrono::seconds(1);
+      for (const Attacker& attacker : attackers) {
+        if (attacker.trickles && attacker.fd >= 0) ::send(attacker.fd, "X", 1, MSG_NOSIGNAL);
+      }
+    }
+  }
+  int connected = 0;
+  for (const Attacker& attacker : attackers) {
+    if (attacker.fd < 0) continue;
+    ++connected;
+    ::close(attacker.fd);
+  }
+  std::printf("attackers: %d of %d open at the end, %ld opened in all\n", connected, count, opened);
+  return 0;
+}
+
+// One query on a fresh connection; its time in milliseconds, or a negative number.
+double FreshQuery(std::uint16_t port) {
+  const auto start = Clock::now();
+  const int fd = Connect(port, "127.0.0.2", true);
+  if (fd < 0) return -1;
+  timeval allowance{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &allowance, sizeof allowance);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &allowance, sizeof allowance);
+  const std::string body = R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99"}]}})";
+  const std::string request =
+      "POST /cloud2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  char answer[16] = {};
+  const bool ok = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                      static_cast<ssize_t>(request.size()) &&
+                  ::recv(fd, answer, 12, MSG_WAITALL) == 12 &&
+                  std::string_view(answer, 12) == "HTTP/1.1 200";
+  ::close(fd);
+  const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+  return ok ? took.count() : -1;
+}
+
+int Honest(std::uint16_t port, int seconds) {
+  std::vector<double> times;
+  int asked = 0;
+  const auto until = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < until) {
+    ++asked;
+    const double took = FreshQuery(port);
+    if (took >= 0) times.push_back(took);
+  }
+  std::sort(times.begin(), times.end());
+  const auto at = [&](double share) {
+    return times.empty() ? 0.0
+                         : times[std::min(times.size() - 1, std::size_t(share * times.size()))];
+  };
+  std::printf("answered %zu of %d fresh queries in %d s; median %.1f ms, p90 %.1f ms\n",
+              times.size(), asked, seconds, at(0.5), at(0.9));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &files);
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "attack" && argc == 7) {
+    return Attack(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]),
+                  std::atoi(argv[4]), std::max(1, std::atoi(argv[5])), std::atoi(argv[6]));
+  }
+  if (mode == "honest" && argc == 4) {
+    return Honest(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]));
+  }
+  std::fprintf(stderr,
+               "usage: connection_cap_client attack PORT COUNT FIRST ADDRESSES SECONDS\n"
+               "       connection_cap_client honest PORT SECONDS\n");
+  return 2;
+}

@@ -90,18 +90,64 @@ MHD_Result Queue(const Context& context, MHD_Connection* connection, const Servi
   return queued;
 }
 
-MHD_Result ScreenHeader(void* cls, MHD_ValueKind /*kind*/, const char* key, std::size_t key_size,
+// A header field as libmicrohttpd keeps it: pointers into the header block it received.
+struct ReceivedField {
+  std::string_view name;
+  std::string_view value;
+};
+
+MHD_Result CollectField(void* cls, MHD_ValueKind /*kind*/, const char* key, std::size_t key_size,
                         const char* value, std::size_t value_size) {
   if (key != nullptr) {
-    static_cast<HeaderScreen*>(cls)->Add(
-        {key, key_size}, value != nullptr ? std::string_view(value, value_size) : "");
+    static_cast<std::vector<ReceivedField>*>(cls)->push_back(
+        {{key, key_size}, value != nullptr ? std::string_view(value, value_size) : ""});
   }
   return MHD_YES;
 }
 
-std::optional<HeaderRefusal> RefuseHeaders(MHD_Connection* connection, const char* version) {
+// libmicrohttpd (0.9.75) parses the header block in place and ends each value at its first
+// NUL, so the service would never see one. What follows a value up to the next field (or
+// the block's end) is only its line end and blanks, which libmicrohttpd overwrites with
+// NULs; anything else there was the rest of a value cut at a NUL, and is given back to
+// the value. Done only when every field lies inside the block as received.
+void RestoreCutValues(const char* block, std::size_t block_size,
+                      std::vector<ReceivedField>& fields) {
+  const auto at = [block](const char* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer) - reinterpret_cast<std::uintptr_t>(block);
+  };
+  std::uintptr_t previous_end = 0;
+  for (const ReceivedField& field : fields) {
+    const std::uintptr_t name = at(field.name.data());
+    const std::uintptr_t value = at(field.value.data());
+    if (name < previous_end || name > block_size || value < name ||
+        value + field.value.size() > block_size) {
+      return;
+    }
+    previous_end = value + field.value.size();
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::uintptr_t start = at(fields[i].value.data());
+    const std::uintptr_t gap_end =
+        i + 1 < fields.size() ? at(fields[i + 1].name.data()) : block_size;
+    const std::string_view gap(block + start + fields[i].value.size(),
+                               gap_end - start - fields[i].value.size());
+    const std::size_t last = gap.find_last_not_of(std::string_view("\0\r\n \t", 5));
+    if (last != std::string_view::npos) {
+      fields[i].value = std::string_view(block + start, fields[i].value.size() + last + 1);
+    }
+  }
+}
+
+std::optional<HeaderRefusal> RefuseHeaders(MHD_Connection* connection, const char* method,
+                                           const char* version) {
+  std::vector<ReceivedField> fields;
+  MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &CollectField, &fields);
+  // The block starts with the request line's method.
+  const MHD_ConnectionInfo* size =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+  if (method != nullptr && size != nullptr) RestoreCutValues(method, size->header_size, fields);
   HeaderScreen screen;
-  MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &ScreenHeader, &screen);
+  for (const ReceivedField& field : fields) screen.Add(field.name, field.value);
   return screen.Verdict(version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1);
 }
 
@@ -130,7 +176,7 @@ MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char
     context.deadlines.HeadersIn(*slot->watched);
   }
   const RequestHandler& handler = context.handler;
-  if (const auto refusal = RefuseHeaders(connection, version)) {
+  if (const auto refusal = RefuseHeaders(connection, method, version)) {
     if (refusal->framing_unknown) {
       return Queue(context, connection, handler.Malformed(refusal->reason), true);
     }

@@ -138,8 +138,10 @@ int Honest(std::uint16_t port, int seconds) {
   }
   std::sort(times.begin(), times.end());
   const auto at = [&](double share) {
-    return times.empty() ? 0.0
-                         : times[std::min(times.size() - 1, std::size_t(share * times.size()))];
+    return times.empty()
+               ? 0.0
+               : times[std::min(times.size() - 1, static_cast<std::size_t>(
+                                                      share * static_cast<double>(times.size())))];
   };
   std::printf("answered %zu of %d fresh queries in %d s; median %.1f ms, p90 %.1f ms\n",
               times.size(), asked, seconds, at(0.5), at(0.9));

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     for (std::uint8_t& byte : digest) byte = static_cast<std::uint8_t>(random());
   }
   std::vector<std::string> bodies;
-  for (int i = 0; i < 1024; ++i) {
+  bodies.reserve(1024);
+  for (std::size_t i = 0; i < 1024; ++i) {
     bodies.push_back(R"({"data":{"data":[{"md5":")" + Hex(digests[i * 977 % digests.size()]) +
                      R"("}]}})");
   }
@@ -76,11 +77,11 @@ int main(int argc, char** argv) {
   int changed = 0;
   const double check = NanosecondsEach(rounds, [&](int) { changed += leaks.AnyChangedInPlace(); });
   Md5Digest probe{};
-  int found = 0;
+  unsigned found = 0;
   const double lookup = NanosecondsEach(rounds, [&](int i) {
     probe[0] = static_cast<std::uint8_t>(i);
     probe[1] = static_cast<std::uint8_t>(i >> 8);
-    found += leaks.Contains(probe);
+    found += leaks.Contains(probe) ? 1 : 0;
   });
   const double answer = NanosecondsEach(rounds, [&](int i) {
     found += handler.Handle(request, bodies[static_cast<std::size_t>(i) % bodies.size()]).status;
@@ -91,6 +92,6 @@ int main(int argc, char** argv) {
       "in-place check: %.0f ns a request; lookup alone %.0f ns; whole digest answer "
       "(check included) %.0f ns\n",
       check, lookup, answer);
-  std::printf("check / whole answer: %.3f (%d)\n", check / answer, found % 2);
+  std::printf("check / whole answer: %.3f (%u)\n", check / answer, found % 2);
   return 0;
 }

@@ -36,6 +36,7 @@ TEST(LeakStore, AReplacedSetGoesOnceTheRequestsRunningOnItEnd) {
   std::promise<void> replaced;
   std::shared_future<void> replaced_seen = replaced.get_future().share();
   std::vector<std::thread> idle;
+  idle.reserve(3);
   std::atomic<int> served{0};
   for (int i = 0; i < 3; ++i) {
     idle.emplace_back([&] {

@@ -104,6 +104,7 @@ TEST_F(QueryServiceLimitsTest, AProxysPooledConnectionsFromOneAddressAreAllServe
   }
   // Silent ones from the same address still get only its share.
   std::vector<std::unique_ptr<LoopbackConnection>> silent;
+  silent.reserve(40);
   for (int i = 0; i < 40; ++i)
     silent.push_back(std::make_unique<LoopbackConnection>(service->port()));
   int closed = 0;

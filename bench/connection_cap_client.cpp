@@ -24,30 +24,14 @@
 #include <string_view>
 #include <vector>
 
+#include "loopback_client.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 std::string AttackerAddress(int index) {
   return "127.1." + std::to_string(index / 250) + "." + std::to_string(index % 250 + 1);
-}
-
-int Connect(std::uint16_t port, const std::string& source, bool blocking) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
-  if (fd < 0) return -1;
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 struct Attacker {
@@ -62,7 +46,7 @@ int Attack(std::uint16_t port, int count, int first, int addresses, int seconds)
   long opened = 0;
   const auto open = [&](std::size_t i) {
     Attacker& attacker = attackers[i];
-    attacker.fd = Connect(port, attacker.source, false);
+    attacker.fd = bench::ConnectFrom(port, attacker.source.c_str(), false);
     if (attacker.fd < 0) return;
     ++opened;
     epoll_event event{};
@@ -105,35 +89,13 @@ int Attack(std::uint16_t port, int count, int first, int addresses, int seconds)
   return 0;
 }
 
-// One query on a fresh connection; its time in milliseconds, or a negative number.
-double FreshQuery(std::uint16_t port) {
-  const auto start = Clock::now();
-  const int fd = Connect(port, "127.0.0.2", true);
-  if (fd < 0) return -1;
-  timeval allowance{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &allowance, sizeof allowance);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &allowance, sizeof allowance);
-  const std::string body = R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99"}]}})";
-  const std::string request =
-      "POST /cloud2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
-      std::to_string(body.size()) + "\r\n\r\n" + body;
-  char answer[16] = {};
-  const bool ok = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-                      static_cast<ssize_t>(request.size()) &&
-                  ::recv(fd, answer, 12, MSG_WAITALL) == 12 &&
-                  std::string_view(answer, 12) == "HTTP/1.1 200";
-  ::close(fd);
-  const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-  return ok ? took.count() : -1;
-}
-
 int Honest(std::uint16_t port, int seconds) {
   std::vector<double> times;
   int asked = 0;
   const auto until = Clock::now() + std::chrono::seconds(seconds);
   while (Clock::now() < until) {
     ++asked;
-    const double took = FreshQuery(port);
+    const double took = bench::FreshQuery(port, 5);
     if (took >= 0) times.push_back(took);
   }
   std::sort(times.begin(), times.end());

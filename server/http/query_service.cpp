@@ -190,7 +190,9 @@ MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char
   const ConnectionHeaders headers(connection);
   if (auto refusal = handler.Screen({method, *state.path, headers})) {
     // A declared body over the limit is not read: the answer goes now, and the connection.
-    if (refusal->status == 413) return Queue(context, connection, *refusal, true);
+    if (refusal->status == 413 || handler.DeclaresBodyOverLimit(headers)) {
+      return Queue(context, connection, *refusal, true);
+    }
     state.refusal = std::move(refusal);
   }
   return MHD_YES;

@@ -138,6 +138,10 @@ ServiceReply RequestHandler::Malformed(std::string_view reason) const {
   return Text(400, "bad request: " + std::string(reason) + "\n");
 }
 
+bool RequestHandler::DeclaresBodyOverLimit(const RequestHeaders& headers) const {
+  return DeclaresTooLargeBody(headers, options_.max_body_bytes);
+}
+
 ServiceReply RequestHandler::Handle(const ServiceRequest& request, std::string_view body) const {
   if (auto refusal = Screen(request)) return std::move(*refusal);
   if (body.size() > options_.max_body_bytes) return BodyTooLarge();

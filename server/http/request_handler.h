@@ -51,6 +51,8 @@ class RequestHandler {
   ServiceReply Handle(const ServiceRequest& request, std::string_view body) const;
 
   std::size_t max_body_bytes() const { return options_.max_body_bytes; }
+  // Whether the request declares a body over the limit (Content-Length).
+  bool DeclaresBodyOverLimit(const RequestHeaders& headers) const;
 
  private:
   // The answer from leaks, or none when a mapped index could not be read.

@@ -199,6 +199,8 @@ TEST_F(QueryServiceLimitsTest, FieldsHttpForbidsAre400AndTheConnectionGoesOnWher
       {"an empty host", "GET http:///range/ABCDE HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
       {"an escaped slash", "GET /range%2FABCDE HTTP/1.1\r\nHost: a\r\n\r\n", "404", true},
       {"another path with a body", Post("/cloud3", WithLength(body), body), "404", true},
+      {"another path with a body too large to read",
+       Post("/cloud3", "Content-Length: 10000000\r\n", ""), "404", false},
       {"a bad range", "GET /range/ABCDEF HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
   };
   for (const Case& c : cases) {

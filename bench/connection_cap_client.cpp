@@ -105,8 +105,10 @@ int Honest(std::uint16_t port, int seconds) {
                : times[std::min(times.size() - 1, static_cast<std::size_t>(
                                                       share * static_cast<double>(times.size())))];
   };
-  std::printf("answered %zu of %d fresh queries in %d s; median %.1f ms, p90 %.1f ms\n",
-              times.size(), asked, seconds, at(0.5), at(0.9));
+  std::printf(
+      "answered %zu of %d fresh queries in %d s; median %.1f ms, p90 %.1f ms, p99 %.1f ms, "
+      "slowest %.1f ms\n",
+      times.size(), asked, seconds, at(0.5), at(0.9), at(0.99), times.empty() ? 0.0 : times.back());
   return 0;
 }
 

@@ -2,12 +2,13 @@
 
 #include <microhttpd.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "http/connection_acceptor.h"
 #include "http/connection_admission.h"

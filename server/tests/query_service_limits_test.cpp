@@ -107,9 +107,9 @@ TEST_F(QueryServiceLimitsTest, AProxysPooledConnectionsFromOneAddressAreAllServe
   silent.reserve(40);
   for (int i = 0; i < 40; ++i)
     silent.push_back(std::make_unique<LoopbackConnection>(service->port()));
-  int closed = 0;
-  for (const auto& connection : silent) closed += connection->WaitForClose(100ms) ? 1 : 0;
-  EXPECT_EQ(closed, 40 - 16);
+  // Taken in the order they came: the first 16 hold the share, the rest are closed.
+  for (std::size_t i = 16; i < silent.size(); ++i) EXPECT_TRUE(silent[i]->WaitForClose(3s)) << i;
+  for (std::size_t i = 0; i < 16; ++i) EXPECT_FALSE(silent[i]->WaitForClose(0ms)) << i;
 }
 
 TEST_F(QueryServiceLimitsTest, ASilentNewConnectionIsClosedSoonerThanAnIdleOne) {

@@ -16,7 +16,8 @@ trap stop_peers EXIT
 # nginx in the foreground on a random loopback port (another one when that port is taken),
 # with its files in WORK.
 #   start_nginx_peer WORK WORKERS SERVER_BODY   sets nginx_pid and nginx_port
-# SERVER_BODY goes inside the server block, after its listen line.
+# SERVER_BODY goes inside the server block, after its listen line. NGINX_WORKER_CONNECTIONS
+# sets each worker's connections (default 1024).
 start_nginx_peer() {
   local work=$1 workers=$2 body=$3 user_line="" port
   [ "$(id -u)" -eq 0 ] && user_line="user root;"
@@ -30,7 +31,8 @@ $user_line
 worker_processes $workers;
 pid $work/nginx.pid;
 error_log $work/logs/error.log;
-events { worker_connections 1024; }
+worker_rlimit_nofile $((${NGINX_WORKER_CONNECTIONS:-1024} * 2));
+events { worker_connections ${NGINX_WORKER_CONNECTIONS:-1024}; }
 http {
   access_log off;
   client_body_temp_path $work/body;

@@ -20,48 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_client.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int Connect(std::uint16_t port, const char* source, bool blocking) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
-  if (fd < 0) return -1;
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  ::inet_pton(AF_INET, source, &from.sin_addr);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// One query on a fresh connection; true when a 200 arrives within the allowance.
-bool FreshQuery(std::uint16_t port) {
-  const int fd = Connect(port, "127.0.0.2", true);
-  if (fd < 0) return false;
-  timeval allowance{2, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &allowance, sizeof allowance);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &allowance, sizeof allowance);
-  const std::string body = R"({"data":{"data":[{"md5":"5f4dcc3b5aa765d61d8327deb882cf99"}]}})";
-  const std::string request =
-      "POST /cloud2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-      "Content-Length: " +
-      std::to_string(body.size()) + "\r\n\r\n" + body;
-  char answer[16] = {};
-  const bool ok = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-                      static_cast<ssize_t>(request.size()) &&
-                  ::recv(fd, answer, 12, MSG_WAITALL) == 12 &&
-                  std::string_view(answer, 12) == "HTTP/1.1 200";
-  ::close(fd);
-  return ok;
-}
 
 bool StillConnected(int fd) {
   pollfd state{fd, POLLIN, 0};
@@ -88,7 +51,7 @@ int main(int argc, char** argv) {
 
   std::vector<int> held;
   for (int i = 0; i < attackers; ++i) {
-    const int fd = Connect(port, "127.0.0.1", false);
+    const int fd = bench::ConnectFrom(port, "127.0.0.1", false);
     if (fd >= 0) held.push_back(fd);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // connected, or queued
@@ -107,7 +70,7 @@ int main(int argc, char** argv) {
   const auto until = Clock::now() + seconds;
   while (Clock::now() < until) {
     ++asked;
-    answered += FreshQuery(port) ? 1 : 0;
+    answered += bench::FreshQuery(port, 2) >= 0 ? 1 : 0;
   }
   done.store(true);
   trickler.join();

@@ -52,6 +52,15 @@ class OptionReader {
   std::string_view inline_value_;
 };
 
+// A file name that must not be empty: an unset variable in a script ("--tls-cert=$CERT")
+// would otherwise turn the option off without a word.
+std::string FileValue(OptionReader& reader) {
+  std::string value(reader.Value());
+  if (value.empty())
+    throw UsageError(std::string(reader.name()) + " wants a file, not an empty name");
+  return value;
+}
+
 Command ParseBuildIndex(std::span<const std::string_view> arguments) {
   if (arguments.size() < 2) throw UsageError("index wants an output file and at least one list");
   BuildIndexCommand command;
@@ -136,9 +145,9 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (name == "--max-age") {
       command.service.handler.max_age_seconds = ParseCount(name, reader.Value(), 0, 31536000);
     } else if (name == "--tls-cert") {
-      command.tls_certificate_file = reader.Value();
+      command.tls_certificate_file = FileValue(reader);
     } else if (name == "--tls-key") {
-      command.tls_key_file = reader.Value();
+      command.tls_key_file = FileValue(reader);
     } else {
       throw UsageError("unknown argument \"" + std::string(name) + "\"");
     }
@@ -169,10 +178,13 @@ and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
   --header-timeout SECONDS
                       close a new connection whose first request's headers are not in
                       within this long (default 5)
-  --max-connections N serve at most N connections at once; more wait in the listen
-                      queue (default 16384, and no more than the open-file limit allows)
-  --max-per-address N serve at most N connections at once from one client address;
-                      more are closed at once (default 128)
+  --max-connections N serve at most N connections at once (default 16384, and no
+                      more than the open-file limit allows); when all are taken, the
+                      ones that waited longest for a request are closed for new ones
+  --max-per-address N hold at most N connections from one client address that have
+                      not yet sent a complete request; more are closed at once
+                      (default 128; a proxy's connections that send requests are
+                      not held to it)
   --threads N         serving threads (default 4)
   --max-age SECONDS   how long caches may keep range answers (default 86400)
   --tls-cert FILE     serve HTTPS with this PEM certificate (chain) ...

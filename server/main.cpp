@@ -23,7 +23,8 @@ namespace {
 constexpr int kExitFailure = 2;
 // How long the requests already begun may take to finish once a stop signal arrives.
 constexpr std::chrono::seconds kStopGrace{5};
-// How often the served indexes are checked for a change in place.
+// How often the served indexes are checked for a change in place between requests (each
+// request checks them too), to say so on stderr.
 constexpr std::chrono::seconds kInPlaceCheckPeriod{1};
 // Descriptors kept back from connections: lists, indexes, the listening socket, epoll.
 constexpr unsigned long kReservedDescriptors = 64;
@@ -34,6 +35,9 @@ int Fail(const char* message) {
 }
 
 int BuildIndex(const BuildIndexCommand& command) {
+  // A file-size limit then fails the write (the temporary file is removed and the output
+  // named) instead of ending the process with the temporary left behind.
+  signal(SIGXFSZ, SIG_IGN);
   const ServiceSignals signals;
   ProgressReport progress = ProgressReport::ForStderr();
   const LoadControl control{&signals.stop_requested(), &progress};
@@ -83,11 +87,13 @@ void FitConnectionsToDescriptors(QueryServiceOptions& options) {
 }
 
 // A mapped index written in place may answer wrongly where its pages changed: from the
-// moment that is seen, the set answers 503 until a reload replaces it.
-void RefuseIndexesChangedInPlace(const LeakStore& leaks) {
+// moment that is seen (here, or by a request), the set answers 503 until a reload replaces
+// it. Said once for each set.
+void RefuseIndexesChangedInPlace(const LeakStore& leaks, std::weak_ptr<const LeakSet>& reported) {
   const std::shared_ptr<const LeakSet> served = leaks.Snapshot();
-  if (served->unusable() || !served->AnyChangedInPlace()) return;
+  if (reported.lock() == served || !served->AnyChangedInPlace()) return;
   served->MarkUnusable();
+  reported = served;
   std::fputs(
       "checkpass-server: an index file was written in place while served; queries answer 503 "
       "until a new file is renamed over it and the service reloads (SIGHUP)\n",
@@ -140,15 +146,16 @@ int Serve(ServeCommand command) {
   }
   std::printf("checkpass-server: listening on %s with %llu leaked digests%s\n",
               service.listening_at().ToString().c_str(),
-              static_cast<unsigned long long>(leaks.Current().size()),
+              static_cast<unsigned long long>(leaks.Snapshot()->size()),
               service.https() ? " over HTTPS" : "");
   std::fflush(stdout);
 
   try {
+    std::weak_ptr<const LeakSet> reported;
     for (;;) {
       const auto event = signals.WaitFor(kInPlaceCheckPeriod);
       if (!event) {
-        RefuseIndexesChangedInPlace(leaks);
+        RefuseIndexesChangedInPlace(leaks, reported);
       } else if (*event == ServiceSignals::Event::kReload) {
         Reload(command, leaks, reloading);
       } else {

@@ -37,28 +37,48 @@ ConnectionAdmission::ConnectionAdmission(unsigned max_connections, unsigned max_
 
 bool ConnectionAdmission::Admit(const ClientAddress& address) {
   const std::lock_guard lock(mutex_);
-  unsigned& held = per_address_[address];
-  if (held >= max_per_address_) return false;
-  ++held;
+  unsigned& unsettled = per_address_[address];
+  if (unsettled >= max_per_address_) return false;
+  ++unsettled;
   ++open_;
   return true;
 }
 
-void ConnectionAdmission::Release(const ClientAddress& address) {
+void ConnectionAdmission::Settle(const ClientAddress& address) {
+  const std::lock_guard lock(mutex_);
+  ForgetUnsettled(address);
+}
+
+void ConnectionAdmission::Release(const ClientAddress& address, bool settled) {
   {
     const std::lock_guard lock(mutex_);
-    const auto found = per_address_.find(address);
-    if (found == per_address_.end()) return;
-    if (--found->second == 0) per_address_.erase(found);
+    if (!settled && !ForgetUnsettled(address)) return;
     --open_;
   }
   room_.notify_one();
 }
 
-bool ConnectionAdmission::WaitForRoom() {
+bool ConnectionAdmission::ForgetUnsettled(const ClientAddress& address) {
+  const auto found = per_address_.find(address);
+  if (found == per_address_.end()) return false;
+  if (--found->second == 0) per_address_.erase(found);
+  return true;
+}
+
+bool ConnectionAdmission::HasRoom(std::size_t leaving) const {
+  const std::lock_guard lock(mutex_);
+  return open_ < max_connections_ + leaving;
+}
+
+bool ConnectionAdmission::WaitForRoom(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  room_.wait(lock, [this] { return stopping_ || open_ < max_connections_; });
-  return !stopping_;
+  return room_.wait_for(lock, limit, [this] { return stopping_ || open_ < max_connections_; }) &&
+         !stopping_;
+}
+
+bool ConnectionAdmission::stopping() const {
+  const std::lock_guard lock(mutex_);
+  return stopping_;
 }
 
 void ConnectionAdmission::Stop() {

@@ -2,15 +2,17 @@
 
 #include <microhttpd.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "http/connection_acceptor.h"
 #include "http/connection_admission.h"
+#include "http/header_screen.h"
 #include "http/request_deadlines.h"
 #include "http/request_target.h"
 
@@ -37,6 +39,10 @@ constexpr std::size_t kDiscardFactor = 16;
 struct RequestState {
   std::optional<std::string> path;  // none: a target the service refuses
   bool headers_in = false;
+  // The answer decided from the request line and headers, given once the body (whose end is
+  // known) has been read and dropped: an answer queued before that would close the
+  // connection, and with it the requests pipelined behind this one.
+  std::optional<ServiceReply> refusal;
   std::string body;
   std::size_t received = 0;
   bool too_large = false;
@@ -46,6 +52,7 @@ struct RequestState {
 struct ConnectionSlot {
   RequestDeadlines::Watched* watched = nullptr;
   std::optional<ClientAddress> address;
+  bool settled = false;  // it sent a complete request: no longer counted against its address
 };
 
 class ConnectionHeaders final : public RequestHeaders {
@@ -84,37 +91,75 @@ MHD_Result Queue(const Context& context, MHD_Connection* connection, const Servi
   return queued;
 }
 
-// How the request says its body is framed: several differing Content-Length headers, or a
-// transfer coding other than chunked, leave the body's end unknown (or known differently
-// to a proxy in front), and are refused.
-struct FramingScan {
-  const char* content_length = nullptr;
-  bool lengths_differ = false;
-  bool unknown_coding = false;
+// A header field as libmicrohttpd keeps it: pointers into the header block it received.
+struct ReceivedField {
+  std::string_view name;
+  std::string_view value;
 };
 
-MHD_Result ScanFramingHeader(void* cls, MHD_ValueKind /*kind*/, const char* key,
-                             const char* value) {
-  auto& scan = *static_cast<FramingScan*>(cls);
-  if (key == nullptr || value == nullptr) return MHD_YES;
-  if (::strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
-    if (scan.content_length != nullptr && std::string_view(scan.content_length) != value) {
-      scan.lengths_differ = true;
-    }
-    scan.content_length = value;
-  } else if (::strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) {
-    scan.unknown_coding = scan.unknown_coding || ::strcasecmp(value, "chunked") != 0;
+MHD_Result CollectField(void* cls, MHD_ValueKind /*kind*/, const char* key, std::size_t key_size,
+                        const char* value, std::size_t value_size) {
+  if (key != nullptr) {
+    static_cast<std::vector<ReceivedField>*>(cls)->push_back(
+        {{key, key_size}, value != nullptr ? std::string_view(value, value_size) : ""});
   }
   return MHD_YES;
 }
 
-std::optional<ServiceReply> RefuseFraming(const RequestHandler& handler,
-                                          MHD_Connection* connection) {
-  FramingScan scan;
-  MHD_get_connection_values(connection, MHD_HEADER_KIND, &ScanFramingHeader, &scan);
-  if (scan.lengths_differ) return handler.Malformed("differing Content-Length headers");
-  if (scan.unknown_coding) return handler.Malformed("a transfer coding other than chunked");
-  return std::nullopt;
+// libmicrohttpd (0.9.75) parses the header block in place and ends each value at its first
+// NUL, so the service would never see one. What follows a value up to the next field (or
+// the block's end) is only its line end and blanks, which libmicrohttpd overwrites with
+// NULs; anything else there was the rest of a value cut at a NUL, and is given back to
+// the value. Done only when every field lies inside the block as received.
+void RestoreCutValues(const char* block, std::size_t block_size,
+                      std::vector<ReceivedField>& fields) {
+  const auto at = [block](const char* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer) - reinterpret_cast<std::uintptr_t>(block);
+  };
+  std::uintptr_t previous_end = 0;
+  for (const ReceivedField& field : fields) {
+    const std::uintptr_t name = at(field.name.data());
+    const std::uintptr_t value = at(field.value.data());
+    if (name < previous_end || name > block_size || value < name ||
+        value + field.value.size() > block_size) {
+      return;
+    }
+    previous_end = value + field.value.size();
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::uintptr_t start = at(fields[i].value.data());
+    const std::uintptr_t gap_end =
+        i + 1 < fields.size() ? at(fields[i + 1].name.data()) : block_size;
+    const std::string_view gap(block + start + fields[i].value.size(),
+                               gap_end - start - fields[i].value.size());
+    const std::size_t last = gap.find_last_not_of(std::string_view("\0\r\n \t", 5));
+    if (last != std::string_view::npos) {
+      fields[i].value = std::string_view(block + start, fields[i].value.size() + last + 1);
+    }
+  }
+}
+
+std::optional<HeaderRefusal> RefuseHeaders(MHD_Connection* connection, const char* method,
+                                           const char* version) {
+  std::vector<ReceivedField> fields;
+  MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &CollectField, &fields);
+  // The block starts with the request line's method.
+  const MHD_ConnectionInfo* size =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+  if (method != nullptr && size != nullptr) RestoreCutValues(method, size->header_size, fields);
+  HeaderScreen screen;
+  for (const ReceivedField& field : fields) screen.Add(field.name, field.value);
+  return screen.Verdict(version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1);
+}
+
+// The whole request is in: the connection is being answered, and has shown that it sends
+// requests rather than holds a place.
+void RequestIn(Context& context, MHD_Connection* connection) {
+  ConnectionSlot* slot = SlotOf(connection);
+  if (slot == nullptr) return;
+  if (slot->watched != nullptr) context.deadlines.RequestIn(*slot->watched);
+  if (!slot->settled && slot->address) context.admission.Settle(*slot->address);
+  slot->settled = true;
 }
 
 void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connection*/) {
@@ -125,34 +170,47 @@ void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connecti
 
 // The request's headers are in: refuse what can be refused before reading a body.
 MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char* method,
-                        RequestState& state) {
+                        const char* version, RequestState& state) {
   state.headers_in = true;
   context.in_flight.fetch_add(1, std::memory_order_relaxed);
   if (ConnectionSlot* slot = SlotOf(connection); slot != nullptr && slot->watched != nullptr) {
     context.deadlines.HeadersIn(*slot->watched);
   }
   const RequestHandler& handler = context.handler;
-  if (!state.path) return Queue(context, connection, handler.Malformed("a bad target"), true);
-  if (auto refusal = RefuseFraming(handler, connection)) {
-    return Queue(context, connection, *refusal, true);
+  if (const auto refusal = RefuseHeaders(connection, method, version)) {
+    if (refusal->framing_unknown) {
+      return Queue(context, connection, handler.Malformed(refusal->reason), true);
+    }
+    state.refusal = handler.Malformed(refusal->reason);
+    return MHD_YES;
+  }
+  if (!state.path) {
+    state.refusal = handler.Malformed("a bad target");
+    return MHD_YES;
   }
   const ConnectionHeaders headers(connection);
-  if (const auto refusal = handler.Screen({method, *state.path, headers})) {
-    return Queue(context, connection, *refusal);
+  if (auto refusal = handler.Screen({method, *state.path, headers})) {
+    // A declared body over the limit is not read: the answer goes now, and the connection.
+    if (refusal->status == 413 || handler.DeclaresBodyOverLimit(headers)) {
+      return Queue(context, connection, *refusal, true);
+    }
+    state.refusal = std::move(refusal);
   }
   return MHD_YES;
 }
 
 MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                         const char* /*version*/, const char* upload_data,
+                         const char* version, const char* upload_data,
                          std::size_t* upload_data_size, void** request_cls) {
   auto& context = *static_cast<Context*>(cls);
   if (*request_cls == nullptr) *request_cls = StartRequest(nullptr, url, connection);
   auto& state = *static_cast<RequestState*>(*request_cls);
-  if (!state.headers_in) return BeginRequest(context, connection, method, state);
+  if (!state.headers_in) return BeginRequest(context, connection, method, version, state);
 
   const RequestHandler& handler = context.handler;
   if (*upload_data_size == 0) {
+    RequestIn(context, connection);
+    if (state.refusal) return Queue(context, connection, *state.refusal);
     if (state.too_large) return Queue(context, connection, handler.BodyTooLarge());
     const ConnectionHeaders headers(connection);
     return Queue(context, connection, handler.Answer({method, *state.path, headers}, state.body));
@@ -161,6 +219,10 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
   const std::size_t arrived = *upload_data_size;
   *upload_data_size = 0;
   state.received += arrived;
+  if (state.refusal) {
+    // Read to its end, so that the connection can go on; a body past the bound closes it.
+    return state.received > handler.max_body_bytes() * kDiscardFactor ? MHD_NO : MHD_YES;
+  }
   if (state.received > handler.max_body_bytes()) {
     // A body of undeclared length that grew too large. MHD answers only once the whole
     // request is in, so drop the rest up to a bound and answer 413; past the bound, close.
@@ -211,7 +273,7 @@ void ConnectionChanged(void* cls, MHD_Connection* connection, void** socket_cont
   *socket_context = nullptr;
   if (slot == nullptr) return;
   context.deadlines.Forget(slot->watched);
-  if (slot->address) context.admission.Release(*slot->address);
+  if (slot->address) context.admission.Release(*slot->address, slot->settled);
   delete slot;
 }
 
@@ -270,6 +332,9 @@ void QueryService::Start() {
       [this, next = std::size_t{0}](int fd, const sockaddr* address, socklen_t length) mutable {
         MHD_Daemon* daemon = daemons_[next++ % daemons_.size()];
         return MHD_add_connection(daemon, fd, address, length) == MHD_YES;
+      },
+      [context = context_.get()](std::size_t count) {
+        return context->deadlines.CutOffLongestWaiting(count);
       });
   port_ = socket.port;
 }

@@ -27,9 +27,12 @@ struct QueryServiceOptions {
   unsigned timeout_seconds = 10;
   // The first request's headers must be in within this long of the connection opening.
   unsigned header_timeout_seconds = 5;
-  // Connections served at once; further ones wait in the listen queue.
+  // Connections served at once; when all are taken and a new one waits in the listen queue,
+  // the connections that have waited longest for a request are closed to make room.
   unsigned max_connections = 16384;
-  // Connections served at once from one client address; further ones are closed at once.
+  // Connections from one client address that have not yet sent a complete request; a new
+  // one past that is closed at once. Connections that have sent one (a proxy's pool) are
+  // bounded by max_connections only.
   unsigned max_connections_per_address = 128;
   unsigned threads = 4;
   RequestHandlerOptions handler;

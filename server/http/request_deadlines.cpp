@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace checkpass::server {
 
@@ -53,7 +55,12 @@ void RequestDeadlines::HeadersIn(Watched& watched) const {
                           std::memory_order_relaxed);
 }
 
+void RequestDeadlines::RequestIn(Watched& watched) const {
+  watched.answering_.store(true, std::memory_order_relaxed);
+}
+
 void RequestDeadlines::Restart(Watched& watched) const {
+  watched.answering_.store(false, std::memory_order_relaxed);
   const std::int64_t now = Now();
   watched.start_.store(now, std::memory_order_relaxed);
   watched.deadline_.store(now + request_allowance_, std::memory_order_relaxed);
@@ -68,6 +75,29 @@ void RequestDeadlines::Forget(Watched* watched) {
     connections_.erase(watched);
   }
   delete watched;
+}
+
+std::size_t RequestDeadlines::CutOffLongestWaiting(std::size_t count) {
+  std::vector<std::pair<std::int64_t, Watched*>> waiting;
+  const std::lock_guard lock(mutex_);
+  std::size_t closing = 0;
+  waiting.reserve(connections_.size());
+  for (Watched* watched : connections_) {
+    if (watched->cut_off_) {
+      ++closing;
+    } else if (!watched->answering_.load(std::memory_order_relaxed)) {
+      waiting.emplace_back(watched->start_.load(std::memory_order_relaxed), watched);
+    }
+  }
+  // Those already on their way out make room too: cut off only what they do not cover.
+  count = std::min(count > closing ? count - closing : 0, waiting.size());
+  std::partial_sort(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(count),
+                    waiting.end());
+  for (std::size_t i = 0; i < count; ++i) {
+    waiting[i].second->cut_off_ = true;
+    ::shutdown(waiting[i].second->fd_, SHUT_RDWR);
+  }
+  return closing + count;
 }
 
 void RequestDeadlines::Watch() {

@@ -81,12 +81,26 @@ std::optional<ServiceReply> RequestHandler::Screen(const ServiceRequest& request
 ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_view body) const {
   // Screened again, so that no caller can reach an answer past a refusal.
   if (auto refusal = Screen(request)) return std::move(*refusal);
-  const LeakSet& leaks = leaks_.Current();
+  const LeakStore::Lease lease = leaks_.Current();
+  const LeakSet& leaks = *lease;
   if (leaks.unusable()) return IndexUnreadable();
+  std::optional<ServiceReply> reply = AnswerFrom(leaks, request, body);
+  // Looked at after the lookup: a file written in place before or during it gives no
+  // answer, however its pages read.
+  if (leaks.AnyChangedInPlace()) {
+    leaks.MarkUnusable();
+    reply.reset();
+  }
+  if (!reply) return IndexUnreadable();
+  return std::move(*reply);
+}
+
+std::optional<ServiceReply> RequestHandler::AnswerFrom(const LeakSet& leaks,
+                                                       const ServiceRequest& request,
+                                                       std::string_view body) const {
   if (request.path != kQueryPath) {
     const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
-    if (auto reply = RangeReply(leaks, prefix, request.headers, caching_)) return std::move(*reply);
-    return IndexUnreadable();
+    return RangeReply(leaks, prefix, request.headers, caching_);
   }
   const auto result = ReadQueryDigest(body);
   if (const auto* problem = std::get_if<RequestProblem>(&result)) {
@@ -94,7 +108,7 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
   }
   const auto& digest = std::get<Md5Digest>(result);
   bool leaked = false;
-  if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return IndexUnreadable();
+  if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return std::nullopt;
   return Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json");
 }
 
@@ -122,6 +136,10 @@ ServiceReply RequestHandler::BodyTooLarge() const {
 
 ServiceReply RequestHandler::Malformed(std::string_view reason) const {
   return Text(400, "bad request: " + std::string(reason) + "\n");
+}
+
+bool RequestHandler::DeclaresBodyOverLimit(const RequestHeaders& headers) const {
+  return DeclaresTooLargeBody(headers, options_.max_body_bytes);
 }
 
 ServiceReply RequestHandler::Handle(const ServiceRequest& request, std::string_view body) const {

@@ -51,8 +51,13 @@ class RequestHandler {
   ServiceReply Handle(const ServiceRequest& request, std::string_view body) const;
 
   std::size_t max_body_bytes() const { return options_.max_body_bytes; }
+  // Whether the request declares a body over the limit (Content-Length).
+  bool DeclaresBodyOverLimit(const RequestHeaders& headers) const;
 
  private:
+  // The answer from leaks, or none when a mapped index could not be read.
+  std::optional<ServiceReply> AnswerFrom(const LeakSet& leaks, const ServiceRequest& request,
+                                         std::string_view body) const;
   // 503 when a mapped index could not be read, with a line on stderr asking for a reload.
   ServiceReply IndexUnreadable() const;
 

@@ -13,12 +13,23 @@ bool StartsWithCaseless(std::string_view text, std::string_view prefix) {
          ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
+// The host of an authority: without the user information and the port.
+std::string_view HostOf(std::string_view authority) {
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    authority.remove_prefix(at + 1);
+  }
+  if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
+  return authority.substr(0, authority.find(':'));
+}
+
 // The target without "http://authority" or "https://authority", when it has one.
 std::optional<std::string_view> StripScheme(std::string_view target) {
   for (const std::string_view scheme : {"http://", "https://"}) {
     if (!StartsWithCaseless(target, scheme)) continue;
     const std::string_view rest = target.substr(scheme.size());
     const std::size_t slash = rest.find_first_of("/?");
+    // An http or https URI must name a host: "http:///cloud2" and "http://:80/" do not.
+    if (HostOf(rest.substr(0, slash)).empty()) return std::nullopt;
     if (slash == std::string_view::npos) return "/";
     if (rest[slash] == '?') return std::nullopt;  // "http://host?x" names no path
     return rest.substr(slash);
@@ -39,8 +50,15 @@ std::optional<std::string> PathOfRequestTarget(std::string_view target) {
     const char c = (*path)[i];
     if (c == '%' && i + 2 < path->size() && HexDigitValue((*path)[i + 1]) >= 0 &&
         HexDigitValue((*path)[i + 2]) >= 0) {
-      decoded.push_back(
-          static_cast<char>(HexDigitValue((*path)[i + 1]) << 4 | HexDigitValue((*path)[i + 2])));
+      const char escaped =
+          static_cast<char>(HexDigitValue((*path)[i + 1]) << 4 | HexDigitValue((*path)[i + 2]));
+      // An escaped slash is data within a segment, not a separator: it stays escaped, so
+      // that "/range%2F5F4DC" is not routed as "/range/5F4DC".
+      if (escaped == '/') {
+        decoded.append(path->substr(i, 3));
+      } else {
+        decoded.push_back(escaped);
+      }
       i += 2;
     } else {
       decoded.push_back(c);  // a '%' without two digits stands for itself

@@ -160,9 +160,9 @@ void WriteLeakIndex(const std::string& path, const DigestSet& set, const LoadCon
 }
 
 DigestSet LoadLeakIndex(const std::string& path) {
-  std::shared_ptr<const MappedFile> file;
+  std::shared_ptr<MappedFile> file;
   try {
-    file = std::make_shared<const MappedFile>(path);
+    file = std::make_shared<MappedFile>(path);
   } catch (const FileError& error) {
     throw LeakIndexError(error.what());
   }
@@ -209,6 +209,9 @@ DigestSet LoadLeakIndex(const std::string& path) {
               header.count};
   }
   file->AdviseRandomAccess(sizeof(IndexHeader), digests.size_bytes() + counts.size_bytes());
+  // Checked after every lookup (RequestHandler), so that no answer comes from a file
+  // changed in place.
+  file->WatchForChanges();
   const MappedFile* mapped = file.get();
   return DigestSet::FromView(file, digests, counts,
                              [mapped] { return mapped->ChangedSinceMapped(); });

@@ -1,6 +1,7 @@
 #include "store/leak_set.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "store/digest_search.h"
 
@@ -30,6 +31,15 @@ void LeakSet::CollectRange(std::uint32_t prefix, std::vector<RangeEntry>& entrie
   entries.resize(kept);
 }
 
+// What one thread holds of a store: the set it last took and that set's generation. The
+// thread holds in_use while a lease of its is out; a replacement takes it to drop the set.
+struct LeakReaderSlot {
+  std::mutex in_use;
+  int depth = 0;  // leases out, nested; only the owning thread touches it
+  std::uint64_t generation = 0;
+  std::shared_ptr<const LeakSet> leaks;
+};
+
 namespace {
 
 std::atomic<std::uint64_t> g_next_generation{1};
@@ -38,23 +48,72 @@ std::uint64_t NewGeneration() {
   return g_next_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
+// Every thread's slot, for a replacement to visit. Never destroyed: threads may end after
+// the static objects of the process are gone.
+struct SlotRegistry {
+  std::mutex mutex;
+  std::vector<LeakReaderSlot*> slots;
+};
+
+SlotRegistry& Registry() {
+  static auto* registry = new SlotRegistry;
+  return *registry;
+}
+
+// The calling thread's slot, registered while the thread lives.
+LeakReaderSlot& ThisThreadSlot() {
+  struct Owner {
+    Owner() {
+      const std::lock_guard lock(Registry().mutex);
+      Registry().slots.push_back(&slot);
+    }
+    ~Owner() {
+      const std::lock_guard lock(Registry().mutex);
+      std::erase(Registry().slots, &slot);
+    }
+    LeakReaderSlot slot;
+  };
+  thread_local Owner owner;
+  return owner.slot;
+}
+
 }  // namespace
+
+LeakStore::Lease::Lease(const LeakStore& store) : store_(store), slot_(ThisThreadSlot()) {
+  if (slot_.depth++ == 0) slot_.in_use.lock();
+  if (slot_.generation == store_.generation_.load(std::memory_order_acquire)) {
+    leaks_ = slot_.leaks.get();
+    return;
+  }
+  if (slot_.depth > 1) {
+    // The thread's copy belongs to an outer lease, which must keep it.
+    own_ = store_.Snapshot();
+    leaks_ = own_.get();
+    return;
+  }
+  {
+    const std::lock_guard lock(store_.mutex_);
+    slot_.leaks = store_.leaks_;
+    slot_.generation = store_.generation_.load(std::memory_order_relaxed);
+  }
+  leaks_ = slot_.leaks.get();
+}
+
+LeakStore::Lease::~Lease() {
+  if (--slot_.depth > 0) return;
+  // Replaced while the lease ran: the copy goes now, not at the thread's next request.
+  if (slot_.generation != store_.generation_.load(std::memory_order_acquire)) {
+    slot_.leaks.reset();
+    slot_.generation = 0;
+  }
+  slot_.in_use.unlock();
+}
 
 LeakStore::LeakStore(std::shared_ptr<const LeakSet> leaks)
     : leaks_(std::move(leaks)), generation_(NewGeneration()) {}
 
-const LeakSet& LeakStore::Current() const {
-  struct Taken {
-    std::uint64_t generation = 0;
-    std::shared_ptr<const LeakSet> leaks;
-  };
-  thread_local Taken taken;
-  if (taken.generation != generation_.load(std::memory_order_acquire)) {
-    const std::lock_guard lock(mutex_);
-    taken.leaks = leaks_;
-    taken.generation = generation_.load(std::memory_order_relaxed);
-  }
-  return *taken.leaks;
+LeakStore::Lease LeakStore::Current() const {
+  return Lease(*this);
 }
 
 std::shared_ptr<const LeakSet> LeakStore::Snapshot() const {
@@ -63,9 +122,24 @@ std::shared_ptr<const LeakSet> LeakStore::Snapshot() const {
 }
 
 void LeakStore::Replace(std::shared_ptr<const LeakSet> leaks) {
-  const std::lock_guard lock(mutex_);
-  leaks_ = std::move(leaks);
-  generation_.store(NewGeneration(), std::memory_order_release);
+  std::uint64_t replaced = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    replaced = generation_.load(std::memory_order_relaxed);
+    leaks_.swap(leaks);
+    generation_.store(NewGeneration(), std::memory_order_release);
+  }
+  leaks.reset();
+  LeakReaderSlot& own = ThisThreadSlot();
+  const std::lock_guard lock(Registry().mutex);
+  for (LeakReaderSlot* slot : Registry().slots) {
+    // This thread's own running lease drops its copy as it ends.
+    if (slot == &own && own.depth > 0) continue;
+    const std::lock_guard in_use(slot->in_use);
+    if (slot->generation != replaced) continue;
+    slot->leaks.reset();
+    slot->generation = 0;
+  }
 }
 
 }  // namespace checkpass::server

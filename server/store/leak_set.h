@@ -64,24 +64,50 @@ class LeakSet {
   mutable std::atomic<bool> unusable_{false};
 };
 
+struct LeakReaderSlot;
+
 // The leak set being served, replaceable while requests run (a reloaded index). Each thread
 // keeps the set it last took, with the set's generation: taking the current set is then one
-// read of the generation, shared by every thread without being written, instead of a
-// reference count that every request on every thread would write. A replaced set goes
-// when the last thread that took it has taken the new one (or ended).
+// read of the generation, shared by every thread without being written, and a lock that
+// only that thread and a replacement take, instead of a reference count that every request
+// on every thread would write. A replacement waits for the leases running on other threads
+// and drops every thread's copy of the replaced set, so that none holds it (its mapped
+// file, its disk space) past the requests that were running.
 class LeakStore {
  public:
+  // The set current when it was taken, for one request on the thread that took it: it
+  // holds until the lease ends. Leases nest on a thread.
+  class Lease {
+   public:
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    const LeakSet& operator*() const { return *leaks_; }
+    const LeakSet* operator->() const { return leaks_; }
+
+   private:
+    friend class LeakStore;
+    explicit Lease(const LeakStore& store);
+
+    const LeakStore& store_;
+    LeakReaderSlot& slot_;
+    const LeakSet* leaks_ = nullptr;
+    // A nested lease that finds the thread's copy out of date keeps its own.
+    std::shared_ptr<const LeakSet> own_;
+  };
+
   explicit LeakStore(std::shared_ptr<const LeakSet> leaks);
   explicit LeakStore(LeakSet leaks)
       : LeakStore(std::make_shared<const LeakSet>(std::move(leaks))) {}
   LeakStore(const LeakStore&) = delete;
   LeakStore& operator=(const LeakStore&) = delete;
 
-  // The current set, for one request: the reference holds until this thread next calls
-  // Current.
-  const LeakSet& Current() const;
+  // The current set, for one request (see Lease).
+  Lease Current() const;
   // The current set, for as long as the caller keeps it.
   std::shared_ptr<const LeakSet> Snapshot() const;
+  // Swaps in leaks; returns once no thread holds the replaced set, waiting for the leases
+  // of other threads that are running (a lease of the calling thread drops it as it ends).
   void Replace(std::shared_ptr<const LeakSet> leaks);
 
  private:

@@ -1,6 +1,8 @@
 #include "store/mapped_file.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,9 +59,29 @@ MappedFile::MappedFile(const std::string& path) {
 MappedFile::~MappedFile() {
   if (data_ != nullptr) ::munmap(const_cast<std::byte*>(data_), size_);
   if (fd_ >= 0) ::close(fd_);
+  if (watch_fd_ >= 0) ::close(watch_fd_);
+}
+
+void MappedFile::WatchForChanges() {
+  if (watch_fd_ >= 0) return;
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0) return;
+  // Through the open descriptor, so that the watch is on the mapped file even when its name
+  // was given to another one since.
+  const std::string open_file = "/proc/self/fd/" + std::to_string(fd_);
+  if (::inotify_add_watch(watch, open_file.c_str(), IN_MODIFY) < 0) {
+    ::close(watch);
+    return;
+  }
+  watch_fd_ = watch;
 }
 
 bool MappedFile::ChangedSinceMapped() const {
+  // A reported write is never read off the queue: it stays the answer from then on.
+  int reported = 0;
+  if (watch_fd_ >= 0 && ::ioctl(watch_fd_, FIONREAD, &reported) == 0 && reported > 0) return true;
+  // A write sets the time before its data is in place, so a lookup that read new data and
+  // then finds the old time read it within the tick the file was last written in.
   struct stat now {};
   if (::fstat(fd_, &now) != 0) return false;
   const std::int64_t modified =

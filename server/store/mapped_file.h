@@ -32,8 +32,14 @@ class MappedFile {
   // read once from start to end: a big list then never sits in memory whole.
   void Release(std::size_t offset, std::size_t length) const;
   // Whether the file itself (not whatever its name now names) was written or resized since
-  // it was mapped: a change in place, which the mapping may show in part.
+  // it was mapped: a change in place, which the mapping may show in part. Cheap enough for
+  // every lookup: its size and modification time, and with a watch whether the kernel has
+  // reported a write.
   bool ChangedSinceMapped() const;
+  // Asks the kernel to report every write to the file (inotify), which also catches a write
+  // that leaves the modification time as it was (the same clock tick). Without a watch to
+  // be had (the user's inotify limit), the size and time alone tell.
+  void WatchForChanges();
   // Tells the kernel that the range [offset, offset + length) is read at random.
   void AdviseRandomAccess(std::size_t offset, std::size_t length) const;
 
@@ -41,6 +47,7 @@ class MappedFile {
   const std::byte* data_ = nullptr;
   std::size_t size_ = 0;
   int fd_ = -1;
+  int watch_fd_ = -1;  // an inotify instance watching the file for writes
   std::int64_t modified_ns_ = 0;
 };
 

@@ -91,6 +91,10 @@ TEST(ServerCommandLine, RefusesBadArgumentsWithAReason) {
       {{"index", "out.idx"}, "output file"},
       {{"--tls-cert", "c.pem"}, "go together"},
       {{"--tls-key", "k.pem"}, "go together"},
+      // What a script passing unset variables sends: refused, not served as plain HTTP.
+      {{"--tls-cert=", "--tls-key="}, "empty name"},
+      {{"--tls-cert", "c.pem", "--tls-key="}, "empty name"},
+      {{"--tls-cert", "", "--tls-key", "k.pem"}, "empty name"},
       {{"--max-age", "31536001"}, "whole number"},
       {{"export-ranges"}, "folder"},
       {{"export-ranges", ""}, "folder"},

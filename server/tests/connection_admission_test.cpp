@@ -2,7 +2,15 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <thread>
+#include <vector>
+
 #include "http/connection_admission.h"
+#include "http/request_deadlines.h"
 
 namespace checkpass::server {
 namespace {
@@ -47,12 +55,75 @@ TEST(ConnectionAdmission, GivesEachAddressItsShareAndTakesPlacesBack) {
   EXPECT_EQ(admission.open_connections(), 3u);
 }
 
+// A proxy's pooled connections send requests: once they have, they leave the address's
+// share to new ones, and only the global limit bounds them.
+TEST(ConnectionAdmission, CountsOnlyConnectionsWithoutACompleteRequestAgainstTheAddress) {
+  ConnectionAdmission admission(1000, 2);
+  const ClientAddress proxy = V4("192.0.2.1");
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(admission.Admit(proxy)) << i;
+    admission.Settle(proxy);
+  }
+  EXPECT_EQ(admission.open_connections(), 500u);
+  EXPECT_TRUE(admission.Admit(proxy));
+  EXPECT_TRUE(admission.Admit(proxy));
+  EXPECT_FALSE(admission.Admit(proxy));  // two silent ones are its share
+  admission.Release(proxy, true);        // a settled one closing frees no share ...
+  EXPECT_FALSE(admission.Admit(proxy));
+  admission.Release(proxy, false);  // ... an unsettled one does
+  EXPECT_TRUE(admission.Admit(proxy));
+  EXPECT_EQ(admission.open_connections(), 501u);
+}
+
 TEST(ConnectionAdmission, WaitsForRoomUntilStopped) {
+  using namespace std::chrono_literals;
   ConnectionAdmission admission(1, 5);
-  EXPECT_TRUE(admission.WaitForRoom());
+  EXPECT_TRUE(admission.HasRoom());
+  EXPECT_TRUE(admission.WaitForRoom(0ms));
   ASSERT_TRUE(admission.Admit(V4("192.0.2.1")));
+  EXPECT_FALSE(admission.HasRoom());
+  EXPECT_TRUE(admission.HasRoom(1));  // one cut off and on its way out leaves room for one
+  EXPECT_FALSE(admission.WaitForRoom(20ms));
+  admission.Release(V4("192.0.2.1"));
+  EXPECT_TRUE(admission.WaitForRoom(0ms));
   admission.Stop();
-  EXPECT_FALSE(admission.WaitForRoom());
+  EXPECT_TRUE(admission.stopping());
+  EXPECT_FALSE(admission.WaitForRoom(20ms));
+}
+
+// At the limit, the connections that waited longest without a complete request make room;
+// one being answered is never cut off, nor one cut off twice.
+TEST(RequestDeadlines, CutsOffTheLongestWaitingFirst) {
+  using namespace std::chrono_literals;
+  RequestDeadlines deadlines(60s, 60s);
+  std::vector<std::array<int, 2>> pairs(5);
+  std::vector<RequestDeadlines::Watched*> watched;
+  for (auto& pair : pairs) {
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+    watched.push_back(deadlines.Open(pair[0]));
+    std::this_thread::sleep_for(2ms);  // opened in turn: 0 is the oldest
+  }
+  deadlines.RequestIn(*watched[0]);  // being answered
+  deadlines.Restart(*watched[1]);    // answered just now: waits the shortest
+  const auto cut_off = [&](int i) {
+    char byte = 0;
+    return ::recv(pairs[i][1], &byte, 1, MSG_DONTWAIT) == 0;  // the peer sees the end
+  };
+  EXPECT_EQ(deadlines.CutOffLongestWaiting(2), 2u);
+  EXPECT_FALSE(cut_off(0));
+  EXPECT_FALSE(cut_off(1));
+  EXPECT_TRUE(cut_off(2));
+  EXPECT_TRUE(cut_off(3));
+  EXPECT_FALSE(cut_off(4));
+  // The two on their way out still count: asking for three cuts one more.
+  EXPECT_EQ(deadlines.CutOffLongestWaiting(3), 3u);
+  EXPECT_TRUE(cut_off(4));
+  EXPECT_FALSE(cut_off(1));
+  for (int i = 0; i < 5; ++i) {
+    deadlines.Forget(watched[i]);
+    ::close(pairs[i][0]);
+    ::close(pairs[i][1]);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -102,6 +104,32 @@ TEST_F(LeakIndexTest, LoadedIndexAnswersLikeTheList) {
   // Nothing but a header and the digests, on disk and mapped.
   EXPECT_EQ(std::filesystem::file_size(index_path_), 64 + from_list_.size() * 16);
   EXPECT_EQ(loaded.MemoryBytes(), from_list_.size() * 16);
+}
+
+// A write over the mapped file that keeps its size and leaves its modification time as it
+// was (the same clock tick, or set back) is still seen; a new file renamed over the name
+// is not a change of the mapped one.
+TEST_F(LeakIndexTest, AChangeInPlaceIsSeenEvenWithTheTimeKept) {
+  const DigestSet loaded = LoadLeakIndex(index_path_);
+  EXPECT_FALSE(loaded.ChangedInPlace());
+  struct stat before {};
+  ASSERT_EQ(::stat(index_path_.c_str(), &before), 0);
+  const std::string replacement = (folder_.path() / "other.idx").string();
+  WriteLeakIndex(replacement, from_list_);
+  std::filesystem::rename(replacement, index_path_);
+  EXPECT_FALSE(loaded.ChangedInPlace());
+
+  const DigestSet renamed = LoadLeakIndex(index_path_);
+  ASSERT_EQ(::stat(index_path_.c_str(), &before), 0);
+  {
+    std::fstream in_place(index_path_, std::ios::in | std::ios::out | std::ios::binary);
+    in_place.seekp(100);
+    in_place.put('\x5a');
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, index_path_.c_str(), times, 0), 0);
+  EXPECT_TRUE(renamed.ChangedInPlace());
+  EXPECT_FALSE(loaded.ChangedInPlace());
 }
 
 TEST_F(LeakIndexTest, EmptyAndSingleDigestSetsRoundTrip) {

@@ -84,6 +84,34 @@ TEST_F(QueryServiceLimitsTest, ManyIdleConnectionsFromOneAddressShutNobodyElseOu
   EXPECT_EQ(still_open, static_cast<int>(options_.max_connections_per_address));
 }
 
+// A reverse proxy's pool: every connection comes from one address and sends requests,
+// far more of them than the address's share of connections without a request.
+TEST_F(QueryServiceLimitsTest, AProxysPooledConnectionsFromOneAddressAreAllServed) {
+  constexpr int kPooled = 300;
+  if (!HaveDescriptors(kPooled + 400)) GTEST_SKIP() << "the open-file limit is too low";
+  options_.max_connections_per_address = 16;
+  const auto service = StartService();
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  const std::string query = Post("/cloud2", WithLength(body), body);
+  std::vector<std::unique_ptr<LoopbackConnection>> pool;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kPooled; ++i) {
+      if (round == 0) pool.push_back(std::make_unique<LoopbackConnection>(service->port()));
+      ASSERT_TRUE(pool[i]->Send(query)) << round << " " << i;
+      const std::string answer = pool[i]->ReadAnswer(3s);
+      ASSERT_TRUE(answer.starts_with("HTTP/1.1 200")) << round << " " << i << ": " << answer;
+    }
+  }
+  // Silent ones from the same address still get only its share.
+  std::vector<std::unique_ptr<LoopbackConnection>> silent;
+  silent.reserve(40);
+  for (int i = 0; i < 40; ++i)
+    silent.push_back(std::make_unique<LoopbackConnection>(service->port()));
+  // Taken in the order they came: the first 16 hold the share, the rest are closed.
+  for (std::size_t i = 16; i < silent.size(); ++i) EXPECT_TRUE(silent[i]->WaitForClose(3s)) << i;
+  for (std::size_t i = 0; i < 16; ++i) EXPECT_FALSE(silent[i]->WaitForClose(0ms)) << i;
+}
+
 TEST_F(QueryServiceLimitsTest, ASilentNewConnectionIsClosedSoonerThanAnIdleOne) {
   options_.timeout_seconds = 10;
   options_.header_timeout_seconds = 1;
@@ -127,6 +155,67 @@ TEST_F(QueryServiceLimitsTest, RequestsFramedAmbiguouslyAre400AndAbsoluteTargets
     const std::string answer = connection.ReadAnswer(3s);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::string(c.status)))
         << c.name << ": " << answer;
+  }
+}
+
+// Each refused request is followed on its connection by a good one: answered where the
+// refused request's end is still known, and never read as part of the refused one.
+TEST_F(QueryServiceLimitsTest, FieldsHttpForbidsAre400AndTheConnectionGoesOnWhereItCan) {
+  const auto service = StartService();
+  const std::string range = "GET /range/ABCDE HTTP/1.1\r\n";
+  const std::string body = QueryBody(Md5Hex("letmein"));
+  struct Case {
+    const char* name;
+    std::string request;
+    const char* status;
+    bool goes_on;  // the pipelined request behind it is answered
+  };
+  const Case cases[] = {
+      {"no Host", range + "\r\n", "400", true},
+      {"two Hosts", range + "Host: a\r\nHost: b\r\n\r\n", "400", true},
+      {"two Hosts, one empty", range + "Host: a\r\nHost:\r\n\r\n", "400", true},
+      {"no Host in HTTP/1.0", "GET /range/ABCDE HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "200",
+       true},
+      {"space before a colon", range + "Host : a\r\n\r\n", "400", true},
+      {"tab before a colon", range + "Host: a\r\nAccept\t: */*\r\n\r\n", "400", true},
+      {"space before the length's colon",
+       Post("/cloud2", "Content-Length : " + std::to_string(body.size()) + "\r\n", body), "400",
+       false},
+      {"chunked twice",
+       Post("/cloud2", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n"),
+       "400", false},
+      {"chunked and gzip", Post("/cloud2", "Transfer-Encoding: gzip, chunked\r\n", "0\r\n\r\n"),
+       "400", false},
+      {"a NUL in a value", range + "Host: a\r\nAccept: a" + std::string(1, '\0') + "b\r\n\r\n",
+       "400", true},
+      {"a NUL in the last value, LF line ends",
+       "GET /range/ABCDE HTTP/1.1\nHost: a" + std::string(1, '\0') + "b\n\n", "400", true},
+      {"a NUL in the length",
+       Post("/cloud2", "Content-Length: 0" + std::string(1, '\0') + "5\r\n", ""), "400", false},
+      {"blanks after values, LF line ends",
+       "GET /range/ABCDE HTTP/1.1\nHost: a \t\nAccept: */*  \n\n", "200", true},
+      {"an empty value", range + "Host: a\r\nAccept:\r\nX-Empty: \r\n\r\n", "200", true},
+      {"a bad target", "GET * HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
+      {"an empty host", "GET http:///range/ABCDE HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
+      {"an escaped slash", "GET /range%2FABCDE HTTP/1.1\r\nHost: a\r\n\r\n", "404", true},
+      {"another path with a body", Post("/cloud3", WithLength(body), body), "404", true},
+      {"another path with a body too large to read",
+       Post("/cloud3", "Content-Length: 10000000\r\n", ""), "404", false},
+      {"a bad range", "GET /range/ABCDEF HTTP/1.1\r\nHost: a\r\n\r\n", "400", true},
+  };
+  for (const Case& c : cases) {
+    LoopbackConnection connection(service->port());
+    ASSERT_TRUE(connection.Send(c.request + range + "Host: a\r\n\r\n")) << c.name;
+    const std::string answer = connection.ReadAnswer(3s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::string(c.status)))
+        << c.name << ": " << answer;
+    if (c.goes_on) {
+      const std::string next = connection.ReadAnswer(3s);
+      EXPECT_TRUE(next.starts_with("HTTP/1.1 200")) << c.name << ": " << next;
+    } else {
+      EXPECT_NE(answer.find("Connection: close"), std::string::npos) << c.name << ": " << answer;
+      EXPECT_TRUE(connection.WaitForClose(3s)) << c.name;
+    }
   }
 }
 

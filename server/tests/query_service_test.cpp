@@ -276,25 +276,38 @@ TEST_F(QueryServiceTest, CutsOffIdleAndSlowClients) {
   EXPECT_EQ(PostQuery(service->port(), QueryBody(Md5Hex("letmein"))).status, 200);
 }
 
-// Past the limit the service stops accepting: a further connection waits, unserved, until
-// a held one goes away.
-TEST_F(QueryServiceTest, BoundsTheNumberOfConnections) {
-  const auto service = StartService(10, 3);
-  std::vector<std::unique_ptr<LoopbackConnection>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(std::make_unique<LoopbackConnection>(service->port()));
-    ASSERT_TRUE(held.back()->connected());
-  }
-  std::this_thread::sleep_for(200ms);  // let the service accept them
-  LoopbackConnection waiting(service->port());
-  ASSERT_TRUE(waiting.connected());
+// At the limit a new client is served at once: the connections that waited longest
+// without a complete request are closed to make room for it, and one that has just been
+// answered keeps its place.
+TEST_F(QueryServiceTest, AtTheLimitTheLongestWaitingMakeRoomForANewClient) {
+  const auto service = StartService(30, 4);
   const std::string body = QueryBody(Md5Hex("letmein"));
-  ASSERT_TRUE(waiting.Send("POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                           std::to_string(body.size()) + "\r\n\r\n" + body));
-  EXPECT_EQ(waiting.ReadAnswer(500ms), "");
-  held.clear();
-  const std::string answer = waiting.ReadAnswer(5s);
-  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+  const std::string query =
+      "POST /cloud2 HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<LoopbackConnection>> silent;
+  for (int i = 0; i < 3; ++i) {
+    silent.push_back(std::make_unique<LoopbackConnection>(service->port()));
+    ASSERT_TRUE(silent.back()->connected());
+    std::this_thread::sleep_for(20ms);  // in turn: the first waited longest
+  }
+  LoopbackConnection answered(service->port());
+  ASSERT_TRUE(answered.Send(query));
+  ASSERT_TRUE(answered.ReadAnswer(3s).starts_with("HTTP/1.1 200"));
+  std::vector<std::unique_ptr<LoopbackConnection>> fresh;
+  for (int i = 0; i < 3; ++i) {
+    fresh.push_back(std::make_unique<LoopbackConnection>(service->port()));
+    ASSERT_TRUE(fresh.back()->Send(query));
+    const std::string answer = fresh.back()->ReadAnswer(3s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << i << ": " << answer;
+    EXPECT_TRUE(silent[i]->WaitForClose(1s)) << i;
+    if (i + 1 < 3) {
+      EXPECT_FALSE(silent[i + 1]->WaitForClose(0ms)) << i;
+    }
+  }
+  // The answered connection was never the one that waited longest for a request.
+  ASSERT_TRUE(answered.Send(query));
+  EXPECT_TRUE(answered.ReadAnswer(3s).starts_with("HTTP/1.1 200"));
 }
 
 TEST_F(QueryServiceTest, StopClosesTheListeningPortAndABusyPortIsRefused) {

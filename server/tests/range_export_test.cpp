@@ -61,7 +61,7 @@ class RangeExportTest : public ::testing::Test {
 
 TEST_F(RangeExportTest, EveryNonEmptyRangeIsAFileWithTheUnpaddedAnswer) {
   const fs::path tree = root_ / "ranges";
-  const ExportSummary summary = ExportRanges(store_.Current(), tree.string());
+  const ExportSummary summary = ExportRanges(*store_.Current(), tree.string());
 
   const RequestHandler handler(store_, {});
   const HeaderList no_headers;
@@ -81,7 +81,7 @@ TEST_F(RangeExportTest, EveryNonEmptyRangeIsAFileWithTheUnpaddedAnswer) {
   }
   EXPECT_EQ(files, summary.ranges);
   EXPECT_EQ(lines, summary.digests);
-  EXPECT_EQ(summary.digests, store_.Current().size());
+  EXPECT_EQ(summary.digests, store_.Current()->size());
   EXPECT_EQ(ReadFileText(tree / "range" / "C0FFE").size(), 50u * 31);
   // Only the range folder, readable by a web server's user.
   EXPECT_EQ(std::distance(fs::directory_iterator(tree), fs::directory_iterator()), 1);
@@ -92,7 +92,7 @@ TEST_F(RangeExportTest, EveryNonEmptyRangeIsAFileWithTheUnpaddedAnswer) {
 TEST_F(RangeExportTest, AnEmptyFolderIsReplacedAndANameWithASlashIsTheFolder) {
   const fs::path tree = root_ / "ranges";
   fs::create_directory(tree);
-  EXPECT_GT(ExportRanges(store_.Current(), tree.string() + "/").ranges, 0u);
+  EXPECT_GT(ExportRanges(*store_.Current(), tree.string() + "/").ranges, 0u);
   EXPECT_TRUE(fs::exists(tree / "range" / "C0FFE"));
   ExpectNothingBeside(root_, "ranges");
   // An empty list gives an empty range folder: every range is empty.
@@ -116,7 +116,7 @@ TEST_F(RangeExportTest, RefusesAFolderWithFilesAndAnythingButAFolder) {
   };
   for (const auto& [target, reason] : cases) {
     try {
-      ExportRanges(store_.Current(), target.string());
+      ExportRanges(*store_.Current(), target.string());
       ADD_FAILURE() << "exported into " << target;
     } catch (const ExportError& error) {
       const std::string message = error.what();

@@ -17,6 +17,11 @@ TEST(PathOfRequestTarget, ReadsOriginAndAbsoluteForms) {
       {"HTTP://example.org:8391/cloud2?x", "/cloud2"},
       {"https://[::1]:8391/range/ABCDE", "/range/ABCDE"},
       {"http://example.org", "/"},
+      {"http://user@example.org/cloud2", "/cloud2"},
+      {"http://[::1]/cloud2", "/cloud2"},
+      // An escaped slash is not a separator: routed as sent, it names no range.
+      {"/range%2F5F4DC", "/range%2F5F4DC"},
+      {"/range/5F4DC%2f", "/range/5F4DC%2f"},
   };
   for (const auto& [target, path] : cases) {
     const auto read = PathOfRequestTarget(target);
@@ -28,7 +33,10 @@ TEST(PathOfRequestTarget, ReadsOriginAndAbsoluteForms) {
 TEST(PathOfRequestTarget, RefusesOtherFormsAndNulBytes) {
   for (const std::string_view target :
        {"", "*", "cloud2", "example.org:8391", "ftp://example.org/cloud2", "http://example.org?x",
-        "/cloud2%00x", "/cloud2%00", "http://example.org/%00"}) {
+        "/cloud2%00x", "/cloud2%00", "http://example.org/%00",
+        // An http URI with an empty host.
+        "http:///cloud2", "http:///range/5F4DC", "https:///", "http://:8391/cloud2",
+        "http://user@/cloud2", "http://?x"}) {
     EXPECT_FALSE(PathOfRequestTarget(target).has_value()) << target;
   }
 }

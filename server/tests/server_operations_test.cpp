@@ -63,6 +63,21 @@ class ServerOperationsTest : public ::testing::Test {
   std::string home_;
 };
 
+// Whether the process still maps, or has open, a file of that name that was replaced.
+bool HoldsReplacedFile(pid_t pid, const std::string& path) {
+  const std::string gone = path + " (deleted)";
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.ends_with(gone)) return true;
+  }
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path(), ignored).string() == gone) return true;
+  }
+  return false;
+}
+
 const std::string kLeaked = "200 " + std::string(kLeakedAnswer);
 const std::string kNotLeaked = "200 " + std::string(kNotLeakedAnswer);
 
@@ -77,8 +92,11 @@ TEST_F(ServerOperationsTest, ReloadSwapsInTheRenamedIndexAndKeepsTheOldOnFailure
 
   // The documented replacement: build beside, rename over (index does both), then SIGHUP.
   BuildIndex(index, "sunshine\n");
+  EXPECT_TRUE(HoldsReplacedFile(server.pid(), index));
   server.Signal(SIGHUP);
   ASSERT_TRUE(server.WaitForOutput("reloaded, 1 leaked digests", 10s));
+  // The replaced file's space is given back at once: no thread, serving or not, keeps it.
+  EXPECT_FALSE(HoldsReplacedFile(server.pid(), index));
   EXPECT_EQ(Verdict(*port, "sunshine"), kLeaked);
   EXPECT_EQ(Verdict(*port, "dragon"), kNotLeaked);
 
@@ -129,7 +147,7 @@ TEST_F(ServerOperationsTest, AnIndexCutShortInPlaceAnswers503UntilReloaded) {
 }
 
 // Rewritten in place with the same size, an index would answer from whatever pages
-// changed: once the change is seen (within a second or so), queries get 503 instead.
+// changed: every request looks for a change after its lookup, and answers 503 instead.
 TEST_F(ServerOperationsTest, AnIndexRewrittenInPlaceAnswers503UntilReloaded) {
   std::string passwords;
   std::string others;
@@ -151,9 +169,12 @@ TEST_F(ServerOperationsTest, AnIndexRewrittenInPlaceAnswers503UntilReloaded) {
     std::fstream in_place(index, std::ios::in | std::ios::out | std::ios::binary);
     in_place << testing::ReadFileText(replacement);
   }
-  ASSERT_TRUE(server.WaitForOutput("written in place", 10s, true));
+  // The very next answers already: no request is answered from the changed file.
   EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("pw5"))).status, 503);
   EXPECT_EQ(PostQuery(*port, QueryBody(Md5Hex("other5"))).status, 503);
+  const std::string range = "/range/" + Md5Hex("other5").substr(0, 5);
+  EXPECT_EQ(testing::SendHttp(*port, {"GET", range, "", false, {}}).status, 503);
+  ASSERT_TRUE(server.WaitForOutput("written in place", 10s, true));
 
   BuildIndex(index, passwords);
   server.Signal(SIGHUP);

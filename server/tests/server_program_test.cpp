@@ -105,6 +105,7 @@ TEST_F(ServerProgramTest, StartUpErrorsExitWithTwoAndSayWhy) {
       {{"--tls-cert", list_}, "--tls-key"},
       {{"--tls-key", list_}, "--tls-cert"},
       {{"--leaks", list_, "--tls-cert", missing, "--tls-key", list_}, missing},
+      {{"--leaks", list_, "--listen", "127.0.0.1:0", "--tls-cert=", "--tls-key="}, "empty name"},
       {{"--leaks", list_, "--listen", "127.0.0.1:0", "--tls-cert", list_, "--tls-key", list_},
        "HTTPS server did not start"},
       {{"--max-age", "-1"}, "whole number"},
@@ -219,6 +220,23 @@ TEST_F(ServerProgramTest, AnExportThatCannotWriteLeavesNothing) {
   EXPECT_NE(result.err.find("nothing was left there"), std::string::npos) << result.err;
   EXPECT_EQ(result.out.find("wrote"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(site));
+}
+
+TEST_F(ServerProgramTest, AnIndexOverTheFileSizeLimitLeavesNothing) {
+  std::string list;
+  for (int i = 0; i < 200; ++i) list += "password" + std::to_string(i) + "\n";
+  const std::string passwords = folder_.WriteFile("passwords.lst", list);
+  const std::filesystem::path out_folder = folder_.path() / "out";
+  std::filesystem::create_directory(out_folder);
+  const std::string index = (out_folder / "leaks.idx").string();
+  // 1,000 bytes a file at most: the index needs 16 bytes for each of 200 digests.
+  const ProcessResult result = testing::RunProgram(
+      "prlimit", {"--fsize=1000", "--", testing::ServerProgramPath(), "index", index, passwords},
+      home_);
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  EXPECT_NE(result.err.find("cannot write " + index), std::string::npos) << result.err;
+  EXPECT_EQ(result.out.find("wrote"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(out_folder));
 }
 
 TEST_F(ServerProgramTest, ServesTheDefaultListWhenNoneIsNamed) {

@@ -87,8 +87,9 @@ void CCheckController::RunQuery() {
   }
   digest = ToLowerWide(digest);
 
-  // Without a query object there is no exchange; the user hears that the network failed.
-  if (query_object_ == nullptr) {
+  // Without a query object or a usable service address there is no exchange; the user
+  // hears that no usable answer came, and nothing is sent.
+  if (query_object_ == nullptr || server_address_.empty()) {
     ShowMessage(messages_.networkError);
     SelectPassword();
     return;

@@ -15,8 +15,9 @@ class Cloudscan : public ICloudScanDetails, public IBaseUpdater {
   // Copies the three texts; a null text is taken as empty. Always 0.
   INT32 SetIdentity(LPCWSTR uid, LPCWSTR pid, LPCWSTR key) override;
 
-  // One exchange with the service, by the exchange CHECKPASS_QUERY names (the digest
-  // exchange with "http://" server "/cloud2" by default); reserved is ignored.
+  // One exchange with the service, by the exchange CHECKPASS_QUERY names (unset: the range
+  // exchange for a URL, the digest exchange with "http://" server "/cloud2" for a host
+  // text); reserved is ignored.
   INT32 QueryPassword(LPCWSTR server, LPCWSTR digest, INT32 reserved) override;
 
   // What the last QueryPassword found beyond its verdict.

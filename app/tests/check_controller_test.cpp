@@ -291,15 +291,21 @@ TEST_F(CheckControllerTest, IdentityIsHandedOverBeforeEveryQuery) {
   EXPECT_EQ(scan.calls, expected);
 }
 
-TEST_F(CheckControllerTest, WithoutAQueryObjectTheNetworkErrorIsShownAndNothingIsCalled) {
-  queryObject = nullptr;
-  Type(u"secret");
-  form.log.clear();
-  controller.RunQuery();
-  EXPECT_TRUE(scan.calls.empty());
-  EXPECT_EQ(form.message, kTestMessages.networkError);
-  EXPECT_EQ(form.log,
-            (std::vector<std::string>{"set 1006", "message", "select 1005 0 100", "scroll 1005"}));
+// No query object, or a service setting that could not be used (an empty address).
+TEST_F(CheckControllerTest, WithoutAQueryObjectOrAddressTheNetworkErrorIsShownAndNothingIsCalled) {
+  for (const bool without_object : {true, false}) {
+    queryObject = without_object ? nullptr : &scan;
+    server = without_object ? u"127.0.0.1:8391" : u"";
+    form.texts[kElementPasswordBox].clear();
+    Type(u"secret");
+    form.log.clear();
+    controller.RunQuery();
+    EXPECT_TRUE(scan.calls.empty());
+    EXPECT_EQ(runner.started, 0);
+    EXPECT_EQ(form.message, kTestMessages.networkError);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "message", "select 1005 0 100",
+                                                  "scroll 1005"}));
+  }
 }
 
 TEST_F(CheckControllerTest, ShowPasswordToggledTwiceReturnsToTheMaskWithTheCaretAtTheEnd) {

@@ -49,7 +49,7 @@ QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view d
   const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
   const TransferResult result = GetRequest(location.base + "/range/" + std::string(prefix),
                                            "Add-Padding: true", SecurityFor(location, settings));
-  if (!result.complete || result.status != 200) return kVerdictNoAnswer;
+  if (!result.complete || !result.framed || result.status != 200) return kVerdictNoAnswer;
   return RangeAnswerVerdict(result.body, suffix);
 }
 
@@ -71,7 +71,9 @@ QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view
     outcome.reason = "the service address is not usable";
     return kVerdictNoAnswer;
   }
-  if (settings.exchange == QueryExchange::kRange) return RunRangeQuery(*location, digest, settings);
+  const bool range = settings.exchange == QueryExchange::kRange ||
+                     (settings.exchange == QueryExchange::kByServer && location->from_url);
+  if (range) return RunRangeQuery(*location, digest, settings);
   return RunDigestQuery(identity, *location, digest, settings);
 }
 

@@ -1,6 +1,7 @@
 #include "store/range_padding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -10,23 +11,55 @@ namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-// count random suffixes of suffix_digits upper-case hexadecimal digits, one after another.
-std::string RandomSuffixes(std::size_t count, std::size_t suffix_digits, PaddingRandom& random) {
-  const std::size_t bytes_each = (suffix_digits + 1) / 2;
-  std::vector<unsigned char> bytes(count * bytes_each);
-  random.Fill(bytes.data(), bytes.size());
-  std::string suffixes(count * suffix_digits, '0');
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char* from = bytes.data() + i * bytes_each;
-    char* to = suffixes.data() + i * suffix_digits;
-    for (std::size_t d = 0; d < suffix_digits; ++d) {
-      const unsigned char byte = from[d / 2];
-      to[d] = kUpperHex[d % 2 == 0 ? byte >> 4 : byte & 0xF];
+// Random bytes for count suffixes, each suffix_digits hexadecimal digits (two a byte; an odd
+// last digit takes the high half of its byte).
+struct RandomSuffixes {
+  RandomSuffixes(std::size_t count, std::size_t suffix_digits, PaddingRandom& random)
+      : digits(suffix_digits), bytes_each((suffix_digits + 1) / 2), bytes(count * bytes_each) {
+    random.Fill(bytes.data(), bytes.size());
+    if (digits % 2 == 1) {
+      for (std::size_t i = 0; i < count; ++i) bytes[i * bytes_each + bytes_each - 1] &= 0xF0;
     }
   }
-  std::memset(bytes.data(), 0, bytes.size());
-  return suffixes;
-}
+  ~RandomSuffixes() { std::memset(bytes.data(), 0, bytes.size()); }
+  RandomSuffixes(const RandomSuffixes&) = delete;
+  RandomSuffixes& operator=(const RandomSuffixes&) = delete;
+
+  const unsigned char* Of(std::size_t i) const { return bytes.data() + i * bytes_each; }
+
+  // The order of the suffixes' texts: that of their bytes, the first eight read as one
+  // number ('0'-'9' sort before 'A'-'F', so the digits' order is the bytes' order).
+  std::vector<std::size_t> Order() const {
+    const std::size_t count = bytes.size() / bytes_each;
+    const std::size_t keyed = std::min<std::size_t>(bytes_each, 8);
+    std::vector<std::pair<std::uint64_t, std::size_t>> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t key = 0;
+      for (std::size_t b = 0; b < keyed; ++b) key = key << 8 | Of(i)[b];
+      keys[i] = {key, i};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
+      if (x.first != y.first) return x.first < y.first;
+      return std::memcmp(Of(x.second), Of(y.second), bytes_each) < 0;
+    });
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].second;
+    return order;
+  }
+
+  // Writes suffix i as upper-case digits.
+  void Write(std::size_t i, char* out) const {
+    const unsigned char* from = Of(i);
+    for (std::size_t d = 0; d < digits; ++d) {
+      const unsigned char byte = from[d / 2];
+      out[d] = kUpperHex[d % 2 == 0 ? byte >> 4 : byte & 0xF];
+    }
+  }
+
+  std::size_t digits;
+  std::size_t bytes_each;
+  std::vector<unsigned char> bytes;
+};
 
 // Leading zeros for each padding line so that the lines add up to exactly extra bytes
 // beyond their shortest form; spread over randomly chosen lines.
@@ -65,34 +98,34 @@ std::string PadRangeLines(std::string_view lines, std::size_t suffix_digits, std
   const std::size_t count = room / shortest;
   const std::vector<std::size_t> zeros = LeadingZeros(count, room % shortest, random);
 
-  const std::string suffixes = RandomSuffixes(count, suffix_digits, random);
-  std::vector<std::size_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::memcmp(suffixes.data() + a * suffix_digits, suffixes.data() + b * suffix_digits,
-                       suffix_digits) < 0;
-  });
+  const RandomSuffixes suffixes(count, suffix_digits, random);
+  const std::vector<std::size_t> order = suffixes.Order();
 
-  std::string body;
-  body.reserve(length);
+  std::string body(length, '0');
+  char* out = body.data();
   std::size_t next_listed = 0;  // where the next listed line starts in lines
+  // Copies the listed lines whose suffixes come before suffix (all of them for null).
   const auto copy_listed_before = [&](const char* suffix) {
     while (next_listed < lines.size()) {
       const std::size_t end = lines.find('\n', next_listed);
       const std::size_t line_end = end == std::string_view::npos ? lines.size() : end + 1;
       const std::size_t digits = std::min(suffix_digits, line_end - next_listed);
       if (suffix && std::memcmp(lines.data() + next_listed, suffix, digits) >= 0) return;
-      body.append(lines.substr(next_listed, line_end - next_listed));
+      std::memcpy(out, lines.data() + next_listed, line_end - next_listed);
+      out += line_end - next_listed;
       next_listed = line_end;
     }
   };
+  std::string suffix(suffix_digits, '0');
   for (std::size_t i = 0; i < count; ++i) {
-    const char* suffix = suffixes.data() + order[i] * suffix_digits;
-    copy_listed_before(suffix);
-    body.append(suffix, suffix_digits);
-    body.push_back(':');
-    body.append(zeros[order[i]] + 1, '0');
-    body.append("\r\n");
+    suffixes.Write(order[i], suffix.data());
+    copy_listed_before(suffix.data());
+    std::memcpy(out, suffix.data(), suffix_digits);
+    out += suffix_digits;
+    *out++ = ':';
+    out += zeros[order[i]] + 1;  // the count's zeros, already in place
+    *out++ = '\r';
+    *out++ = '\n';
   }
   copy_listed_before(nullptr);
   return body;

@@ -2,7 +2,7 @@
 // the password stays in its edit box alone, and nothing of a query outlives it in memory.
 #pragma once
 
-#include <string.h>
+#include <cstring>
 
 #include <string>
 #include <tuple>

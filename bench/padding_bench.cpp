@@ -190,7 +190,8 @@ void SizeClasses(const Tree& tree, int classes) {
   }
   std::printf(
       "  %d size classes (tops %zu..%zu)     %8.2f GB  %8.2f GB in blocks  reveals %.2f bits\n",
-      classes, tops.front(), tops.back(), bytes / 1e9, blocks / 1e9, bits);
+      classes, tops.front(), tops.back(), static_cast<double>(bytes) / 1e9,
+      static_cast<double>(blocks) / 1e9, bits);
 }
 
 void PerTree(std::uint64_t digests) {
@@ -223,7 +224,7 @@ void PerTree(std::uint64_t digests) {
       (pad_seconds - tree.format_seconds) / kRangeCount * 1e6);
   std::printf(
       "  unpadded                             %8.2f GB  %8.2f GB in blocks  reveals %.2f bits\n",
-      bytes / 1e9, blocks / 1e9, bits);
+      static_cast<double>(bytes) / 1e9, static_cast<double>(blocks) / 1e9, bits);
   std::printf(
       "  padded to one length                 %8.2f GB  %8.2f GB in blocks  reveals 0 bits\n",
       static_cast<double>(length) * kRangeCount / 1e9,

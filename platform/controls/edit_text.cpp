@@ -1,6 +1,6 @@
 #include "controls/edit_text.h"
 
-#include <string.h>
+#include <cstring>
 
 #include <algorithm>
 

@@ -31,7 +31,7 @@ bool MakePrivateFolder(const std::string& path, uid_t uid) {
 
 std::string LockFolderUnder(const std::string& temporary_root, const std::string& runtime_root,
                             uid_t uid) {
-  const std::string shared = temporary_root + "/checkpass-" + std::to_string(uid);
+  std::string shared = temporary_root + "/checkpass-" + std::to_string(uid);
   // Someone else's folder, or a link planted in its place, is not ours to lock in.
   if (MakePrivateFolder(shared, uid)) return shared;
   const std::string runtime = runtime_root + "/" + std::to_string(uid);

@@ -2,7 +2,7 @@
 // or freed: the library keeps no copy of a query once it has answered.
 #pragma once
 
-#include <string.h>
+#include <cstring>
 
 #include <string>
 

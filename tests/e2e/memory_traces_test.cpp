@@ -83,7 +83,7 @@ std::vector<Pattern> WritePatterns(unsigned char* at) {
   add("the digest but its first four (UTF-16)", ascii(kDigest + 4, false, true));
   add("the digest in upper case (UTF-16)", ascii(kDigest, true, true));
   add("the digest's 16 bytes", [](unsigned char*& out) {
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
       const auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
       *out++ = static_cast<unsigned char>(nibble(kDigest[2 * i]) << 4 | nibble(kDigest[2 * i + 1]));
     }

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include <string.h>
+#include <cstring>
 
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_real_wnd.h>

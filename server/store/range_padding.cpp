@@ -27,33 +27,38 @@ struct RandomSuffixes {
 
   const unsigned char* Of(std::size_t i) const { return bytes.data() + i * bytes_each; }
 
-  // The order of the suffixes' texts: that of their bytes, the first eight read as one
-  // number ('0'-'9' sort before 'A'-'F', so the digits' order is the bytes' order).
+  // The order of the suffixes' texts: that of their bytes ('0'-'9' sort before 'A'-'F', so
+  // the digits' order is the bytes' order). Counted out by the first byte, then each small
+  // bucket sorted in place.
   std::vector<std::size_t> Order() const {
     const std::size_t count = bytes.size() / bytes_each;
-    const std::size_t keyed = std::min<std::size_t>(bytes_each, 8);
-    std::vector<std::pair<std::uint64_t, std::size_t>> keys(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      std::uint64_t key = 0;
-      for (std::size_t b = 0; b < keyed; ++b) key = key << 8 | Of(i)[b];
-      keys[i] = {key, i};
-    }
-    std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
-      if (x.first != y.first) return x.first < y.first;
-      return std::memcmp(Of(x.second), Of(y.second), bytes_each) < 0;
-    });
+    constexpr std::size_t kBuckets = 256;
+    const auto bucket = [&](std::size_t i) { return std::size_t{Of(i)[0]}; };
+    std::vector<std::uint32_t> starts(kBuckets + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) ++starts[bucket(i) + 1];
+    for (std::size_t b = 0; b < kBuckets; ++b) starts[b + 1] += starts[b];
     std::vector<std::size_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].second;
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) order[next[bucket(i)]++] = i;
+    const auto before = [&](std::size_t x, std::size_t y) {
+      return std::memcmp(Of(x), Of(y), bytes_each) < 0;
+    };
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      if (starts[b + 1] - starts[b] > 1) {
+        std::sort(order.begin() + starts[b], order.begin() + starts[b + 1], before);
+      }
+    }
     return order;
   }
 
   // Writes suffix i as upper-case digits.
   void Write(std::size_t i, char* out) const {
     const unsigned char* from = Of(i);
-    for (std::size_t d = 0; d < digits; ++d) {
-      const unsigned char byte = from[d / 2];
-      out[d] = kUpperHex[d % 2 == 0 ? byte >> 4 : byte & 0xF];
+    for (std::size_t b = 0; b < digits / 2; ++b) {
+      out[2 * b] = kUpperHex[from[b] >> 4];
+      out[2 * b + 1] = kUpperHex[from[b] & 0xF];
     }
+    if (digits % 2 == 1) out[digits - 1] = kUpperHex[from[digits / 2] >> 4];
   }
 
   std::size_t digits;

@@ -47,6 +47,7 @@ bool CCheckController::OnCommand(UINT elementId) {
       return true;
     case kElementQueryButton:
       RunQuery();
+      WipeStackBelow();
       return true;
     case kElementPasswordBox:
       OnPasswordCommand();
@@ -135,6 +136,7 @@ void CCheckController::OnQueryFinished(INT32 verdict) {
 void CCheckController::OnPasswordCommand() {
   if (view_.WasEnterPressed(kElementPasswordBox)) {
     RunQuery();
+    WipeStackBelow();
     return;
   }
   ComputeDigest();
@@ -151,7 +153,9 @@ void CCheckController::OnPasswordCommand() {
 }
 
 void CCheckController::OnDigestCommand() {
-  if (view_.WasEnterPressed(kElementDigestBox)) RunQuery();
+  if (!view_.WasEnterPressed(kElementDigestBox)) return;
+  RunQuery();
+  WipeStackBelow();
 }
 
 void CCheckController::OnShowPasswordCommand() {

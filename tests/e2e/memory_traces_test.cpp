@@ -137,6 +137,9 @@ std::vector<std::string> FindTraces(const std::vector<Pattern>& patterns,
       continue;
     const std::uintptr_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
     const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+    // A sanitizer's shadow memory spans terabytes and holds no program data.
+    constexpr std::uintptr_t kLargestHeap = std::uintptr_t{1} << 34;
+    if (end - start > kLargestHeap) continue;
     // Neighbouring mappings may be merged into one line: the skipped pages are cut out.
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pieces{{start, end}};
     for (const PrivatePages* skipped : {&skip_one, &buffer}) {

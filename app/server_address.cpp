@@ -21,8 +21,26 @@ bool IsHostAndPort(std::string_view value) {
   return !value.empty() && std::all_of(value.begin(), value.end(), IsHostCharacter);
 }
 
-// An http:// or https:// URL with a host and no user information. The library checks the
-// rest itself and refuses, with nothing sent, any URL it cannot use.
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Unreserved characters, slashes and percent-escapes: no query, fragment or space.
+bool IsBasePath(std::string_view path) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) continue;
+    if (c != '%' || i + 2 >= path.size() || !IsHexDigit(path[i + 1]) || !IsHexDigit(path[i + 2]))
+      return false;
+    i += 2;
+  }
+  return true;
+}
+
+// An http:// or https:// URL with a host, no user information and a plain base path. The
+// library checks it again and refuses, with nothing sent, any URL it cannot use.
 bool IsServiceUrl(std::string_view value) {
   const auto starts_with_no_case = [&](std::string_view scheme) {
     if (value.size() < scheme.size()) return false;
@@ -37,8 +55,10 @@ bool IsServiceUrl(std::string_view value) {
     rest = value.substr(8);
   else
     return false;
-  const std::string_view authority = rest.substr(0, rest.find('/'));
-  return IsHostAndPort(authority);
+  const std::size_t slash = rest.find('/');
+  const std::string_view authority = rest.substr(0, slash);
+  return IsHostAndPort(authority) &&
+         (slash == std::string_view::npos || IsBasePath(rest.substr(slash)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "password_digest.h"
 #include "wide_text.h"
+#include "wiped_text.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool CCheckController::OnCommand(UINT elementId) {
       return true;
     case kElementQueryButton:
       RunQuery();
+      WipeStackBelow();
       return true;
     case kElementPasswordBox:
       OnPasswordCommand();
@@ -62,39 +64,51 @@ bool CCheckController::OnCommand(UINT elementId) {
 }
 
 void CCheckController::ComputeDigest() {
-  std::string bytes = PasswordDigestBytes(view_.GetElementText(kElementPasswordBox));
+  std::u16string password = view_.GetElementText(kElementPasswordBox);
+  std::string bytes = PasswordDigestBytes(password);
+  std::u16string digest;
+  const WipeAtExit wipe(password, bytes, digest);
   if (bytes.empty()) {
     ReportPasswordMissing();
     return;
   }
-  view_.SetElementText(kElementDigestBox, DigestText(bytes));
+  digest = DigestText(bytes);
+  view_.SetElementText(kElementDigestBox, digest);
 }
 
 void CCheckController::RunQuery() {
   // One query at a time: Enter and the query button do nothing while one runs.
   if (query_running_) return;
   std::u16string password = view_.GetElementText(kElementPasswordBox);
-  if (TrimWide(password).empty()) {
+  std::u16string trimmed = TrimWide(password);
+  std::u16string shown;
+  std::u16string digest;
+  const WipeAtExit wipe(password, trimmed, shown, digest);
+  if (trimmed.empty()) {
     ReportPasswordMissing();
     return;
   }
   ComputeDigest();
 
-  std::u16string digest = TrimWide(view_.GetElementText(kElementDigestBox));
-  if (digest.empty()) {
+  shown = view_.GetElementText(kElementDigestBox);
+  Wipe(trimmed);
+  trimmed = TrimWide(shown);
+  if (trimmed.empty()) {
     ShowMessage(messages_.digestMissing);
     return;
   }
-  digest = ToLowerWide(digest);
+  digest = ToLowerWide(trimmed);
 
-  // Without a query object there is no exchange; the user hears that the network failed.
-  if (query_object_ == nullptr) {
+  // Without a query object or a usable service address there is no exchange; the user
+  // hears that no usable answer came, and nothing is sent.
+  if (query_object_ == nullptr || server_address_.empty()) {
     ShowMessage(messages_.networkError);
     SelectPassword();
     return;
   }
   query_running_ = true;
-  queried_password_ = std::move(password);
+  Wipe(queried_password_);
+  queried_password_ = password;
   ShowQueryRunning(true);
   if (!runner_.StartQuery(QueryCall{query_object_, client_identity_, digest, server_address_}))
     OnQueryFinished(kVerdictNoAnswer);
@@ -103,7 +117,9 @@ void CCheckController::RunQuery() {
 void CCheckController::OnQueryFinished(INT32 verdict) {
   if (!query_running_) return;
   query_running_ = false;
-  const bool sameText = view_.GetElementText(kElementPasswordBox) == queried_password_;
+  std::u16string password = view_.GetElementText(kElementPasswordBox);
+  const bool sameText = password == queried_password_;
+  Wipe(password);
   ForgetQueriedPassword();
   ShowQueryRunning(false);
   if (!sameText) {
@@ -120,22 +136,33 @@ void CCheckController::OnQueryFinished(INT32 verdict) {
 void CCheckController::OnPasswordCommand() {
   if (view_.WasEnterPressed(kElementPasswordBox)) {
     RunQuery();
+    WipeStackBelow();
     return;
   }
   ComputeDigest();
   ShowMessage(messages_.about);
-  if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty())
+  std::u16string password = view_.GetElementText(kElementPasswordBox);
+  std::u16string trimmed = TrimWide(password);
+  const WipeAtExit wipe(password, trimmed);
+  if (trimmed.empty()) {
     view_.SetElementText(kElementDigestBox, std::u16string());
+    // An emptied box keeps nothing to undo either: its undo step held the password.
+    if (password.empty()) view_.ForgetEditUndo(kElementPasswordBox);
+  }
+  WipeStackBelow();
 }
 
 void CCheckController::OnDigestCommand() {
-  if (view_.WasEnterPressed(kElementDigestBox)) RunQuery();
+  if (!view_.WasEnterPressed(kElementDigestBox)) return;
+  RunQuery();
+  WipeStackBelow();
 }
 
 void CCheckController::OnShowPasswordCommand() {
   view_.SetEditPasswordChar(kElementPasswordBox,
                             view_.IsElementChecked(kElementShowPassword) ? 0 : kPasswordMask);
   std::u16string text = view_.GetElementText(kElementPasswordBox);
+  const WipeAtExit wipe(text);
   view_.SetElementText(kElementPasswordBox, text);
   int end = static_cast<int>(text.size());
   view_.SetEditSelection(kElementPasswordBox, end, end);
@@ -149,9 +176,12 @@ void CCheckController::OnPasswordFocused() {
 // digest box that already shows the text's digest is left as it is (the show-password toggle
 // writes the same text back).
 void CCheckController::OnPasswordChanged() {
-  const std::string bytes = PasswordDigestBytes(view_.GetElementText(kElementPasswordBox));
-  const std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
-  if (digest == view_.GetElementText(kElementDigestBox)) return;
+  std::u16string password = view_.GetElementText(kElementPasswordBox);
+  std::string bytes = PasswordDigestBytes(password);
+  std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
+  std::u16string shown = view_.GetElementText(kElementDigestBox);
+  const WipeAtExit wipe(password, bytes, digest, shown);
+  if (digest == shown) return;
   view_.SetElementText(kElementDigestBox, digest);
   ShowMessage(messages_.about);
 }
@@ -184,6 +214,5 @@ void CCheckController::SelectPassword() {
 
 // The copy of the password is overwritten before it is let go.
 void CCheckController::ForgetQueriedPassword() {
-  std::fill(queried_password_.begin(), queried_password_.end(), u'\0');
-  queried_password_.clear();
+  Wipe(queried_password_);
 }

@@ -35,6 +35,8 @@ class ICheckView {
   virtual bool WasEnterPressed(UINT id) = 0;
   // Enables or disables the element (a disabled button takes no clicks).
   virtual void SetElementEnabled(UINT id, bool enabled) = 0;
+  // Empties the edit box's undo step (which may hold a deleted password).
+  virtual void ForgetEditUndo(UINT id) = 0;
 
  protected:
   ~ICheckView() = default;

@@ -13,14 +13,16 @@ std::string_view VersionText() {
 std::string_view HelpText() {
   return R"(Usage: checkpass [--help | --version]
 Opens a window that tells whether a password is among publicly leaked passwords. The
-password itself is never sent: the query service is asked about its MD5 digest, or, with
-CHECKPASS_QUERY=range, about the digest's first five hexadecimal digits only.
+password itself is never sent. By default the service on this machine is asked, in the
+range exchange, about the MD5 digest's first five hexadecimal digits only; a host:port
+service is sent the whole digest.
 
 Environment:
   CHECKPASS_SERVER          the query service: host or host:port (the digest exchange over
-                            plain HTTP), or http://host[:port][/base] or https://...
-                            (default 127.0.0.1:8391)
-  CHECKPASS_QUERY           digest (default) or range
+                            plain HTTP), or http://host[:port][/base] or https://... (the
+                            range exchange); default http://127.0.0.1:8391. Any other value
+                            sends nothing.
+  CHECKPASS_QUERY           digest or range (default: range for a URL, digest for host:port)
   CHECKPASS_CA_FILE         a CA certificate file trusted for https:// besides the system's
   CHECKPASS_SCALE           the window's scale, 1 to 4 (default: the desktop's)
   CHECKPASS_BACKEND         x11 (default) or headless

@@ -3,9 +3,11 @@
 #include "program_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -87,8 +89,28 @@ std::optional<std::u16string> QueryLibraryFolderFor(std::u16string_view executab
   return RunsFromBuildTree(executablePath, buildTree) ? TemplatesFolder() : PerUserModuleFolder();
 }
 
+std::string LibraryFolderRefusal(std::u16string_view folder) {
+  const std::string path = Utf8(folder);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return "it cannot be examined";
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(info.st_mode)) return "it is not a folder";
+  if (info.st_uid != ::getuid()) return "it belongs to another user";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "other users may write to it";
+  return {};
+}
+
 std::optional<std::u16string> QueryLibraryFolder() {
   const std::optional<std::u16string> path = ProgramFilePath();
   if (!path) return std::nullopt;
-  return QueryLibraryFolderFor(*path, CHECKPASS_BUILD_TREE);
+  std::optional<std::u16string> folder = QueryLibraryFolderFor(*path, CHECKPASS_BUILD_TREE);
+  if (!folder) return std::nullopt;
+  const std::string refusal = LibraryFolderRefusal(*folder);
+  if (!refusal.empty()) {
+    // Whoever can put files there could have the program load their own library.
+    std::fprintf(stderr, "checkpass: the query library is not written to %s: %s\n",
+                 Utf8(*folder).c_str(), refusal.c_str());
+    return std::nullopt;
+  }
+  return folder;
 }

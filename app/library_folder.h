@@ -16,8 +16,14 @@
 // True when the executable lies in the build tree (both are absolute paths).
 bool RunsFromBuildTree(std::u16string_view executablePath, std::u16string_view buildTree);
 
-// The folder for this process; nothing when there is none (no HOME, or it cannot be made).
+// The folder for this process; nothing when there is none (no HOME, or it cannot be made)
+// or when it is not private (see LibraryFolderRefusal), which is then said on stderr.
 std::optional<std::u16string> QueryLibraryFolder();
+
+// Why the folder may not hold the library, or empty when it may: it must be a folder, not a
+// link to one, owned by this user and writable by nobody else, so that no other user can
+// plant or swap the file the program loads and runs.
+std::string LibraryFolderRefusal(std::u16string_view folder);
 // The same for an executable at that path built in that tree.
 std::optional<std::u16string> QueryLibraryFolderFor(std::u16string_view executablePath,
                                                     std::u16string_view buildTree);

@@ -1,10 +1,11 @@
-// The program's entry: --version and --help print and exit; otherwise initialise the
-// module, run the main window. Exit codes: 0 after the window closed and for a second copy
-// that handed over to the running one; 1 when the window could not be made (no display);
-// -1 (255) when the module cannot start. There is no COM here, so no apartment is set up or
-// torn down, and no rich edit library is loaded: the framework draws rich text itself.
+// The program's entry: core dumps are turned off; --version and --help print and exit; otherwise
+// initialise the module, run the main window. Exit codes: 0 after the window closed and for a
+// second copy that handed over to the running one; 1 when the window could not be made (no
+// display); -1 (255) when the module cannot start. There is no COM here, so no apartment is set up
+// or torn down, and no rich edit library is loaded: the framework draws rich text itself.
 #include <cstdio>
 
+#include "core_dumps.h"
 #include "information_options.h"
 #include "main_module.h"
 #include "query_worker.h"
@@ -17,6 +18,7 @@ constexpr int kExitWindowNotMade = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+  DisableCoreDumps();
   if (std::optional<int> code = RunInformationOption(argc, argv)) return *code;
   CMainModule module;
   if (FAILED(module.Init())) return -1;

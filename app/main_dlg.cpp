@@ -46,7 +46,14 @@ std::u16string CMainDlg::GetElementText(UINT id) {
   CBkWindow* element = Element(id);
   if (!element) return {};
   LPCWSTR text = element->GetText();
-  return text ? std::u16string(text) : std::u16string();
+  std::u16string copy = text ? std::u16string(text) : std::u16string();
+  // An edit box's text (the password) stays in its control alone.
+  if (CBkWtlEditWapper* box = EditBox(id)) box->ForgetText();
+  return copy;
+}
+
+void CMainDlg::ForgetEditUndo(UINT id) {
+  if (HWND control = EditControl(id)) ::SendMessageW(control, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 void CMainDlg::SetElementText(UINT id, const std::u16string& text) {

@@ -42,6 +42,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
 
   // ICheckView over the dialog's elements.
   std::u16string GetElementText(UINT id) override;
+  void ForgetEditUndo(UINT id) override;
   void SetElementText(UINT id, const std::u16string& text) override;
   void ShowRichMessage(const std::u16string& markup) override;
   bool IsElementChecked(UINT id) override;

@@ -6,7 +6,8 @@
 #include <querylib/cloud_scan.h>
 
 // The calls of one query: SetIdentity (identity, "checkpass", digest), then QueryPassword
-// (server, digest, 0). The texts are copies, so that a call on another thread depends on
+// (server, digest, 0), then SetIdentity (identity, "checkpass", "") so that the object keeps
+// no copy of the digest. The texts are copies, so that a call on another thread depends on
 // nothing its starter keeps.
 struct QueryCall {
   ICloudScan* object = nullptr;

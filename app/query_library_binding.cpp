@@ -1,5 +1,13 @@
 #include "query_library_binding.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "library_folder.h"
 
 namespace {
@@ -8,41 +16,99 @@ constexpr const char16_t* kLibraryFileName = u"\\cloudsdk.dll";
 constexpr const char16_t* kLibraryResourceType = u"DLL";
 constexpr WORD kLibraryResourceId = 444;
 
-std::u16string ToUtf16Decimal(DWORD value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
+}  // namespace
+
+namespace {
+
+std::string NativePath(const std::u16string& path) {
+  std::string bytes;
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  bytes.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+  WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  for (char& c : bytes) {
+    if (c == '\\') c = '/';
+  }
+  return bytes;
+}
+
+// A new file of this user's only: never an existing file, nor one a link points to.
+int CreateNewFile(const std::string& path) {
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // Left by an earlier process of the same id, or planted: removed, never followed.
+    ::unlink(path.c_str());
+    fd = ::open(path.c_str(), kFlags, 0600);
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t wrote = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// The file behind the descriptor is a plain file of this user's, with one name, holding
+// exactly these bytes.
+bool HoldsExactly(int fd, const char* bytes, std::size_t size) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
+      info.st_nlink != 1 || static_cast<std::size_t>(info.st_size) != size)
+    return false;
+  std::vector<char> read_back(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, read_back.data() + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return std::memcmp(read_back.data(), bytes, size) == 0;
 }
 
 }  // namespace
 
-bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& path) {
+int WriteResourceToVerifiedFile(HMODULE module, HRSRC resource, const std::u16string& path) {
   DWORD size = SizeofResource(module, resource);
-  if (size == 0) return false;
+  if (size == 0) return -1;
   HGLOBAL loaded = LoadResource(module, resource);
-  if (loaded == nullptr) return false;
-  const void* bytes = LockResource(loaded);
-  bool written = false;
+  if (loaded == nullptr) return -1;
+  const char* bytes = static_cast<const char*>(LockResource(loaded));
+  int placed = -1;
   if (bytes != nullptr) {
     // Written beside the file and renamed over it: another copy of the program may have the
     // old file mapped, and truncating it in place would pull the pages from under it.
-    const std::u16string beside = path + u"." + ToUtf16Decimal(GetCurrentProcessId()) + u".new";
-    HANDLE file = CreateFileW(beside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      DWORD count = 0;
-      WriteFile(file, bytes, size, &count, nullptr);
-      CloseHandle(file);
-      written = count == size &&
-                MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-      if (!written) DeleteFileW(beside.c_str());
+    const std::string target = NativePath(path);
+    const std::string beside = target + "." + std::to_string(::getpid()) + ".new";
+    const int fd = CreateNewFile(beside);
+    if (fd >= 0) {
+      const bool written = WriteAll(fd, bytes, size) && HoldsExactly(fd, bytes, size) &&
+                           ::rename(beside.c_str(), target.c_str()) == 0;
+      if (written) {
+        placed = fd;
+      } else {
+        ::close(fd);
+        ::unlink(beside.c_str());
+      }
     }
   }
   FreeResource(loaded);
-  return written;
+  return placed;
+}
+
+bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& path) {
+  const int fd = WriteResourceToVerifiedFile(module, resource, path);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 QueryLibraryBinding::QueryLibraryBinding(HMODULE resourceModule)
@@ -58,13 +124,23 @@ void QueryLibraryBinding::Bind() {
   HRSRC resource =
       FindResourceW(resource_module_, MAKEINTRESOURCEW(kLibraryResourceId), kLibraryResourceType);
   if (resource == nullptr) return;
-  if (!WriteResourceToFile(resource_module_, resource, library_path_)) return;
-  LoadQueryLibrary();
+  library_fd_ = WriteResourceToVerifiedFile(resource_module_, resource, library_path_);
+  if (library_fd_ < 0) return;
+  // Loaded through the descriptor that wrote and checked the bytes: whatever the name
+  // points to by now, the loader maps exactly that file.
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(library_fd_);
+  load_path_.assign(by_descriptor.begin(), by_descriptor.end());
+  LoadFrom(load_path_);
 }
 
 void QueryLibraryBinding::LoadQueryLibrary() {
   if (GetFileAttributesW(library_path_.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-  library_handle_ = LoadLibraryW(library_path_.c_str());
+  load_path_ = library_path_;
+  LoadFrom(load_path_);
+}
+
+void QueryLibraryBinding::LoadFrom(const std::u16string& path) {
+  library_handle_ = LoadLibraryW(path.c_str());
   if (library_handle_ == nullptr) return;
   FARPROC entry = GetProcAddress(library_handle_, kCreateObjectExportName);
   if (entry == nullptr) return;
@@ -78,14 +154,16 @@ void QueryLibraryBinding::UnloadAndDelete() {
   FreeLibrary(library_handle_);
   library_handle_ = nullptr;
   query_object_ = nullptr;
+  if (library_fd_ >= 0) ::close(library_fd_);
+  library_fd_ = -1;
   if (!library_path_.empty()) DeleteFileW(library_path_.c_str());
 }
 
 HMODULE QueryLibraryBinding::HoldLibrary() const {
   if (library_handle_ == nullptr) return nullptr;
-  // The loader finds the loaded library by its path; anything else is not what the
-  // thread will call into.
-  HMODULE held = LoadLibraryW(library_path_.c_str());
+  // The loader finds the loaded library by the path it was loaded from; anything else is
+  // not what the thread will call into.
+  HMODULE held = LoadLibraryW(load_path_.c_str());
   if (held != nullptr && held != library_handle_) {
     FreeLibrary(held);
     held = nullptr;

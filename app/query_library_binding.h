@@ -13,6 +13,12 @@
 // exactly when the whole resource was written and put in place; a partial file is removed.
 bool WriteResourceToFile(HMODULE module, HRSRC resource, const std::u16string& path);
 
+// The same, with the new file created with O_EXCL | O_NOFOLLOW (never an existing file or a
+// planted link) and checked, through the descriptor that wrote it, to be a plain file of
+// this user's holding exactly the resource's bytes. The open descriptor of the file put in
+// place, or -1.
+int WriteResourceToVerifiedFile(HMODULE module, HRSRC resource, const std::u16string& path);
+
 class QueryLibraryBinding {
  public:
   // resourceModule: the module holding the library resource; null means the program.
@@ -21,8 +27,9 @@ class QueryLibraryBinding {
   QueryLibraryBinding(const QueryLibraryBinding&) = delete;
   QueryLibraryBinding& operator=(const QueryLibraryBinding&) = delete;
 
-  // Writes the resource out to the library folder and loads it. Any failing step stops
-  // the binding and leaves the query object null.
+  // Writes the resource out to the library folder and loads it through the descriptor that
+  // wrote it (kept open until UnloadAndDelete). Any failing step stops the binding and
+  // leaves the query object null.
   void Bind();
   // Loads the file at the library path and fills the handle and the query object.
   void LoadQueryLibrary();
@@ -43,8 +50,12 @@ class QueryLibraryBinding {
   void SetLibraryPath(const std::u16string& path) { library_path_ = path; }
 
  private:
+  void LoadFrom(const std::u16string& path);
+
   HMODULE resource_module_;
   std::u16string library_path_;
+  std::u16string load_path_;  // the library path, or the descriptor's /proc/self/fd name
+  int library_fd_ = -1;
   HMODULE library_handle_ = nullptr;
   ICloudScan* query_object_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "query_worker.h"
 
+#include "wiped_text.h"
+
 #include <unistd.h>
 
 #include <condition_variable>
@@ -44,8 +46,12 @@ RunningThreads& Threads() {
   return *threads;
 }
 
-void RunQuery(const QueryCall& call, HMODULE library, HWND window, UINT message, LPARAM number) {
+void RunQuery(QueryCall call, HMODULE library, HWND window, UINT message, LPARAM number) {
   const INT32 verdict = CallQueryObject(call);
+  // The digest leaves no copy on this thread: its text, and what the calls left on the
+  // thread's stack, which stays mapped for the next thread.
+  Wipe(call.digest);
+  WipeStackBelow();
   if (library != nullptr) FreeLibrary(library);
   PostMessageW(window, message, static_cast<WPARAM>(static_cast<UINT32>(verdict)), number);
   Threads().Leave();

@@ -3,13 +3,19 @@
 #include <new>
 
 #include "querylib/exchange/query_password.h"
+#include "querylib/exchange/wipe.h"
 
 namespace querylib {
+
+Cloudscan::~Cloudscan() {
+  Wipe(identity_.key);
+}
 
 INT32 Cloudscan::SetIdentity(LPCWSTR uid, LPCWSTR pid, LPCWSTR key) {
   try {
     identity_.uid = uid ? uid : u"";
     identity_.pid = pid ? pid : u"";
+    Wipe(identity_.key);
     identity_.key = key ? key : u"";
   } catch (const std::bad_alloc&) {
     // Nothing may escape through the interface; the strings keep what was assigned.

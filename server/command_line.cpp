@@ -98,6 +98,10 @@ Command ParseExportRanges(std::span<const std::string_view> arguments) {
   while (reader.Next()) {
     if (IsHelp(reader)) return HelpCommand{};
     if (ReadSourceOption(reader, command.leak_lists, command.indexes)) continue;
+    if (reader.name() == "--padded" && !reader.has_inline_value()) {
+      command.padded = true;
+      continue;
+    }
     if (reader.name().starts_with("-") || has_folder) {
       throw UsageError("unknown argument \"" + std::string(reader.name()) + "\" for export-ranges");
     }
@@ -162,7 +166,7 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
 std::string_view UsageText() {
   return R"(Usage: checkpass-server [OPTION]...
        checkpass-server index OUT LIST...
-       checkpass-server export-ranges DIR [--leaks FILE]... [--index FILE]...
+       checkpass-server export-ranges DIR [--padded] [--leaks FILE]... [--index FILE]...
 Answers leaked-password queries from leak lists: the digest exchange (POST /cloud2)
 and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
 
@@ -204,8 +208,11 @@ finish (for up to 5 seconds), and exit.
 beside OUT before renaming it into place. On a terminal it shows its progress.
 
 "export-ranges DIR" writes every non-empty range as the file DIR/range/XXXXX
-(upper-case hex, unpadded), for a static web server to serve. DIR must not exist
-or be empty; the tree is written beside it and renamed into place when complete.
+(upper-case hex), for a static web server to serve. With --padded (what the shipped
+nginx configuration is meant for) every file is padded to one common length, and
+DIR/empty-range stands for the ranges without a file, so that no answer's size tells
+its range; without it the files are unpadded. DIR must not exist or be empty; the
+tree is written beside it and renamed into place when complete.
 )";
 }
 

@@ -4,7 +4,7 @@
 //                    [--threads N] [--max-age S] [--tls-cert FILE --tls-key FILE]
 //                    [--user NAME]
 //   checkpass-server index OUT LIST...
-//   checkpass-server export-ranges DIR [--leaks FILE]... [--index FILE]...
+//   checkpass-server export-ranges DIR [--padded] [--leaks FILE]... [--index FILE]...
 //   checkpass-server --help
 //   checkpass-server --version
 #pragma once
@@ -37,6 +37,7 @@ struct ServeCommand {
 
 struct ExportRangesCommand {
   std::string folder;
+  bool padded = false;  // --padded: every file to one common length
   std::vector<std::string> leak_lists;
   std::vector<std::string> indexes;
 };

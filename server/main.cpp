@@ -59,10 +59,15 @@ int ExportRangeTree(const ExportRangesCommand& command) {
   const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes, control);
   // An index cut short under the export fails it (and removes the partial tree).
   InstallMappedReadGuard();
-  const ExportSummary summary = ExportRanges(leaks, command.folder, control);
-  std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s\n",
+  const ExportSummary summary = ExportRanges(leaks, command.folder, control, command.padded);
+  std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s",
               static_cast<unsigned long long>(summary.ranges),
               static_cast<unsigned long long>(summary.digests), command.folder.c_str());
+  if (command.padded) {
+    std::printf(", every file padded to %llu bytes",
+                static_cast<unsigned long long>(summary.padded_length));
+  }
+  std::printf("\n");
   return 0;
 }
 

@@ -44,6 +44,7 @@ class FakeForm final : public ICheckView {
     log.push_back("mask " + std::to_string(id) + " " + std::to_string(mask));
   }
   bool WasEnterPressed(UINT id) override { return enterIn.count(id) != 0; }
+  void ForgetEditUndo(UINT id) override { log.push_back("forget undo " + std::to_string(id)); }
   void SetElementEnabled(UINT id, bool enabled) override {
     if (enabled)
       disabled.erase(id);
@@ -131,7 +132,8 @@ class CheckControllerTest : public ::testing::Test {
   }
   std::vector<ScanCall> ExpectedQuery(const std::u16string& digest) const {
     return {{"SetIdentity", identity, u"checkpass", digest, 0},
-            {"QueryPassword", server, digest, u"", 0}};
+            {"QueryPassword", server, digest, u"", 0},
+            {"SetIdentity", identity, u"checkpass", u"", 0}};
   }
 
   FakeForm form;
@@ -287,19 +289,26 @@ TEST_F(CheckControllerTest, IdentityIsHandedOverBeforeEveryQuery) {
   std::vector<ScanCall> expected = ExpectedQuery(kSecretDigestLower);
   expected.insert(expected.begin(),
                   {{"SetIdentity", u"1f2e3d4c-5b6a-4798", u"checkpass", kSecretDigestLower, 0},
-                   {"QueryPassword", u"127.0.0.1:8391", kSecretDigestLower, u"", 0}});
+                   {"QueryPassword", u"127.0.0.1:8391", kSecretDigestLower, u"", 0},
+                   {"SetIdentity", u"1f2e3d4c-5b6a-4798", u"checkpass", u"", 0}});
   EXPECT_EQ(scan.calls, expected);
 }
 
-TEST_F(CheckControllerTest, WithoutAQueryObjectTheNetworkErrorIsShownAndNothingIsCalled) {
-  queryObject = nullptr;
-  Type(u"secret");
-  form.log.clear();
-  controller.RunQuery();
-  EXPECT_TRUE(scan.calls.empty());
-  EXPECT_EQ(form.message, kTestMessages.networkError);
-  EXPECT_EQ(form.log,
-            (std::vector<std::string>{"set 1006", "message", "select 1005 0 100", "scroll 1005"}));
+// No query object, or a service setting that could not be used (an empty address).
+TEST_F(CheckControllerTest, WithoutAQueryObjectOrAddressTheNetworkErrorIsShownAndNothingIsCalled) {
+  for (const bool without_object : {true, false}) {
+    queryObject = without_object ? nullptr : &scan;
+    server = without_object ? u"127.0.0.1:8391" : u"";
+    form.texts[kElementPasswordBox].clear();
+    Type(u"secret");
+    form.log.clear();
+    controller.RunQuery();
+    EXPECT_TRUE(scan.calls.empty());
+    EXPECT_EQ(runner.started, 0);
+    EXPECT_EQ(form.message, kTestMessages.networkError);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "message", "select 1005 0 100",
+                                                  "scroll 1005"}));
+  }
 }
 
 TEST_F(CheckControllerTest, ShowPasswordToggledTwiceReturnsToTheMaskWithTheCaretAtTheEnd) {
@@ -344,7 +353,7 @@ TEST_F(CheckControllerTest, CommandsAreRoutedByElementId) {
        true,
        {"set 1006", "disable 2", "message", "enable 2", "message", "select 1005 0 100",
         "scroll 1005"},
-       2},
+       3},
       {kElementPasswordBox, true, {"set 1006", "message"}, 0},
       {kElementDigestBox, true, {}, 0},
       {kElementShowPassword, true, {"mask 1005 42", "set 1005", "select 1005 6 6"}, 0},

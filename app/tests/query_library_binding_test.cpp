@@ -124,6 +124,99 @@ TEST_F(QueryLibraryBindingTest, LibrariesThatGiveNoObjectLeaveItNull) {
   }
 }
 
+// Whoever may put files into the folder could have the program load their own library:
+// a folder that is a link, another user's, or writable by others is refused, and said so.
+TEST_F(QueryLibraryBindingTest, AFolderOthersCanWriteToOrALinkIsRefusedAndSaidSo) {
+  const fs::path elsewhere = home_.Root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  struct Case {
+    const char* what;
+    void (*arrange)(const fs::path& templates, const fs::path& elsewhere);
+    const char* said;
+  };
+  const Case cases[] = {
+      {"writable by all",
+       [](const fs::path& templates, const fs::path&) { ::chmod(templates.c_str(), 0777); },
+       "other users may write"},
+      {"writable by the group",
+       [](const fs::path& templates, const fs::path&) { ::chmod(templates.c_str(), 0775); },
+       "other users may write"},
+      {"a link to a folder",
+       [](const fs::path& templates, const fs::path& target) {
+         fs::remove_all(templates);
+         fs::create_directory_symlink(target, templates);
+       },
+       "symbolic link"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(templates_);
+    fs::create_directories(templates_);
+    c.arrange(templates_, elsewhere);
+    testing::internal::CaptureStderr();
+    QueryLibraryBinding binding;
+    binding.Bind();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(binding.QueryObject(), nullptr) << c.what;
+    EXPECT_FALSE(fs::exists(file_)) << c.what;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what;
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    binding.UnloadAndDelete();
+  }
+  fs::remove(templates_);
+  fs::create_directories(templates_);
+  ::chmod(templates_.c_str(), 0755);
+  QueryLibraryBinding binding;
+  binding.Bind();
+  EXPECT_NE(binding.QueryObject(), nullptr) << "a private folder is taken";
+  binding.UnloadAndDelete();
+}
+
+TEST_F(QueryLibraryBindingTest, AFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the folder to another user";
+  fs::create_directories(templates_);
+  ASSERT_EQ(::chown(templates_.c_str(), 65534, 65534), 0);
+  testing::internal::CaptureStderr();
+  QueryLibraryBinding binding;
+  binding.Bind();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(binding.QueryObject(), nullptr);
+  EXPECT_NE(said.find("another user"), std::string::npos) << said;
+  ASSERT_EQ(::chown(templates_.c_str(), ::getuid(), ::getgid()), 0);
+}
+
+// A link planted where the new file is made is neither followed nor written through: its
+// target keeps its bytes and the library loaded is the one carried.
+TEST_F(QueryLibraryBindingTest, ALinkPlantedForTheNewFileIsNotFollowed) {
+  fs::create_directories(templates_);
+  const fs::path victim = home_.Root() / "victim";
+  WriteBytes(victim, "the victim's own file");
+  const fs::path beside = templates_ / ("cloudsdk.dll." + std::to_string(::getpid()) + ".new");
+  fs::create_symlink(victim, beside);
+  QueryLibraryBinding binding;
+  binding.Bind();
+  ASSERT_NE(binding.QueryObject(), nullptr);
+  EXPECT_EQ(ReadBytes(victim), "the victim's own file");
+  EXPECT_EQ(ReadBytes(file_), ReadBytes(FAKE_CLOUDSDK_GOOD_PATH));
+  EXPECT_FALSE(fs::is_symlink(file_));
+  binding.UnloadAndDelete();
+}
+
+// What runs is the file the program wrote and checked, whatever is put at its name later:
+// a thread's hold on the library gets the loaded one, not the file now under the name.
+TEST_F(QueryLibraryBindingTest, TheLoadedLibraryIsTheFileWrittenNotTheNameLaterOn) {
+  QueryLibraryBinding binding;
+  binding.Bind();
+  ASSERT_NE(binding.QueryObject(), nullptr);
+  const fs::path swapped = templates_ / "swapped";
+  WriteBytes(swapped, ReadBytes(FAKE_CLOUDSDK_LEAVES_NULL_PATH));
+  fs::rename(swapped, file_);
+  HMODULE held = binding.HoldLibrary();
+  EXPECT_EQ(held, binding.LibraryHandle());
+  if (held) FreeLibrary(held);
+  EXPECT_EQ(binding.QueryObject()->QueryPassword(u"127.0.0.1:1", u"00", 0), kFakeVerdict);
+  binding.UnloadAndDelete();
+}
+
 TEST(WriteResourceToFile, WritesTheWholeResourceOrReportsFailure) {
   TempHome home;
   HRSRC library = FindResourceW(nullptr, MAKEINTRESOURCEW(444), u"dll");

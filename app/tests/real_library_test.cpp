@@ -33,6 +33,7 @@ class PlainForm final : public ICheckView {
   void ScrollEditCaret(UINT) override {}
   void SetEditPasswordChar(UINT, WCHAR) override {}
   bool WasEnterPressed(UINT) override { return false; }
+  void ForgetEditUndo(UINT) override {}
   void SetElementEnabled(UINT, bool) override {}
 
   std::u16string password, digest, message;

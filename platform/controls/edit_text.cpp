@@ -1,5 +1,7 @@
 #include "controls/edit_text.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace platform::controls {
@@ -58,11 +60,46 @@ void EditText::MoveCaret(size_t position, bool extend) {
   if (!extend) anchor_ = caret_;
 }
 
+namespace {
+
+// Overwrites all of a string's buffer: what a control held (a password) is not left behind
+// in memory that is reused or freed.
+void Wipe(std::u16string& text) {
+  if (text.capacity() > 0) ::explicit_bzero(text.data(), text.capacity() * sizeof(char16_t));
+  text.clear();
+}
+
+// Makes room for `size` characters in a new buffer and wipes the old one, which the
+// string's own growth would free as it is.
+void Reserve(std::u16string& text, size_t size) {
+  if (size <= text.capacity()) return;
+  std::u16string grown;
+  grown.reserve(std::max(size, 2 * text.capacity()));
+  grown.assign(text);
+  Wipe(text);
+  text.swap(grown);
+}
+
+}  // namespace
+
+EditText::~EditText() {
+  Wipe(text_);
+  EmptyUndo();
+}
+
+void EditText::EmptyUndo() {
+  Wipe(undo_.removed);
+  Wipe(undo_.inserted);
+  undo_ = UndoStep{};
+}
+
 void EditText::SetText(const std::u16string& text) {
-  text_ = text;
+  Wipe(text_);
+  Reserve(text_, text.size());
+  text_.assign(text);
   ++revision_;
   anchor_ = caret_ = 0;
-  undo_ = UndoStep{};
+  EmptyUndo();
 }
 
 void EditText::Replace(size_t start, size_t end, const std::u16string& insert, bool undoable,
@@ -73,16 +110,25 @@ void EditText::Replace(size_t start, size_t end, const std::u16string& insert, b
     const bool joins = typing && undo_.valid && undo_.typing && removed.empty() &&
                        undo_.position + undo_.inserted.size() == start;
     if (joins) {
+      Reserve(undo_.inserted, undo_.inserted.size() + insert.size());
       undo_.inserted += insert;
     } else {
+      EmptyUndo();
       undo_ = UndoStep{true, start, removed, insert, typing};
     }
   } else {
     // A change that cannot be undone leaves nothing earlier to undo: the recorded step's
     // positions no longer describe the text.
-    undo_ = UndoStep{};
+    EmptyUndo();
   }
+  Wipe(removed);
+  const size_t old_size = text_.size();
+  Reserve(text_, old_size - (end - start) + insert.size());
   text_.replace(start, end - start, insert);
+  // What a shorter text no longer covers is overwritten too.
+  if (text_.size() < old_size) {
+    ::explicit_bzero(text_.data() + text_.size() + 1, (old_size - text_.size()) * sizeof(char16_t));
+  }
   ++revision_;
   anchor_ = caret_ = start + insert.size();
 }
@@ -131,13 +177,18 @@ bool EditText::Undo() {
   if (!undo_.valid) return false;
   const size_t start = std::min(undo_.position, text_.size());
   const size_t end = std::min(start + undo_.inserted.size(), text_.size());
-  const std::u16string restored = undo_.removed;
-  text_.replace(start, end - start, restored);
+  const size_t restored = undo_.removed.size();
+  const size_t old_size = text_.size();
+  Reserve(text_, old_size - (end - start) + restored);
+  text_.replace(start, end - start, undo_.removed);
+  if (text_.size() < old_size) {
+    ::explicit_bzero(text_.data() + text_.size() + 1, (old_size - text_.size()) * sizeof(char16_t));
+  }
   ++revision_;
   std::swap(undo_.removed, undo_.inserted);
   undo_.typing = false;
   anchor_ = start;
-  caret_ = start + restored.size();
+  caret_ = start + restored;
   return true;
 }
 

@@ -13,6 +13,11 @@ class EditText {
   // A single-line control cuts inserted text at its first line break; a multi-line one
   // keeps lines separated by CR LF.
   explicit EditText(bool multiline) : multiline_(multiline) {}
+  // Every buffer that held text is overwritten when the text leaves it: a password box's
+  // text stays in its one live buffer only.
+  ~EditText();
+  EditText(EditText&&) = default;
+  EditText& operator=(EditText&&) = default;
 
   const std::u16string& text() const { return text_; }
   // Changes whenever the text does.
@@ -60,7 +65,7 @@ class EditText {
   // Restores the text the last change replaced and selects it; the step becomes its own
   // inverse, so a second Undo does the change again.
   bool Undo();
-  void EmptyUndo() { undo_ = UndoStep{}; }
+  void EmptyUndo();
 
   // Word boundaries as the default word-break rule sees them: words are runs of characters
   // other than spaces, tabs and line breaks.

@@ -1,5 +1,6 @@
 // Named mutexes as exclusive locks (flock) on lock files in a folder named by the numeric
-// user id, /tmp/checkpass-<uid>: every process of the user finds the same lock whatever its
+// user id, /tmp/checkpass-<uid> (or /run/user/<uid>/checkpass when another user holds that
+// name, kernel/lock_folder.h): every process of the user finds the same lock whatever its
 // environment (XDG_RUNTIME_DIR, TMPDIR and HOME differ after su, sudo -u and in cron). The
 // lock belongs to the open file, so a second CreateMutexW, in this or another process, finds
 // it held; it vanishes with the handle or the process. The lock files themselves stay.
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "kernel/kernel_objects.h"
+#include "kernel/lock_folder.h"
 #include "kernel/unicode.h"
 
 namespace {
@@ -30,12 +32,6 @@ class NamedMutex : public platform::KernelObject {
   int fd_;
 };
 
-bool IsPrivateFolder(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-         (info.st_mode & 077) == 0;
-}
-
 bool IsAbsolute(const char* path) {
   return path && path[0] == '/';
 }
@@ -45,11 +41,8 @@ bool IsAbsolute(const char* path) {
 // their runs apart; every copy that is to meet the others must be given the same one.
 std::string LockFolder() {
   const char* chosen = std::getenv("CHECKPASS_LOCK_DIR");
-  if (IsAbsolute(chosen) && IsPrivateFolder(chosen)) return chosen;
-  std::string own = "/tmp/checkpass-" + std::to_string(::getuid());
-  if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  // Someone else's folder, or a link planted in its place, is not ours to lock in.
-  return IsPrivateFolder(own) ? own : std::string();
+  if (IsAbsolute(chosen) && platform::IsPrivateFolder(chosen, ::getuid())) return chosen;
+  return platform::LockFolderUnder("/tmp", "/run/user", ::getuid());
 }
 
 // A file name that only the mutex's name gives: letters and digits stay, every other byte

@@ -41,6 +41,43 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
   return piece;
 }
 
+// How the latest response's body is delimited, from its header lines. Reset by each status
+// line, so that only the final response of the transfer counts.
+struct BodyFraming {
+  bool declared_length = false;
+  bool chunked = false;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    if (StartsWithNoCase(text.substr(i), word)) return true;
+  }
+  return false;
+}
+
+std::size_t NoteFraming(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* framing = static_cast<BodyFraming*>(user);
+  const std::string_view line(data, size * count);
+  if (StartsWithNoCase(line, "http/")) {
+    *framing = BodyFraming{};
+  } else if (StartsWithNoCase(line, "content-length:")) {
+    framing->declared_length = true;
+  } else if (StartsWithNoCase(line, "transfer-encoding:")) {
+    framing->chunked = ContainsNoCase(line.substr(18), "chunked");
+  }
+  return size * count;
+}
+
 void ApplySecurity(const CurlFunctions& curl, CURL* handle, const TransferSecurity& security) {
   if (security.protocol) {
     curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, security.protocol);
@@ -52,11 +89,14 @@ void ApplySecurity(const CurlFunctions& curl, CURL* handle, const TransferSecuri
   }
 }
 
-// Performs the transfer, then reads the status and destroys the handle.
-TransferResult Finish(const CurlFunctions& curl, CURL* handle, std::string& answer) {
+// Performs the transfer, then reads the status (and the HTTP version, when asked) and
+// destroys the handle.
+TransferResult Finish(const CurlFunctions& curl, CURL* handle, std::string& answer,
+                      long* version = nullptr) {
   TransferResult result;
   result.complete = curl.easy_perform(handle) == CURLE_OK;
   curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+  if (version) curl.easy_getinfo(handle, CURLINFO_HTTP_VERSION, version);
   curl.easy_cleanup(handle);
   result.body = std::move(answer);
   return result;
@@ -110,15 +150,23 @@ TransferResult GetRequest(const std::string& url, std::string_view header_line,
   }
 
   std::string answer;
+  BodyFraming framing;
   curl->easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl->easy_setopt(handle, CURLOPT_HEADER, 0L);
   curl->easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
   curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
   curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+  curl->easy_setopt(handle, CURLOPT_HEADERFUNCTION, &NoteFraming);
+  curl->easy_setopt(handle, CURLOPT_HEADERDATA, &framing);
   curl->easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
   ApplySecurity(*curl, handle, security);
-  TransferResult result = Finish(*curl, handle, answer);
+  long version = 0;
+  TransferResult result = Finish(*curl, handle, answer, &version);
   curl->slist_free_all(headers);
+  // HTTP/2 and later end every body with their own frames; HTTP/1 ends it by the declared
+  // length (which libcurl holds the transfer to) or the last chunk. A body ended by the
+  // connection's close, over HTTP or TLS, may have been cut at any line.
+  result.framed = version >= CURL_HTTP_VERSION_2_0 || framing.declared_length || framing.chunked;
   return result;
 }
 

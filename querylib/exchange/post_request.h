@@ -34,6 +34,9 @@ std::string PostRequest(const std::string& url, const char* body, std::size_t bo
 struct TransferResult {
   long status = 0;        // 0: no status line arrived
   bool complete = false;  // the whole answer arrived, within the size cap and the time limit
+  // The body was delimited by a declared length, by chunks or by HTTP/2 framing, not by the
+  // connection's end (where a body cut short cannot be told from a whole one).
+  bool framed = false;
   std::string body;
 };
 

@@ -6,6 +6,7 @@
 #include "querylib/exchange/post_request.h"
 #include "querylib/exchange/server_location.h"
 #include "querylib/exchange/thread_ansi_text.h"
+#include "querylib/exchange/wipe.h"
 
 namespace querylib {
 namespace {
@@ -22,12 +23,15 @@ TransferSecurity SecurityFor(const ServerLocation& location, const QuerySettings
 
 QueryVerdict RunDigestQuery(const QueryIdentity& identity, const ServerLocation& location,
                             const char16_t* digest, const QuerySettings& settings) {
-  const std::string body = ToThreadAnsi(QueryDocumentText(identity, digest));
+  std::u16string document = QueryDocumentText(identity, digest);
+  std::string body = ToThreadAnsi(document);
+  Wipe(document);
   const std::string url = location.base + "/cloud2";
   // A host text keeps the exchange exactly as it always was, option for option.
   const std::string answer = location.from_url ? PostRequest(url, body.data(), body.size(),
                                                              SecurityFor(location, settings))
                                                : PostRequest(url, body.data(), body.size());
+  Wipe(body);
   return DigestAnswerVerdict(answer);
 }
 
@@ -41,16 +45,23 @@ QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view d
                            const QuerySettings& settings) {
   if (digest.size() != kDigestLength) return kVerdictNoAnswer;
   std::string digits;
+  digits.reserve(kDigestLength);
   for (char16_t c : digest) {
-    if (!IsHexDigit(c)) return kVerdictNoAnswer;
+    if (!IsHexDigit(c)) {
+      Wipe(digits);
+      return kVerdictNoAnswer;
+    }
     digits.push_back(static_cast<char>(c >= u'a' ? c - u'a' + u'A' : c));
   }
   const std::string_view prefix = std::string_view(digits).substr(0, kRangePrefixLength);
   const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
   const TransferResult result = GetRequest(location.base + "/range/" + std::string(prefix),
                                            "Add-Padding: true", SecurityFor(location, settings));
-  if (!result.complete || result.status != 200) return kVerdictNoAnswer;
-  return RangeAnswerVerdict(result.body, suffix);
+  const QueryVerdict verdict = !result.complete || !result.framed || result.status != 200
+                                   ? kVerdictNoAnswer
+                                   : RangeAnswerVerdict(result.body, suffix);
+  Wipe(digits);
+  return verdict;
 }
 
 }  // namespace
@@ -71,7 +82,9 @@ QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view
     outcome.reason = "the service address is not usable";
     return kVerdictNoAnswer;
   }
-  if (settings.exchange == QueryExchange::kRange) return RunRangeQuery(*location, digest, settings);
+  const bool range = settings.exchange == QueryExchange::kRange ||
+                     (settings.exchange == QueryExchange::kByServer && location->from_url);
+  if (range) return RunRangeQuery(*location, digest, settings);
   return RunDigestQuery(identity, *location, digest, settings);
 }
 

@@ -12,7 +12,9 @@ QuerySettings ReadQuerySettings() {
   if (exchange && *exchange) {
     if (strcasecmp(exchange, "range") == 0) {
       settings.exchange = QueryExchange::kRange;
-    } else if (strcasecmp(exchange, "digest") != 0) {
+    } else if (strcasecmp(exchange, "digest") == 0) {
+      settings.exchange = QueryExchange::kDigest;
+    } else {
       settings.exchange = QueryExchange::kUnknown;
     }
   }

@@ -83,6 +83,9 @@ bool IsBasePath(std::u16string_view path) {
 std::optional<ServerLocation> LocateServer(std::u16string_view server) {
   const std::size_t separator = server.find(u"://");
   if (separator == std::u16string_view::npos) {
+    // Only a host and a port: user information would become an Authorization header, a
+    // path or a second header line would reach past the service's own path.
+    if (!IsAuthority(server)) return std::nullopt;
     return ServerLocation{"http://" + ToThreadAnsi(server), false, false};
   }
   ServerLocation location;

@@ -17,9 +17,10 @@ struct ServerLocation {
   bool https = false;
 };
 
-// None for a URL that is not one of the two forms: another scheme, user information, a
-// query or fragment, a character outside the URL's own set, a port outside 1..65535. A host
-// text is not checked: it goes into the URL as it stands.
+// None for a host text that is not host, host:port, [v6] or [v6]:port (user information
+// included), and for a URL that is not one of the two forms: another scheme, user
+// information, a query or fragment, a character outside the URL's own set, a port outside
+// 1..65535.
 std::optional<ServerLocation> LocateServer(std::u16string_view server);
 
 }  // namespace querylib

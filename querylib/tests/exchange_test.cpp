@@ -227,7 +227,10 @@ TEST(ExchangeTest, UrlServersPostToTheirBasePath) {
   };
   const QueryIdentity identity{u"a1b2c3d4-e5f6-0718", u"checkpass", kDigest};
   for (const auto& [url, target] : cases) {
-    ASSERT_EQ(RunPasswordQuery(identity, Wide(url), kDigest, QuerySettings{}), 1) << url;
+    ASSERT_EQ(
+        RunPasswordQuery(identity, Wide(url), kDigest, QuerySettings{QueryExchange::kDigest, ""}),
+        1)
+        << url;
     const auto request = server.requests().back();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, target);
@@ -241,7 +244,10 @@ TEST(ExchangeTest, UrlServersPostToTheirBasePath) {
        {"ftp://" + address, "http://user@" + address, "http://" + address + "/x?y",
         "http://" + address + "/#", std::string("http://127.0.0.1:0"),
         std::string("http:///cloud2")}) {
-    EXPECT_EQ(RunPasswordQuery(identity, Wide(url), kDigest, QuerySettings{}), 2) << url;
+    EXPECT_EQ(
+        RunPasswordQuery(identity, Wide(url), kDigest, QuerySettings{QueryExchange::kDigest, ""}),
+        2)
+        << url;
   }
   EXPECT_EQ(server.connection_count(), std::size(cases));
 }

@@ -70,9 +70,9 @@ const std::vector<int> kDigestExchange = {
     CURLOPT_URL,           CURLOPT_HEADER,        CURLOPT_TIMEOUT,
     CURLOPT_WRITEFUNCTION, CURLOPT_POST,          CURLOPT_READFUNCTION,
     CURLOPT_READDATA,      CURLOPT_POSTFIELDSIZE, CURLOPT_WRITEDATA};
-const std::vector<int> kRangeExchange = {CURLOPT_URL,       CURLOPT_HEADER,
-                                         CURLOPT_TIMEOUT,   CURLOPT_WRITEFUNCTION,
-                                         CURLOPT_WRITEDATA, CURLOPT_HTTPHEADER};
+const std::vector<int> kRangeExchange = {
+    CURLOPT_URL,       CURLOPT_HEADER,         CURLOPT_TIMEOUT,    CURLOPT_WRITEFUNCTION,
+    CURLOPT_WRITEDATA, CURLOPT_HEADERFUNCTION, CURLOPT_HEADERDATA, CURLOPT_HTTPHEADER};
 
 std::vector<int> With(std::vector<int> options, std::initializer_list<int> more) {
   options.insert(options.end(), more.begin(), more.end());

@@ -172,9 +172,20 @@ std::vector<VerdictCase> VerdictCases() {
   not_http.raw = "garbage\r\n\r\n" + listed;
   cases.push_back({"answer that is not HTTP", not_http, 2});
 
+  // Ended by the connection's close, a body cut at a line boundary looks whole: a listed
+  // line dropped would turn "leaked" into "not leaked".
   ScriptedResponse until_close = Answer(200, listed);
   until_close.send_content_length = false;
-  cases.push_back({"body ended by closing", until_close, 1});
+  cases.push_back({"body ended by closing", until_close, 2});
+  ScriptedResponse cut_at_a_line = Answer(200, unlisted);
+  cut_at_a_line.send_content_length = false;
+  cases.push_back({"body ended by closing after an unlisted line", cut_at_a_line, 2});
+  ScriptedResponse empty_until_close = Answer(200, "");
+  empty_until_close.send_content_length = false;
+  cases.push_back({"empty body ended by closing", empty_until_close, 2});
+  ScriptedResponse http10;
+  http10.raw = "HTTP/1.0 200 OK\r\n\r\n" + unlisted;
+  cases.push_back({"HTTP/1.0 body ended by closing", http10, 2});
 
   ScriptedResponse slow = Answer(200, listed);
   slow.piece_size = 11;
@@ -187,6 +198,11 @@ std::vector<VerdictCase> VerdictCases() {
   chunked.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
                 std::string(size) + "\r\n" + unlisted + "\r\n0\r\n\r\n";
   cases.push_back({"chunked answer", chunked, 0});
+  ScriptedResponse chunked_listed;
+  std::snprintf(size, sizeof size, "%zx", listed.size());
+  chunked_listed.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) +
+                       "\r\n" + listed + "\r\n0\r\n\r\n";
+  cases.push_back({"chunked answer, listed", chunked_listed, 1});
 
   ScriptedResponse chunked_cut = chunked;
   chunked_cut.raw = chunked.raw->substr(0, chunked.raw->size() - 5);
@@ -227,32 +243,48 @@ TEST(RangeExchangeTest, NothingIsSentForADigestOrSettingItCannotUse) {
   EXPECT_EQ(RunPasswordQuery({}, address, kDigest, unknown), 2);
   EXPECT_EQ(RunPasswordQuery({}, u"ftp://" + address, kDigest, kRange), 2);
   EXPECT_EQ(RunPasswordQuery({}, u"http://" + address + u"/?x", kDigest, kRange), 2);
+  // User information in any form would leave as an Authorization header.
+  const QuerySettings digest_exchange{QueryExchange::kDigest, ""};
+  for (const std::u16string& server_text :
+       {u"alice:secret@" + address, u"alice@" + address, u"http://alice:secret@" + address,
+        u"https://alice@" + address + u"/base"}) {
+    EXPECT_EQ(RunPasswordQuery({}, server_text, kDigest, kRange), 2);
+    EXPECT_EQ(RunPasswordQuery({}, server_text, kDigest, digest_exchange), 2);
+  }
   EXPECT_EQ(server.connection_count(), 0u);
 }
 
+// Unset, the server text chooses: a URL takes the range exchange, a host text keeps the
+// digest exchange; CHECKPASS_QUERY overrides either.
 TEST(RangeExchangeTest, TheLibraryReadsItsSettingsFromTheEnvironment) {
   LoopbackHttpServer server(Answer(200, Line(kSuffix, 1)));
-  const std::u16string address = Wide(server.address());
+  const std::u16string host = Wide(server.address());
+  const std::u16string url = u"http://" + host;
   testsupport::ScopedEnvironment environment;
   struct Case {
     std::optional<std::string> value;
-    std::string method;  // "" when nothing may be sent
+    std::string host_method;  // "" when nothing may be sent
+    std::string url_method;
   };
   const Case cases[] = {
-      {"range", "GET"},       {"RANGE", "GET"}, {"digest", "POST"}, {"", "POST"},
-      {std::nullopt, "POST"}, {"ranges", ""},   {"range ", ""},     {"k-anonymity", ""},
+      {"range", "GET", "GET"}, {"RANGE", "GET", "GET"},       {"digest", "POST", "POST"},
+      {"", "POST", "GET"},     {std::nullopt, "POST", "GET"}, {"ranges", "", ""},
+      {"range ", "", ""},      {"k-anonymity", "", ""},
   };
   for (const Case& c : cases) {
     environment.Set("CHECKPASS_QUERY", c.value);
-    const std::size_t before = server.requests().size();
-    const std::int32_t verdict = RunPasswordQuery({}, address, kDigest);
-    const auto requests = server.requests();
-    if (c.method.empty()) {
-      EXPECT_EQ(verdict, 2) << *c.value;
-      EXPECT_EQ(requests.size(), before) << *c.value;
-    } else {
-      ASSERT_EQ(requests.size(), before + 1) << c.value.value_or("(unset)");
-      EXPECT_EQ(requests.back().method, c.method) << c.value.value_or("(unset)");
+    for (const auto& [address, method] : {std::pair{host, c.host_method}, {url, c.url_method}}) {
+      const std::string label = c.value.value_or("(unset)") + " " + testsupport::Narrow(address);
+      const std::size_t before = server.requests().size();
+      const std::int32_t verdict = RunPasswordQuery({}, address, kDigest);
+      const auto requests = server.requests();
+      if (method.empty()) {
+        EXPECT_EQ(verdict, 2) << label;
+        EXPECT_EQ(requests.size(), before) << label;
+      } else {
+        ASSERT_EQ(requests.size(), before + 1) << label;
+        EXPECT_EQ(requests.back().method, method) << label;
+      }
     }
   }
 }

@@ -15,11 +15,20 @@ TEST(LocateServer, HostTextsStandAndUrlsAreHeldToTheirTwoForms) {
     bool https;
   };
   const Case cases[] = {
-      // A host text goes into the URL as it stands, checked by nobody here.
+      // A host text: a host and a port, nothing else.
       {u"127.0.0.1:8391", "http://127.0.0.1:8391", false, false},
       {u"leaks.example.org", "http://leaks.example.org", false, false},
-      {u"", "http://", false, false},
       {u"[::1]:80", "http://[::1]:80", false, false},
+      {u"", std::nullopt, false, false},
+      {u"alice:secret@host", std::nullopt, false, false},
+      {u"alice@host:80", std::nullopt, false, false},
+      {u"host:80@evil", std::nullopt, false, false},
+      {u"%40host", std::nullopt, false, false},
+      {u"host:80/base", std::nullopt, false, false},
+      {u" host", std::nullopt, false, false},
+      {u"host\r\nX-Injected: 1", std::nullopt, false, false},
+      {u"host:0", std::nullopt, false, false},
+      {u"https//host", std::nullopt, false, false},
       // URLs.
       {u"http://127.0.0.1:8391", "http://127.0.0.1:8391", true, false},
       {u"https://leaks.example.org", "https://leaks.example.org", true, true},
@@ -38,6 +47,10 @@ TEST(LocateServer, HostTextsStandAndUrlsAreHeldToTheirTwoForms) {
       {u"http:///base", std::nullopt, true, false},
       {u"http://user@h", std::nullopt, true, false},
       {u"http://user:pw@h/", std::nullopt, true, false},
+      {u"http://:pw@h/", std::nullopt, true, false},
+      {u"http://h@/", std::nullopt, true, false},
+      {u"http://h%40evil/", std::nullopt, true, false},
+      {u"https://alice:secret@h:8443/base", std::nullopt, true, false},
       {u"http://h:0", std::nullopt, true, false},
       {u"http://h:65536", std::nullopt, true, false},
       {u"http://h:", std::nullopt, true, false},

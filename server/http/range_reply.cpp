@@ -6,6 +6,7 @@
 
 #include "store/mapped_read_guard.h"
 #include "store/range_answer.h"
+#include "store/range_padding.h"
 
 namespace checkpass::server {
 
@@ -59,7 +60,9 @@ std::optional<ServiceReply> RangeReply(const LeakSet& leaks, std::uint32_t prefi
   }
   reply.headers.emplace_back("Content-Type", "text/plain");
   AppendRangeLines(entries, reply.body);
-  if (padded) AppendRangePadding(entries.size(), reply.body, PaddingRandom::ForThisThread());
+  if (padded) {
+    reply.body = PadRangeAnswer(reply.body, kRangeSuffixDigits, PaddingRandom::ForThisThread());
+  }
   return reply;
 }
 

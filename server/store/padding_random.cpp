@@ -2,42 +2,47 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace checkpass::server {
 
-namespace {
-
-std::uint64_t RotateLeft(std::uint64_t x, int bits) {
-  return (x << bits) | (x >> (64 - bits));
+PaddingRandom::~PaddingRandom() {
+  // Bytes not handed out yet would be the next answers' padding.
+  volatile unsigned char* bytes = block_;
+  for (std::size_t i = 0; i < kBlock; ++i) bytes[i] = 0;
 }
 
-}  // namespace
-
-PaddingRandom::PaddingRandom() {
-  auto* bytes = reinterpret_cast<unsigned char*>(state_);
+void PaddingRandom::Refill() {
   std::size_t filled = 0;
-  while (filled < sizeof state_) {
-    const ssize_t got = ::getrandom(bytes + filled, sizeof state_ - filled, 0);
+  while (filled < kBlock) {
+    const ssize_t got = ::getrandom(block_ + filled, kBlock - filled, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) throw std::runtime_error("no random bytes from the system for padding");
     filled += static_cast<std::size_t>(got);
   }
-  // An all-zero state would stay zero.
-  if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
+  used_ = 0;
+}
+
+void PaddingRandom::Fill(unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (used_ == kBlock) Refill();
+    const std::size_t take = std::min(count, kBlock - used_);
+    std::memcpy(bytes, block_ + used_, take);
+    // Handed out once: what was given is not kept.
+    std::memset(block_ + used_, 0, take);
+    used_ += take;
+    bytes += take;
+    count -= take;
+  }
 }
 
 std::uint64_t PaddingRandom::Next() {
-  const std::uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
-  const std::uint64_t shifted = state_[1] << 17;
-  state_[2] ^= state_[0];
-  state_[3] ^= state_[1];
-  state_[1] ^= state_[2];
-  state_[0] ^= state_[3];
-  state_[2] ^= shifted;
-  state_[3] = RotateLeft(state_[3], 45);
-  return result;
+  std::uint64_t value = 0;
+  Fill(reinterpret_cast<unsigned char*>(&value), sizeof value);
+  return value;
 }
 
 std::uint64_t PaddingRandom::Between(std::uint64_t low, std::uint64_t high) {

@@ -7,7 +7,7 @@ namespace checkpass::server {
 namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
-constexpr std::size_t kSuffixDigits = kDigestHexLength - kRangePrefixDigits;
+constexpr std::size_t kSuffixDigits = kRangeSuffixDigits;
 // Changes every tag when the answers' form changes.
 constexpr std::uint64_t kTagFormat = 1;
 
@@ -79,23 +79,6 @@ void AppendRangeLines(std::span<const RangeEntry> entries, std::string& body) {
     *out++ = '\n';
   }
   body.resize(static_cast<std::size_t>(out - body.data()));
-}
-
-void AppendRangePadding(std::size_t listed_lines, std::string& body, PaddingRandom& random) {
-  const std::size_t wanted = random.Between(kMinPaddedLines, kMaxPaddedLines);
-  if (listed_lines >= wanted) return;
-  constexpr std::size_t kPaddingLine = kSuffixDigits + 4;  // ":0\r\n"
-  const std::size_t lines = wanted - listed_lines;
-  const std::size_t start = body.size();
-  body.resize(start + lines * kPaddingLine);
-  char* out = body.data() + start;
-  for (std::size_t i = 0; i < lines; ++i) {
-    out = WriteSuffix(out, random.Next(), random.Next());
-    *out++ = ':';
-    *out++ = '0';
-    *out++ = '\r';
-    *out++ = '\n';
-  }
 }
 
 std::string RangeEntityTag(std::uint32_t prefix, std::span<const RangeEntry> entries) {

@@ -1,6 +1,6 @@
 // The answers of the range exchange: the lines of a range ("SUFFIX:COUNT", the digests'
-// last 27 hexadecimal digits in upper case), the padding that hides how many there are,
-// and the entity tag that lets caches revalidate them. The static export writes the same
+// last 27 hexadecimal digits in upper case; store/range_padding.h pads them), and the
+// entity tag that lets caches revalidate them. The static export writes the same
 // lines, so a file of an exported tree equals the service's unpadded answer.
 #pragma once
 
@@ -11,15 +11,10 @@
 #include <string_view>
 
 #include "store/leak_set.h"
-#include "store/padding_random.h"
 
 namespace checkpass::server {
 
 inline constexpr std::size_t kRangePrefixDigits = 5;
-// Padding brings an answer to a random number of lines in this span.
-inline constexpr std::size_t kMinPaddedLines = 800;
-inline constexpr std::size_t kMaxPaddedLines = 1000;
-
 // The 20-bit prefix named by exactly five hexadecimal digits, either case; none otherwise.
 std::optional<std::uint32_t> ParseRangePrefix(std::string_view text);
 
@@ -29,9 +24,8 @@ std::string RangePrefixText(std::uint32_t prefix);
 // Appends "SUFFIX:COUNT\r\n" for each entry.
 void AppendRangeLines(std::span<const RangeEntry> entries, std::string& body);
 
-// Appends random suffixes of count 0 until the answer has a random number of lines from 800
-// to 1,000, or nothing when the range alone has more.
-void AppendRangePadding(std::size_t listed_lines, std::string& body, PaddingRandom& random);
+// The number of hexadecimal digits after the prefix.
+inline constexpr std::size_t kRangeSuffixDigits = kDigestHexLength - kRangePrefixDigits;
 
 // A quoted tag that changes whenever the range's digests or counts change: a hash of them
 // and the prefix, so every service that answers from the same list gives the same tag.

@@ -1,4 +1,4 @@
-// The pieces of range answers: prefixes, lines, padding and tags.
+// The pieces of range answers: prefixes, lines and tags.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -41,40 +41,6 @@ TEST(RangeAnswer, LinesAreTheLastTwentySevenDigitsInUpperCaseWithTheCount) {
   std::string empty;
   AppendRangeLines({}, empty);
   EXPECT_EQ(empty, "");
-}
-
-TEST(RangeAnswer, PaddingFillsToARandomLengthWithCountZeroLines) {
-  PaddingRandom random;
-  std::set<std::size_t> totals;
-  std::set<std::string> suffixes;
-  std::size_t padding_lines = 0;
-  for (const std::size_t listed : {0u, 1u, 799u, 999u, 1000u, 1500u}) {
-    for (int i = 0; i < 30; ++i) {
-      std::string body;
-      AppendRangePadding(listed, body, random);
-      ASSERT_EQ(body.size() % 31, 0u);
-      const std::size_t padding = body.size() / 31;
-      if (listed >= 1000) {
-        ASSERT_EQ(padding, 0u);
-        continue;
-      }
-      ASSERT_GE(listed + padding, 800u);
-      ASSERT_LE(listed + padding, 1000u);
-      if (listed == 0) totals.insert(padding);
-      padding_lines += padding;
-      for (std::size_t at = 0; at < body.size(); at += 31) {
-        const std::string line = body.substr(at, 31);
-        ASSERT_EQ(line.substr(27), ":0\r\n");
-        ASSERT_EQ(line.find_first_not_of("0123456789ABCDEF"), 27u) << line;
-        suffixes.insert(line.substr(0, 27));
-      }
-    }
-  }
-  // Lengths spread over the span, and suffixes that do not repeat.
-  EXPECT_GT(totals.size(), 15u);
-  EXPECT_GT(*totals.rbegin() - *totals.begin(), 100u);
-  EXPECT_GT(padding_lines, 50000u);
-  EXPECT_EQ(suffixes.size(), padding_lines);
 }
 
 TEST(RangeAnswer, TagsAreQuotedAndFollowTheEntries) {

@@ -1,5 +1,6 @@
 // The static export of the range answers: one file a non-empty range, equal to the
-// service's unpadded answer, written beside the target and renamed into place.
+// service's unpadded answer (or padded to one common length), written beside the target
+// and renamed into place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -86,6 +87,51 @@ TEST_F(RangeExportTest, EveryNonEmptyRangeIsAFileWithTheUnpaddedAnswer) {
   // Only the range folder, readable by a web server's user.
   EXPECT_EQ(std::distance(fs::directory_iterator(tree), fs::directory_iterator()), 1);
   EXPECT_NE(fs::status(tree).permissions() & fs::perms::others_exec, fs::perms::none);
+  ExpectNothingBeside(root_, "ranges");
+}
+
+// Padded, every file and the empty range's file have one length, and each file holds the
+// unpadded answer's lines among count-0 padding in suffix order.
+TEST_F(RangeExportTest, APaddedTreeHasOneLengthForEveryRange) {
+  const fs::path tree = root_ / "ranges";
+  const ExportSummary summary = ExportRanges(*store_.Current(), tree.string(), {}, true);
+  EXPECT_EQ(summary.padded_length, 50u * 31 + 2 * 31) << "the longest range plus two lines";
+
+  const RequestHandler handler(store_, {});
+  const HeaderList no_headers;
+  std::uint64_t files = 0;
+  std::uint64_t listed_lines = 0;
+  const auto listed_of = [](const std::string& text) {
+    std::string listed;
+    std::size_t start = 0;
+    std::string previous;
+    while (start < text.size()) {
+      const std::size_t end = text.find("\r\n", start) + 2;
+      const std::string line = text.substr(start, end - start);
+      EXPECT_EQ(line.find_first_not_of("0123456789ABCDEF"), 27u) << line;
+      EXPECT_LE(line.size(), 27u + 1 + 20 + 2) << line;
+      EXPECT_LT(previous, line) << "lines out of suffix order";
+      previous = line;
+      if (line.find_first_not_of('0', 28) != line.size() - 2) listed += line;  // count > 0
+      start = end;
+    }
+    return listed;
+  };
+  for (const auto& entry : fs::directory_iterator(tree / "range")) {
+    const std::string name = entry.path().filename().string();
+    const std::string text = ReadFileText(entry.path());
+    ASSERT_EQ(text.size(), summary.padded_length) << name;
+    const ServiceReply answer = handler.Handle({"GET", "/range/" + name, no_headers}, "");
+    ASSERT_EQ(listed_of(text), answer.body) << name;
+    ++files;
+    listed_lines +=
+        static_cast<std::uint64_t>(std::count(answer.body.begin(), answer.body.end(), '\n'));
+  }
+  EXPECT_EQ(files, summary.ranges);
+  EXPECT_EQ(listed_lines, summary.digests);
+  const std::string empty = ReadFileText(tree / kPaddedEmptyRangeFile);
+  EXPECT_EQ(empty.size(), summary.padded_length);
+  EXPECT_EQ(listed_of(empty), "");
   ExpectNothingBeside(root_, "ranges");
 }
 

@@ -2,9 +2,11 @@
 // answers with their padding and caching headers, and the client's own verdict of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "store/leak_sources.h"
+#include "store/range_padding.h"
 #include "querylib/exchange/answer_verdict.h"
 #include "http/request_handler.h"
 #include "test_support.h"
@@ -176,17 +178,21 @@ TEST_F(RequestHandlerTest, PaddingHidesHowManyDigestsARangeHolds) {
       const ServiceReply reply = Range(prefix, {{"Add-Padding", "true"}});
       ASSERT_EQ(reply.status, 200u);
       const std::vector<std::string> lines = LinesOf(reply.body);
-      ASSERT_GE(lines.size(), 800u) << prefix;
-      ASSERT_LE(lines.size(), 1000u) << prefix;
+      const PaddedLengths span = PaddedLengthSpan(27);
+      ASSERT_GE(reply.body.size(), span.least) << prefix;
+      ASSERT_LE(reply.body.size(), span.most) << prefix;
       sizes.insert(reply.body.size());
       std::size_t listed = 0;
       for (const std::string& line : lines) {
         ASSERT_EQ(line.find_first_not_of("0123456789ABCDEF"), 27u) << line;
-        if (line.substr(27) != ":0") ++listed;
+        if (line.find_first_not_of('0', 28) != std::string::npos) ++listed;
       }
+      EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << prefix;
       EXPECT_EQ(listed, prefix == "ABCDE" ? 2u : prefix == "ABCDF" ? 1u : 0u);
       if (prefix == "ABCDE") {
-        EXPECT_TRUE(reply.body.starts_with(kRangeBody));
+        for (const std::string& line : LinesOf(std::string(kRangeBody))) {
+          EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
         EXPECT_EQ(querylib::RangeAnswerVerdict(reply.body, kCounted.substr(5)), 1);
       }
       EXPECT_EQ(HeaderOf(reply, "Cache-Control"), "private, max-age=86400");
@@ -197,7 +203,8 @@ TEST_F(RequestHandlerTest, PaddingHidesHowManyDigestsARangeHolds) {
   // Random lengths: fifty answers of the same few sizes would mean no padding at all.
   EXPECT_GT(sizes.size(), 10u);
   for (const std::string value : {"TRUE", "True"}) {
-    EXPECT_GE(LinesOf(Range("ABCDE", {{"Add-Padding", value}}).body).size(), 800u) << value;
+    EXPECT_GE(Range("ABCDE", {{"Add-Padding", value}}).body.size(), PaddedLengthSpan(27).least)
+        << value;
   }
   for (const std::string& value :
        {std::string("false"), std::string("yes"), std::string("1"), std::string(),
@@ -206,10 +213,10 @@ TEST_F(RequestHandlerTest, PaddingHidesHowManyDigestsARangeHolds) {
   }
 }
 
-// A range of more digests than padding would bring it to is answered as it is.
-TEST(RequestHandler, ALargeRangeIsNotPadded) {
+// A range longer than the padded lengths is still padded, to a length above its own.
+TEST(RequestHandler, ALargeRangeIsPaddedAboveItsOwnLength) {
   std::string list;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 1400; ++i) {
     char digest[33];
     std::snprintf(digest, sizeof digest, "12345%027x", i);
     list += std::string(digest) + "\n";
@@ -219,8 +226,12 @@ TEST(RequestHandler, ALargeRangeIsNotPadded) {
   const HeaderList padding(
       std::vector<std::pair<std::string, std::string>>{{"Add-Padding", "true"}});
   const ServiceReply reply = handler.Handle({"GET", "/range/12345", padding}, "");
-  EXPECT_EQ(LinesOf(reply.body).size(), 1200u);
-  EXPECT_EQ(reply.body.find(":0\r\n"), std::string::npos);
+  const std::vector<std::string> lines = LinesOf(reply.body);
+  EXPECT_GE(lines.size(), 1402u);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.ends_with(":1"); }),
+            1400);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
 }
 
 TEST_F(RequestHandlerTest, EntityTagsRevalidate) {

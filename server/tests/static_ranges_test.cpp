@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "child_process.h"
 #include "store/leak_sources.h"
@@ -99,6 +100,44 @@ TEST_F(StaticRangesTest, NginxOnTheExportGivesTheServicesVerdicts) {
   // A stopped site gives no answer, never "not leaked".
   nginx_.reset();
   EXPECT_EQ(Query(site, cases.back().password), kVerdictNoAnswer);
+}
+
+// A padded tree under the shipped configuration: every answer, of a listed range, of a
+// range with only other digests and of a range without a file, has the same length, and
+// the verdicts stay those of the service.
+TEST_F(StaticRangesTest, APaddedTreeAnswersEveryRangeWithOneLength) {
+  const fs::path padded_tree = folder_.path() / "padded";
+  const auto exported = testing::RunServer({"export-ranges", padded_tree.string(), "--padded",
+                                            "--leaks", (folder_.path() / "leaks.lst").string()},
+                                           (folder_.path() / "home").string());
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  EXPECT_NE(exported.out.find("padded to"), std::string::npos) << exported.out;
+  const fs::path work = folder_.path() / "nginx-padded";
+  fs::create_directory(work);
+  const testing::NginxSite site(padded_tree, work);
+  const std::string url = "http://127.0.0.1:" + std::to_string(site.port());
+
+  std::set<std::size_t> lengths;
+  std::vector<std::pair<std::string, INT32>> cases = {
+      {"dragon", kVerdictLeaked},
+      {"counted", kVerdictLeaked},
+      {std::string(kNeighbour), kVerdictNotLeaked},
+  };
+  for (int i = 0; cases.size() < 6; ++i) {
+    const std::string password = "not listed " + std::to_string(i);
+    if (!fs::exists(padded_tree / "range" / Upper(Md5Hex(password).substr(0, 5))))
+      cases.emplace_back(password, kVerdictNotLeaked);
+  }
+  for (const auto& [password, verdict] : cases) {
+    EXPECT_EQ(Query(url, password), verdict) << password;
+    HttpRequest request;
+    request.method = "GET";
+    request.path = "/range/" + Upper(Md5Hex(password).substr(0, 5));
+    const auto answer = SendHttp(site.port(), request);
+    EXPECT_EQ(answer.status, 200) << password;
+    lengths.insert(answer.body.size());
+  }
+  EXPECT_EQ(lengths.size(), 1u);
 }
 
 TEST_F(StaticRangesTest, TheSiteAnswersWithCachingHeadersAndRefusesOtherNames) {

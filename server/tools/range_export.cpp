@@ -11,6 +11,7 @@
 
 #include "store/mapped_read_guard.h"
 #include "store/range_answer.h"
+#include "store/range_padding.h"
 
 namespace checkpass::server {
 
@@ -106,10 +107,33 @@ void WriteNewFile(int folder_fd, const std::string& name, const std::string& byt
   if (::close(fd) != 0) target.Fail("cannot write range/" + name);
 }
 
+// The length of the longest range's lines: a first pass over the ranges.
+std::size_t LongestRange(const LeakSet& leaks, const LoadControl& control,
+                         const ExportTarget& target) {
+  std::vector<RangeEntry> entries;
+  std::string body;
+  std::size_t longest = 0;
+  if (control.progress != nullptr) control.progress->Begin("measuring the ranges", kRangeCount);
+  for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
+    if (prefix % 4096 == 0) {
+      control.CheckStop();
+      if (control.progress != nullptr) control.progress->Update(prefix, 0, "");
+    }
+    if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) {
+      target.Fail("an index file changed in place while it was read", 0);
+    }
+    body.clear();
+    AppendRangeLines(entries, body);
+    longest = std::max(longest, body.size());
+  }
+  if (control.progress != nullptr) control.progress->End();
+  return longest;
+}
+
 }  // namespace
 
 ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
-                           const LoadControl& control) {
+                           const LoadControl& control, bool padded) {
   ExportTarget target(folder);
   const fs::path ranges = target.partial() / "range";
   if (::mkdir(ranges.c_str(), 0777) != 0) target.Fail("cannot make its range folder");
@@ -119,6 +143,20 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
   ExportSummary summary;
   std::vector<RangeEntry> entries;
   std::string body;
+  PaddingRandom random;
+  if (padded) {
+    summary.padded_length = LongestRange(leaks, control, target) + LeastPadding(kRangeSuffixDigits);
+    const int tree_fd = ::open(target.partial().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tree_fd < 0) target.Fail("cannot open the tree's folder");
+    try {
+      WriteNewFile(tree_fd, kPaddedEmptyRangeFile,
+                   PadRangeLines({}, kRangeSuffixDigits, summary.padded_length, random), target);
+    } catch (...) {
+      ::close(tree_fd);
+      throw;
+    }
+    ::close(tree_fd);
+  }
   if (control.progress != nullptr) control.progress->Begin("writing the ranges", kRangeCount);
   try {
     for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
@@ -134,6 +172,7 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
       if (entries.empty()) continue;
       body.clear();
       AppendRangeLines(entries, body);
+      if (padded) body = PadRangeLines(body, kRangeSuffixDigits, summary.padded_length, random);
       WriteNewFile(ranges_fd, RangePrefixText(prefix), body, target);
       ++summary.ranges;
       summary.digests += entries.size();

@@ -4,6 +4,11 @@
 // without a file is an empty range; the shipped nginx configuration answers it with an
 // empty 200.
 //
+// Padded (--padded), every file is padded once to one common length, that of the longest
+// range plus the least padding (store/range_padding.h), and DIR/empty-range holds an empty
+// range padded to the same length, which the shipped nginx configuration answers for a
+// prefix without a file: every answer of the tree then has the same length in bytes.
+//
 // The tree is written into a fresh folder beside DIR and renamed to DIR once every file is
 // written and synced, so DIR is either absent or complete. DIR itself must not exist, or be
 // an empty folder: an export never mixes with other files.
@@ -24,12 +29,16 @@ class ExportError : public std::runtime_error {
 };
 
 struct ExportSummary {
-  std::uint64_t ranges = 0;   // files written
-  std::uint64_t digests = 0;  // lines written
+  std::uint64_t ranges = 0;         // files written for non-empty ranges
+  std::uint64_t digests = 0;        // listed lines written
+  std::uint64_t padded_length = 0;  // the length of every file when padded, else 0
 };
+
+// The file of a padded tree that stands for every range without a file of its own.
+inline constexpr const char* kPaddedEmptyRangeFile = "empty-range";
 
 // Throws ExportError, saying why, or LoadStopped, with nothing left at folder or beside it.
 ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
-                           const LoadControl& control = {});
+                           const LoadControl& control = {}, bool padded = false);
 
 }  // namespace checkpass::server

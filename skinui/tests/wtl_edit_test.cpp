@@ -235,10 +235,12 @@ TEST_F(EditBox, GetTextReadsTheControlAndSetTextWritesIt) {
   HWND control = ControlOf(box);
   box->SetText(u"digest");
   EXPECT_EQ(TextOf(control), u"digest");
-  EXPECT_EQ(box->GetInnerText(), u"digest");
+  EXPECT_EQ(box->GetInnerText(), u"") << "the control's text is kept by the control alone";
   SetWindowTextW(control, u"typed");
   EXPECT_EQ(std::u16string(box->GetText()), u"typed");
   EXPECT_EQ(box->GetInnerText(), u"typed") << "read into the inner text";
+  box->ForgetText();
+  EXPECT_EQ(box->GetInnerText(), u"") << "and overwritten on request";
   box->SetText(nullptr);
   EXPECT_EQ(TextOf(control), u"");
 }

@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +38,28 @@ using program_on_x11::MovePointer;
 using program_on_x11::Region;
 using program_on_x11::TurnOffLeakCheckerOfChildren;
 
+// A running copy may dump no core: its core size limit is zero, soft and hard, and it is
+// not dumpable (its /proc files then belong to root, which only shows when we are not).
+void ExpectNoCoreDumps(int pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string line;
+  bool found = false;
+  while (std::getline(limits, line)) {
+    if (line.rfind("Max core file size", 0) != 0) continue;
+    found = true;
+    std::istringstream fields(line.substr(std::strlen("Max core file size")));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0") << line;
+    EXPECT_EQ(hard, "0") << line;
+  }
+  EXPECT_TRUE(found) << "no core limit in /proc/" << pid << "/limits";
+  struct stat status {};
+  if (::geteuid() != 0 && ::stat(("/proc/" + std::to_string(pid) + "/mem").c_str(), &status) == 0) {
+    EXPECT_EQ(status.st_uid, 0u) << "the program is dumpable";
+  }
+}
+
 TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   testsupport::IsolateTestEnvironment();
   x11test::XvfbServer server;
@@ -56,6 +81,7 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   // and is shown: wait until it is on the screen.
   ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); }))
       << "the first copy shows no window";
+  ExpectNoCoreDumps(first.pid());
   // Without an XDG templates folder the library goes to the program's own one.
   const std::filesystem::path library =
       std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";

@@ -12,6 +12,8 @@
 
 #include <win32/windows.h>
 
+#include "kernel/lock_folder.h"
+
 #include "test_support.h"
 
 namespace {
@@ -195,3 +197,72 @@ TEST_F(NamedMutexes, UnnamedMutexesAreIndependent) {
 }
 
 }  // namespace
+
+// A /tmp/checkpass-<uid> made by another user (or a link in its place) would leave every
+// copy without the lock, and each would run a window of its own: the user's runtime folder
+// takes its place, the same one for every copy. The roots are folders of the test's own.
+class LockFolderFallback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temporary_ = root_.path() + "/tmp";
+    runtime_ = root_.path() + "/run-user";
+    ASSERT_EQ(::mkdir(temporary_.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(temporary_.c_str(), 01777), 0);  // as /tmp, whatever the umask
+    ASSERT_EQ(::mkdir(runtime_.c_str(), 0755), 0);
+    own_runtime_ = runtime_ + "/" + std::to_string(::getuid());
+    ASSERT_EQ(::mkdir(own_runtime_.c_str(), 0700), 0);
+  }
+  std::string Shared() const { return temporary_ + "/checkpass-" + std::to_string(::getuid()); }
+
+  TempFolder root_;
+  std::string temporary_, runtime_, own_runtime_;
+};
+
+TEST_F(LockFolderFallback, TheSharedNameIsUsedWhileItIsTheUsers) {
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), Shared());
+  struct stat info {};
+  ASSERT_EQ(::lstat(Shared().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), Shared());
+}
+
+TEST_F(LockFolderFallback, ALinkOrAnOpenFolderInItsPlaceSendsTheLockToTheRuntimeFolder) {
+  const std::string fallback = own_runtime_ + "/checkpass";
+  ASSERT_EQ(::symlink(own_runtime_.c_str(), Shared().c_str()), 0);
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), fallback);
+  ASSERT_EQ(::unlink(Shared().c_str()), 0);
+  ASSERT_EQ(::mkdir(Shared().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(Shared().c_str(), 0777), 0);
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), fallback);
+  EXPECT_TRUE(platform::IsPrivateFolder(fallback, ::getuid()));
+  // Without a runtime folder of the user's there is no safe place at all.
+  ASSERT_EQ(::chmod(own_runtime_.c_str(), 0777), 0);
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), "");
+}
+
+// Another local user makes the name first: a child of the test turned into that user (here
+// "nobody") creates the folder in the shared root, as an attacker would.
+TEST_F(LockFolderFallback, AFolderAnotherUserMadeIsLeftAndCopiesStillMeet) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as a second local user";
+  constexpr uid_t kOther = 65534;
+  const std::string shared = Shared();
+  ASSERT_EQ(::chmod(root_.path().c_str(), 0755), 0);  // the other user may reach the root
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(2);
+    ::_exit(::mkdir(shared.c_str(), 0755) == 0 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the other user made nothing (" << status << ")";
+  struct stat info {};
+  ASSERT_EQ(::lstat(shared.c_str(), &info), 0);
+  ASSERT_EQ(info.st_uid, kOther);
+
+  const std::string fallback = own_runtime_ + "/checkpass";
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), fallback);
+  // A second copy makes the same choice, so the two meet in one lock.
+  EXPECT_EQ(platform::LockFolderUnder(temporary_, runtime_, ::getuid()), fallback);
+}

@@ -65,6 +65,7 @@ class Child {
   bool Finished(int* code);
   // Reads what the child printed so far.
   const std::string& output();
+  int pid() const { return pid_; }
 
  private:
   int pid_ = -1;

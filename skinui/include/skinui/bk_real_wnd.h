@@ -76,8 +76,12 @@ class CBkWtlEditWapper : public CBkRealWnd {
 
   HRESULT ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) override;
   // The control's current text (empty without a control).
+  // The control's text, read into the element's own text; ForgetText overwrites that copy
+  // (a password must stay in the control alone). Setting the text of a control that exists
+  // keeps no copy in the element.
   LPCWSTR GetText() override;
   HRESULT SetText(LPCWSTR text) override;
+  void ForgetText();
   DWORD ChangeState(DWORD add, DWORD remove) override;
   // Creates the EDIT control on the first hosting window given.
   void SetHostWindow(HWND host) override;

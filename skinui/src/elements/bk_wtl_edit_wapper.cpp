@@ -1,5 +1,7 @@
 #include <string_view>
 
+#include <cstring>
+
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_real_wnd.h>
 #include <skinui/bk_values.h>
@@ -76,8 +78,15 @@ BOOL CBkWtlEditWapper::HasControl() const {
   return inner_.m_hWnd != nullptr && IsWindow(inner_.m_hWnd);
 }
 
+void CBkWtlEditWapper::ForgetText() {
+  std::u16string& text = MutableInnerText();
+  if (text.capacity() > 0) ::explicit_bzero(text.data(), text.capacity() * sizeof(char16_t));
+  text.clear();
+}
+
 LPCWSTR CBkWtlEditWapper::GetText() {
   if (!HasControl()) return u"";
+  ForgetText();
   std::u16string& text = MutableInnerText();
   const int length = GetWindowTextLengthW(inner_.m_hWnd);
   text.assign(static_cast<std::size_t>(length > 0 ? length : 0) + 1, u'\0');
@@ -89,8 +98,12 @@ LPCWSTR CBkWtlEditWapper::GetText() {
 }
 
 HRESULT CBkWtlEditWapper::SetText(LPCWSTR text) {
-  if (HasControl()) SetWindowTextW(inner_.m_hWnd, text != nullptr ? text : u"");
-  return CBkRealWnd::SetText(text);
+  ForgetText();
+  if (!HasControl()) return CBkRealWnd::SetText(text);
+  SetWindowTextW(inner_.m_hWnd, text != nullptr ? text : u"");
+  const HRESULT result = CBkRealWnd::SetText(text);
+  ForgetText();
+  return result;
 }
 
 DWORD CBkWtlEditWapper::ChangeState(DWORD add, DWORD remove) {

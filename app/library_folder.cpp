@@ -92,3 +92,8 @@ std::optional<std::u16string> QueryLibraryFolder() {
   if (!path) return std::nullopt;
   return QueryLibraryFolderFor(*path, CHECKPASS_BUILD_TREE);
 }
+
+bool ProgramRunsFromBuildTree() {
+  const std::optional<std::u16string> path = ProgramFilePath();
+  return path && RunsFromBuildTree(*path, CHECKPASS_BUILD_TREE);
+}

@@ -9,6 +9,7 @@
 #include "main_module.h"
 #include "query_worker.h"
 #include "run_main_dialog.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr int kExitWindowNotMade = 1;
 
 int main(int argc, char** argv) {
   if (std::optional<int> code = RunInformationOption(argc, argv)) return *code;
+  // Before any thread starts: every layer reads the variables the files fill in.
+  ApplyProgramSettings();
   CMainModule module;
   if (FAILED(module.Init())) return -1;
   if (RunMainDialog(module) == kRunWithoutWindow) {

@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "checkpass_version.h"
+#include "test_certificates.h"
 #include "platform/tests/x11/xvfb_server.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_environment.h"
@@ -92,6 +96,8 @@ TEST_F(Installed, DestdirHoldsTheProgramsAndTheirDesktopFilesOnly) {
       "usr/lib/systemd/system/checkpass-server.service",
       "usr/share/doc/checkpass/copyright",
       "usr/share/doc/checkpass/changelog.gz",
+      "usr/share/doc/checkpass/checkpass.conf.example",
+      "etc/checkpass/checkpass.conf",
   };
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -171,40 +177,54 @@ void Type(const std::string& keys) {
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", keys}), 0);
 }
 
-// The installed program against the installed service, as a user runs them: the window
-// opens, the library goes to the private module folder (not the program's folder, not the
-// Templates folder), a leaked password turns the message red, another one green, and the
-// close button ends the program with exit code 0 and takes the library away.
-TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
-  x11test::XvfbServer server;
-  std::string why;
-  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
-  if (!server.Start(&why)) GTEST_SKIP() << why;
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-  setenv("LC_ALL", "en_US.UTF-8", 1);
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
-  const fs::path list = folder_->path() / "leaks.txt";
-  {
-    std::string text = "123456\n";
-    std::FILE* file = std::fopen(list.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+// The installed service on a free loopback port with a list holding "123456"; its address
+// ("127.0.0.1:PORT") comes back once it listens.
+class InstalledService {
+ public:
+  InstalledService(const fs::path& prefix, const fs::path& folder,
+                   const std::vector<std::string>& options) {
+    const fs::path list = folder / "leaks.txt";
+    WriteFile(list, "123456\n");
+    std::vector<std::string> argv = {prefix / "bin/checkpass-server", "--listen", "127.0.0.1:0",
+                                     "--leaks", list};
+    argv.insert(argv.end(), options.begin(), options.end());
+    service_ = std::make_unique<x11test::Child>(argv);
   }
-  x11test::Child service(
-      {prefix_ / "bin/checkpass-server", "--listen", "127.0.0.1:0", "--leaks", list});
-  std::string address;
-  ASSERT_TRUE(x11test::WaitFor([&] {
-    const std::string& said = service.output();
-    const std::size_t at = said.find("listening on ");
-    if (at == std::string::npos || said.find(" with", at) == std::string::npos) return false;
-    address = said.substr(at + 13, said.find(" with", at) - at - 13);
-    return true;
-  })) << service.output();
-  setenv("CHECKPASS_SERVER", address.c_str(), 1);
+  std::string WaitForAddress() {
+    std::string address;
+    const bool listening = x11test::WaitFor([&] {
+      const std::string& said = service_->output();
+      const std::size_t at = said.find("listening on ");
+      if (at == std::string::npos || said.find(" with", at) == std::string::npos) return false;
+      address = said.substr(at + 13, said.find(" with", at) - at - 13);
+      return true;
+    });
+    EXPECT_TRUE(listening) << service_->output();
+    return address;
+  }
 
-  x11test::Child program({prefix_ / "bin/checkpass"});
+ private:
+  std::unique_ptr<x11test::Child> service_;
+};
+
+// The installed program as a user runs it: the window opens, the library goes to the
+// private module folder (not the program's folder, not the Templates folder), a leaked
+// password turns the message red, another one green, and the close button ends the program
+// with exit code 0 and takes the library away.
+void CheckPasswordsWithInstalledProgram(const fs::path& prefix) {
+  x11test::Child program({prefix / "bin/checkpass"});
   x11test::Peer peer;
   Window window = 0;
   ASSERT_TRUE(x11test::WaitFor([&] {
@@ -215,8 +235,8 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
   const fs::path module = fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/module";
   EXPECT_TRUE(fs::exists(module / "cloudsdk.dll"));
   EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates"));
-  EXPECT_FALSE(fs::exists(prefix_ / "bin/cloudsdk.dll"));
-  EXPECT_FALSE(fs::exists(prefix_ / "bin/module"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/cloudsdk.dll"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/module"));
 
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
@@ -244,6 +264,69 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
       << "the close button did nothing";
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(fs::exists(module / "cloudsdk.dll"));
+}
+
+class InstalledOnX11 : public Installed {
+ protected:
+  void SetUp() override {
+    Installed::SetUp();
+    if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+    std::string why;
+    if (!server_.Start(&why)) GTEST_SKIP() << why;
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_.Set("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0");
+    environment_.Set("LC_ALL", "en_US.UTF-8");
+    for (const char* name : {"CHECKPASS_SERVER", "CHECKPASS_QUERY", "CHECKPASS_RANGE_MODE",
+                             "CHECKPASS_CA_FILE", "CHECKPASS_SCALE"})
+      environment_.Set(name, std::nullopt);
+  }
+  void TearDown() override { fs::remove_all(UserSettingsFile().parent_path()); }
+  static fs::path UserSettingsFile() {
+    return fs::path(std::getenv("XDG_CONFIG_HOME")) / "checkpass/checkpass.conf";
+  }
+
+  x11test::XvfbServer server_;
+  testsupport::ScopedEnvironment environment_;
+};
+
+// The installed program against the installed service, named by CHECKPASS_SERVER.
+TEST_F(InstalledOnX11, ProgramChecksPasswordsAgainstTheInstalledService) {
+  InstalledService service(prefix_, folder_->path(), {});
+  const std::string address = service.WaitForAddress();
+  ASSERT_FALSE(address.empty());
+  environment_.Set("CHECKPASS_SERVER", address);
+  CheckPasswordsWithInstalledProgram(prefix_);
+}
+
+// The installed settings name the public range service over HTTPS. A copy of them in the
+// user's settings file, with only the service's address turned to a local stand-in (an
+// HTTPS checkpass-server with a private CA), gives real verdicts with nothing in the
+// environment: the exchange, the padding and the certificate check the installed default
+// asks for all work from the file.
+TEST_F(InstalledOnX11, InstalledDefaultReachesTheRangeServiceThroughTheSettingsFile) {
+  const std::string installed = FileText(prefix_ / "etc/checkpass/checkpass.conf");
+  const std::string public_service = "service = https://api.pwnedpasswords.com\n";
+  ASSERT_NE(installed.find(public_service), std::string::npos) << installed;
+  EXPECT_NE(installed.find("\nexchange = range\n"), std::string::npos) << installed;
+  EXPECT_NE(installed.find("\nkind = sha1\n"), std::string::npos) << installed;
+
+  const fs::path certificates_folder = folder_->path() / "certificates";
+  fs::create_directories(certificates_folder);
+  const checkpass::server::testing::TestCertificates certificates =
+      checkpass::server::testing::MakeTestCertificates(certificates_folder);
+  InstalledService service(
+      prefix_, folder_->path(),
+      {"--tls-cert", certificates.server_cert, "--tls-key", certificates.server_key});
+  const std::string address = service.WaitForAddress();
+  ASSERT_FALSE(address.empty());
+
+  std::string user = installed;
+  user.replace(user.find(public_service), public_service.size(),
+               "service = https://" + address + "\nca_file = " + certificates.ca + "\n");
+  // The stand-in's list is MD5: the range kind follows it.
+  user.replace(user.find("\nkind = sha1\n"), 13, "\nkind = md5\n");
+  WriteFile(UserSettingsFile(), user);
+  CheckPasswordsWithInstalledProgram(prefix_);
 }
 
 }  // namespace

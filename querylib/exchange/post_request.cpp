@@ -3,7 +3,9 @@
 #include "querylib/exchange/curl_functions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <strings.h>
 
 namespace querylib {
 namespace {
@@ -41,6 +43,23 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
   return piece;
 }
 
+// Reads the list-size header of each answer; the last one counts (an answer after a
+// "100 Continue" is the real one).
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* list_size = static_cast<std::uint64_t*>(user);
+  const std::size_t length = size * count;
+  std::string_view line(data, length);
+  if (line.size() > kListSizeHeader.size() && line[kListSizeHeader.size()] == ':' &&
+      strncasecmp(line.data(), kListSizeHeader.data(), kListSizeHeader.size()) == 0) {
+    line.remove_prefix(kListSizeHeader.size() + 1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    *list_size = error == std::errc() && end != line.data() ? value : 0;
+  }
+  return length;
+}
+
 void ApplySecurity(const CurlFunctions& curl, CURL* handle, const TransferSecurity& security) {
   if (security.protocol) {
     curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, security.protocol);
@@ -52,19 +71,33 @@ void ApplySecurity(const CurlFunctions& curl, CURL* handle, const TransferSecuri
   }
 }
 
-// Performs the transfer, then reads the status and destroys the handle.
-TransferResult Finish(const CurlFunctions& curl, CURL* handle, std::string& answer) {
+// Performs the transfer, then reads the status and destroys the handle. A service named by
+// a URL (a protocol given) also gives libcurl's words for a failure and the list-size header;
+// a host text keeps the exchange's options exactly as they always were.
+TransferResult Finish(const CurlFunctions& curl, CURL* handle, std::string& answer,
+                      const TransferSecurity* security) {
   TransferResult result;
-  result.complete = curl.easy_perform(handle) == CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
+  if (security) ApplySecurity(curl, handle, *security);
+  if (security && security->protocol) {
+    curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl.easy_setopt(handle, CURLOPT_HEADERDATA, &result.list_size);
+  }
+  result.code = curl.easy_perform(handle);
+  result.complete = result.code == CURLE_OK;
+  if (!result.complete) result.error = error;
   curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
   curl.easy_cleanup(handle);
   result.body = std::move(answer);
   return result;
 }
 
+}  // namespace
+
 // The options in the exchange's fixed order; security settings, when given, come after.
-std::string Post(const std::string& url, const char* body, std::size_t body_length,
-                 const TransferSecurity* security) {
+TransferResult PostTransfer(const std::string& url, const char* body, std::size_t body_length,
+                            const TransferSecurity* security) {
   const CurlFunctions* curl = Curl();
   CURL* handle = curl ? curl->easy_init() : nullptr;
   if (!handle) return {};
@@ -80,8 +113,12 @@ std::string Post(const std::string& url, const char* body, std::size_t body_leng
   curl->easy_setopt(handle, CURLOPT_READDATA, &source);
   curl->easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(source.length));
   curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  if (security) ApplySecurity(*curl, handle, *security);
-  TransferResult result = Finish(*curl, handle, answer);
+  return Finish(*curl, handle, answer, security);
+}
+
+namespace {
+
+std::string BodyOf200(TransferResult result) {
   if (result.status != 200) return {};
   return std::move(result.body);
 }
@@ -89,12 +126,12 @@ std::string Post(const std::string& url, const char* body, std::size_t body_leng
 }  // namespace
 
 std::string PostRequest(const std::string& url, const char* body, std::size_t body_length) {
-  return Post(url, body, body_length, nullptr);
+  return BodyOf200(PostTransfer(url, body, body_length, nullptr));
 }
 
 std::string PostRequest(const std::string& url, const char* body, std::size_t body_length,
                         const TransferSecurity& security) {
-  return Post(url, body, body_length, &security);
+  return BodyOf200(PostTransfer(url, body, body_length, &security));
 }
 
 TransferResult GetRequest(const std::string& url, std::string_view header_line,
@@ -116,8 +153,7 @@ TransferResult GetRequest(const std::string& url, std::string_view header_line,
   curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
   curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
   curl->easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-  ApplySecurity(*curl, handle, security);
-  TransferResult result = Finish(*curl, handle, answer);
+  TransferResult result = Finish(*curl, handle, answer, &security);
   curl->slist_free_all(headers);
   return result;
 }

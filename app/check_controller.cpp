@@ -1,8 +1,10 @@
 #include "check_controller.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "password_digest.h"
+#include "verdict_text.h"
 #include "wide_text.h"
 
 namespace {
@@ -10,17 +12,42 @@ namespace {
 constexpr int kPasswordSelectionEnd = 100;
 constexpr WCHAR kPasswordMask = u'*';
 
-// The message of a verdict code; null for codes that show nothing.
-const std::u16string* VerdictMessage(const CheckMessages& messages, INT32 verdict) {
-  switch (verdict) {
-    case kVerdictNotLeaked:
-      return &messages.notLeaked;
+const std::u16string& OrGeneral(const std::u16string& message, const CheckMessages& messages) {
+  return message.empty() ? messages.networkError : message;
+}
+
+// The message of a query's result: the verdict, saying what was asked, or why there is
+// none; nothing for codes that show nothing.
+std::optional<std::u16string> ResultMessage(const CheckMessages& messages,
+                                            const QueryResult& result,
+                                            const std::u16string& serverAddress) {
+  switch (result.verdict) {
+    case kVerdictNotLeaked: {
+      const std::u16string service = ServiceDisplayName(serverAddress);
+      if (result.listSize != 0 && !messages.notLeakedCounted.empty())
+        return FillMessage(messages.notLeakedCounted, service, GroupedCount(result.listSize));
+      return FillMessage(messages.notLeaked, service);
+    }
     case kVerdictLeaked:
-      return &messages.leaked;
+      return messages.leaked;
     case kVerdictNoAnswer:
-      return &messages.networkError;
+      switch (result.failure) {
+        case kFailureSetting: {
+          std::u16string setting = SettingNamedIn(result.reason);
+          if (setting.empty()) return messages.networkError;
+          return FillMessage(OrGeneral(messages.settingWrong, messages), setting);
+        }
+        case kFailureUnreachable:
+          return OrGeneral(messages.unreachable, messages);
+        case kFailureIdentity:
+          return OrGeneral(messages.identityUnverified, messages);
+        case kFailureUnusableAnswer:
+          return OrGeneral(messages.unusableAnswer, messages);
+        default:
+          return messages.networkError;
+      }
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -96,24 +123,34 @@ void CCheckController::RunQuery() {
   query_running_ = true;
   queried_password_ = std::move(password);
   ShowQueryRunning(true);
-  if (!runner_.StartQuery(QueryCall{query_object_, client_identity_, digest, server_address_}))
-    OnQueryFinished(kVerdictNoAnswer);
+  QueryCall call;
+  call.object = query_object_;
+  call.identity = client_identity_;
+  call.digest = digest;
+  call.server = server_address_;
+  if (!runner_.StartQuery(std::move(call))) OnQueryFinished(kVerdictNoAnswer);
 }
 
 void CCheckController::OnQueryFinished(INT32 verdict) {
+  QueryResult result;
+  result.verdict = verdict;
+  OnQueryFinished(result);
+}
+
+void CCheckController::OnQueryFinished(const QueryResult& result) {
   if (!query_running_) return;
   query_running_ = false;
   const bool sameText = view_.GetElementText(kElementPasswordBox) == queried_password_;
   ForgetQueriedPassword();
   ShowQueryRunning(false);
   if (!sameText) {
-    // The verdict is about a password the box no longer holds. Typing has put the about
-    // message up already; a change without a command left the running message up.
+    // The verdict is about a password the box no longer holds: the about message, as for
+    // any change.
     if (showing_query_running_) ShowMessage(messages_.about);
     return;
   }
-  const std::u16string* message = VerdictMessage(messages_, verdict);
-  ShowMessage(message != nullptr ? *message : message_before_query_);
+  const std::optional<std::u16string> message = ResultMessage(messages_, result, server_address_);
+  ShowMessage(message ? *message : message_before_query_);
   SelectPassword();
 }
 
@@ -123,7 +160,7 @@ void CCheckController::OnPasswordCommand() {
     return;
   }
   ComputeDigest();
-  ShowMessage(messages_.about);
+  ShowAboutUnlessQueryRuns();
   if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty())
     view_.SetElementText(kElementDigestBox, std::u16string());
 }
@@ -153,6 +190,13 @@ void CCheckController::OnPasswordChanged() {
   const std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   if (digest == view_.GetElementText(kElementDigestBox)) return;
   view_.SetElementText(kElementDigestBox, digest);
+  ShowAboutUnlessQueryRuns();
+}
+
+// While a query runs the message area keeps saying so, as the grey button does; the
+// verdict about the old text is dropped when it comes.
+void CCheckController::ShowAboutUnlessQueryRuns() {
+  if (query_running_) return;
   ShowMessage(messages_.about);
 }
 

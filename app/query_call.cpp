@@ -6,7 +6,17 @@ constexpr const char16_t* kProductTag = u"checkpass";
 
 }  // namespace
 
-INT32 CallQueryObject(const QueryCall& call) {
+QueryResult CallQueryObject(const QueryCall& call) {
   call.object->SetIdentity(call.identity.c_str(), kProductTag, call.digest.c_str());
-  return call.object->QueryPassword(call.server.c_str(), call.digest.c_str(), 0);
+  QueryResult result;
+  result.verdict = call.object->QueryPassword(call.server.c_str(), call.digest.c_str(), 0);
+  if (call.details == nullptr) return result;
+  QueryDetails details{};
+  details.size = sizeof details;
+  if (call.details->GetLastQueryDetails(&details) != 0) return result;
+  result.failure = static_cast<QueryFailure>(details.failure);
+  result.listSize = details.listSize;
+  details.reason[kQueryReasonLength - 1] = 0;
+  result.reason = details.reason;
+  return result;
 }

@@ -44,8 +44,10 @@ RunningThreads& Threads() {
   return *threads;
 }
 
-void RunQuery(const QueryCall& call, HMODULE library, HWND window, UINT message, LPARAM number) {
-  const INT32 verdict = CallQueryObject(call);
+void RunQuery(const QueryCall& call, HMODULE library, HWND window, UINT message, LPARAM number,
+              const std::shared_ptr<QueryResult>& slot) {
+  *slot = CallQueryObject(call);
+  const INT32 verdict = slot->verdict;
   if (library != nullptr) FreeLibrary(library);
   PostMessageW(window, message, static_cast<WPARAM>(static_cast<UINT32>(verdict)), number);
   Threads().Leave();
@@ -55,9 +57,11 @@ void RunQuery(const QueryCall& call, HMODULE library, HWND window, UINT message,
 
 bool QueryWorker::Start(QueryCall call, HMODULE library, HWND window, UINT message) {
   const LPARAM number = ++latest_;
+  latest_result_ = std::make_shared<QueryResult>();
   Threads().Enter();
   try {
-    std::thread(RunQuery, std::move(call), library, window, message, number).detach();
+    std::thread(RunQuery, std::move(call), library, window, message, number, latest_result_)
+        .detach();
   } catch (const std::system_error&) {
     Threads().Leave();
     if (library != nullptr) FreeLibrary(library);
@@ -66,9 +70,12 @@ bool QueryWorker::Start(QueryCall call, HMODULE library, HWND window, UINT messa
   return true;
 }
 
-std::optional<INT32> QueryWorker::VerdictOf(WPARAM wparam, LPARAM lparam) const {
-  if (lparam != latest_) return std::nullopt;
-  return static_cast<INT32>(static_cast<UINT32>(wparam));
+std::optional<QueryResult> QueryWorker::ResultOf(WPARAM wparam, LPARAM lparam) const {
+  if (lparam != latest_ || !latest_result_) return std::nullopt;
+  // The thread wrote the slot before posting, and the post's queue orders the two.
+  QueryResult result = *latest_result_;
+  result.verdict = static_cast<INT32>(static_cast<UINT32>(wparam));
+  return result;
 }
 
 bool QueryWorker::ThreadsRunning() {

@@ -30,7 +30,8 @@ for binary in app/checkpass server/checkpass-server querylib/libcloudsdk.so; do
 done
 depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
-depends="$depends, libcurl4 (>= 7.85.0)"
+# The service's default list, so that it starts once enabled with nothing else to do.
+depends="$depends, libcurl4 (>= 7.85.0), john-data"
 
 (cd "$build" && cpack --config CPackConfig.cmake -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
   -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends")

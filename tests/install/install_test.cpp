@@ -60,6 +60,13 @@ void ExpectAccepted(const std::string& tool, const std::vector<std::string>& arg
   EXPECT_EQ(x11test::RunToEnd(argv, &said, 60000), 0) << tool << ": " << said;
 }
 
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -148,6 +155,28 @@ TEST_F(Installed, DesktopEntryAppStreamDataUnitAndManualPagesPassTheirCheckers) 
   }
 }
 
+// The service unit's own options serve a list that exists: enabling the unit is the one
+// step. Its program is started here with those options (on a free port instead of the
+// default one) and must load a non-empty list.
+TEST_F(Installed, TheServiceUnitsDefaultOptionsServeAList) {
+  const std::string unit = FileText(prefix_ / "lib/systemd/system/checkpass-server.service");
+  const std::string marker = "Environment=\"CHECKPASS_SERVER_OPTIONS=";
+  const std::size_t at = unit.find(marker);
+  ASSERT_NE(at, std::string::npos) << unit;
+  const std::size_t start = at + marker.size();
+  std::istringstream words(unit.substr(start, unit.find('"', start) - start));
+  std::vector<std::string> argv = {prefix_ / "bin/checkpass-server"};
+  for (std::string word; words >> word;) argv.push_back(word);
+  argv.insert(argv.end(), {"--listen", "127.0.0.1:0"});
+  x11test::Child service(argv);
+  std::string said;
+  EXPECT_TRUE(x11test::WaitFor([&] {
+    said = service.output();
+    return said.find("listening on ") != std::string::npos;
+  })) << said;
+  EXPECT_EQ(said.find(" with 0 leaked"), std::string::npos) << said;
+}
+
 TEST_F(Installed, BothProgramsPrintTheProjectsVersion) {
   for (const char* program : {"checkpass", "checkpass-server"}) {
     std::string printed;
@@ -175,13 +204,6 @@ int MessagePixelsNear(x11test::Peer& peer, Window window, std::uint32_t colour) 
 
 void Type(const std::string& keys) {
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", keys}), 0);
-}
-
-std::string FileText(const fs::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {

@@ -177,6 +177,17 @@ TEST_F(Installed, TheServiceUnitsDefaultOptionsServeAList) {
   EXPECT_EQ(said.find(" with 0 leaked"), std::string::npos) << said;
 }
 
+// The menu and the software centre name the program as its window does, in each language.
+TEST_F(Installed, DesktopEntryAndAppStreamNamesAreTheWindowTitles) {
+  const std::string entry = FileText(prefix_ / "share/applications/checkpass.desktop");
+  EXPECT_NE(entry.find("\nName=Qelmor Online Password Check\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nName[zh_CN]=Qelmor口令安全在线验证工具\n"), std::string::npos);
+  const std::string metainfo = FileText(prefix_ / "share/metainfo/checkpass.metainfo.xml");
+  EXPECT_NE(metainfo.find("<name>Qelmor Online Password Check</name>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<name xml:lang=\"zh-CN\">Qelmor口令安全在线验证工具</name>"),
+            std::string::npos);
+}
+
 TEST_F(Installed, BothProgramsPrintTheProjectsVersion) {
   for (const char* program : {"checkpass", "checkpass-server"}) {
     std::string printed;

@@ -172,6 +172,37 @@ TEST_P(ScaledText, PixelsChangedSinceTheTextShowTheSurface) {
   }
 }
 
+// An edit box's selection: white asterisks on a highlight, then the box erased to white (as
+// when typing replaces the selection). The presented box shows no ghost of the selected
+// text, whose white ink pixels the erase left as they were.
+TEST_P(ScaledText, SelectedTextErasedToItsInkColourIsGone) {
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  Canvas window(80, 24, kWhite);
+  HBRUSH highlight = CreateSolidBrush(RGB(51, 153, 255));
+  RECT selection{4, 4, 60, 20};
+  FillRect(window.dc(), &selection, highlight);
+  DeleteObject(highlight);
+  // The box's font is drawn without antialiasing: every ink pixel is white.
+  HFONT box_font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                               NONANTIALIASED_QUALITY, 0, u"DejaVu Sans");
+  HGDIOBJ old = SelectObject(window.dc(), box_font);
+  SetBkMode(window.dc(), TRANSPARENT);
+  SetTextColor(window.dc(), kWhite);
+  TextOutW(window.dc(), 4, 4, u"********", 8);
+  SelectObject(window.dc(), old);
+  DeleteObject(box_font);
+  ScaledPresent present(scale_);
+  Show(present, window.dc());
+
+  HBRUSH white = CreateSolidBrush(kWhite);
+  RECT all{0, 0, 80, 24};
+  FillRect(window.dc(), &all, white);
+  DeleteObject(white);
+  const Surface& erased = Show(present, window.dc());
+  for (int y = 0; y < erased.height(); ++y)
+    for (int x = 0; x < erased.width(); ++x) ASSERT_EQ(At(erased, x, y), kWhite) << x << "," << y;
+}
+
 // Pictures are enlarged smoothly: an edge between two colours gets a mixed pixel, flat areas
 // keep their colour.
 TEST_P(ScaledText, PicturesAreEnlargedSmoothly) {

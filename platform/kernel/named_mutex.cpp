@@ -43,9 +43,11 @@ bool IsAbsolute(const char* path) {
 // The folder of the lock files, or empty when there is none that is safe to use.
 // CHECKPASS_LOCK_DIR names another private folder of the user's, for tests that must keep
 // their runs apart; every copy that is to meet the others must be given the same one.
+// A folder that was named but cannot be used gives none: falling back would meet copies
+// that were kept apart, or miss the ones that were to be met.
 std::string LockFolder() {
   const char* chosen = std::getenv("CHECKPASS_LOCK_DIR");
-  if (IsAbsolute(chosen) && IsPrivateFolder(chosen)) return chosen;
+  if (chosen && *chosen) return IsAbsolute(chosen) && IsPrivateFolder(chosen) ? chosen : "";
   std::string own = "/tmp/checkpass-" + std::to_string(::getuid());
   if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // Someone else's folder, or a link planted in its place, is not ours to lock in.

@@ -241,7 +241,7 @@ TEST_F(MainWindow, VerdictsShowTheirWordsInTheirColours) {
   const Case cases[] = {
       {kChinese, kTrustYes,
        "亲，" + service +
-           " 的泄漏数据中没有您的口令，但您仍应注意密码的长度、字符的混合以保证密码的安全。",
+           "的泄漏数据中没有您的口令，但您仍应注意密码的长度、字符的混合以保证密码的安全。",
        RGB(0x00, 0x80, 0x00)},
       {kChinese, kTrustNo, "亲，真的灰常遗憾，您的口令已经被曝光了，请换新的口令。",
        RGB(0xFF, 0x00, 0x00)},

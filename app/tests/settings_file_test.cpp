@@ -60,7 +60,7 @@ class SettingsFilesTest : public ::testing::Test {
       environment_.Set(name, std::nullopt);
   }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = Folder() + "/" + name;
+    std::string path = Folder() + "/" + name;
     std::ofstream(path) << text;
     return path;
   }

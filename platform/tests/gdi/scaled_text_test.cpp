@@ -95,6 +95,17 @@ class ScaledText : public ::testing::TestWithParam<double> {
     return present.Render(surface, *all.get(), &device_damage);
   }
 
+  // Fills the whole window with `colour`: the next presentation shows only that colour.
+  void ExpectErasedTo(ScaledPresent& present, Canvas& window, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, window.width(), window.height()};
+    FillRect(window.dc(), &all, brush);
+    DeleteObject(brush);
+    const Surface& shown = Show(present, window.dc());
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(At(shown, x, y), colour) << x << "," << y;
+  }
+
   // Device pixels that differ from `expected` inside `area` (device coordinates).
   static int Differences(const Surface& shown, const Canvas& expected, const RECT& area) {
     int count = 0;
@@ -138,13 +149,7 @@ TEST_P(ScaledText, TextDrawnOverIsGone) {
   Write(window.dc(), 4, 4);
   ScaledPresent present(scale_);
   Show(present, window.dc());
-  HBRUSH paper = CreateSolidBrush(kPaper);
-  RECT all{0, 0, 80, 24};
-  FillRect(window.dc(), &all, paper);
-  DeleteObject(paper);
-  const Surface& shown = Show(present, window.dc());
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(At(shown, x, y), kPaper) << x << "," << y;
+  ExpectErasedTo(present, window, kPaper);
 }
 
 // A caret inverted through the text: its pixels show what the surface holds there, the rest
@@ -194,13 +199,7 @@ TEST_P(ScaledText, SelectedTextErasedToItsInkColourIsGone) {
   ScaledPresent present(scale_);
   Show(present, window.dc());
 
-  HBRUSH white = CreateSolidBrush(kWhite);
-  RECT all{0, 0, 80, 24};
-  FillRect(window.dc(), &all, white);
-  DeleteObject(white);
-  const Surface& erased = Show(present, window.dc());
-  for (int y = 0; y < erased.height(); ++y)
-    for (int x = 0; x < erased.width(); ++x) ASSERT_EQ(At(erased, x, y), kWhite) << x << "," << y;
+  ExpectErasedTo(present, window, kWhite);
 }
 
 // Pictures are enlarged smoothly: an edge between two colours gets a mixed pixel, flat areas

@@ -46,6 +46,13 @@ lintian --fail-on error --tag-display-limit 0 "$deb" || {
   exit 1
 }
 
+# The system-wide settings are a configuration file of the package: an admin's changes
+# survive upgrades.
+dpkg-deb --info "$deb" conffiles | grep -qx /etc/checkpass/checkpass.conf || {
+  echo "package.sh: /etc/checkpass/checkpass.conf is not a configuration file of the package" >&2
+  exit 1
+}
+
 echo "== installed into a fresh root with dpkg --root"
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"

@@ -1,8 +1,10 @@
 #include "check_controller.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "password_digest.h"
+#include "verdict_text.h"
 #include "wide_text.h"
 #include "wiped_text.h"
 
@@ -11,17 +13,42 @@ namespace {
 constexpr int kPasswordSelectionEnd = 100;
 constexpr WCHAR kPasswordMask = u'*';
 
-// The message of a verdict code; null for codes that show nothing.
-const std::u16string* VerdictMessage(const CheckMessages& messages, INT32 verdict) {
-  switch (verdict) {
-    case kVerdictNotLeaked:
-      return &messages.notLeaked;
+const std::u16string& OrGeneral(const std::u16string& message, const CheckMessages& messages) {
+  return message.empty() ? messages.networkError : message;
+}
+
+// The message of a query's result: the verdict, saying what was asked, or why there is
+// none; nothing for codes that show nothing.
+std::optional<std::u16string> ResultMessage(const CheckMessages& messages,
+                                            const QueryResult& result,
+                                            const std::u16string& serverAddress) {
+  switch (result.verdict) {
+    case kVerdictNotLeaked: {
+      const std::u16string service = ServiceDisplayName(serverAddress);
+      if (result.listSize != 0 && !messages.notLeakedCounted.empty())
+        return FillMessage(messages.notLeakedCounted, service, GroupedCount(result.listSize));
+      return FillMessage(messages.notLeaked, service);
+    }
     case kVerdictLeaked:
-      return &messages.leaked;
+      return messages.leaked;
     case kVerdictNoAnswer:
-      return &messages.networkError;
+      switch (result.failure) {
+        case kFailureSetting: {
+          std::u16string setting = SettingNamedIn(result.reason);
+          if (setting.empty()) return messages.networkError;
+          return FillMessage(OrGeneral(messages.settingWrong, messages), setting);
+        }
+        case kFailureUnreachable:
+          return OrGeneral(messages.unreachable, messages);
+        case kFailureIdentity:
+          return OrGeneral(messages.identityUnverified, messages);
+        case kFailureUnusableAnswer:
+          return OrGeneral(messages.unusableAnswer, messages);
+        default:
+          return messages.networkError;
+      }
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -102,7 +129,13 @@ void CCheckController::RunQuery() {
   // Without a query object or a usable service address there is no exchange; the user
   // hears that no usable answer came, and nothing is sent.
   if (query_object_ == nullptr || server_address_.empty()) {
-    ShowMessage(messages_.networkError);
+    QueryResult result;
+    if (query_object_ != nullptr) {
+      // The address setting is set but unusable (said on stderr when it was read).
+      result.failure = kFailureSetting;
+      result.reason = u"CHECKPASS_SERVER";
+    }
+    ShowMessage(*ResultMessage(messages_, result, server_address_));
     SelectPassword();
     return;
   }
@@ -110,11 +143,21 @@ void CCheckController::RunQuery() {
   Wipe(queried_password_);
   queried_password_ = password;
   ShowQueryRunning(true);
-  if (!runner_.StartQuery(QueryCall{query_object_, client_identity_, digest, server_address_}))
-    OnQueryFinished(kVerdictNoAnswer);
+  QueryCall call;
+  call.object = query_object_;
+  call.identity = client_identity_;
+  call.digest = digest;
+  call.server = server_address_;
+  if (!runner_.StartQuery(std::move(call))) OnQueryFinished(kVerdictNoAnswer);
 }
 
 void CCheckController::OnQueryFinished(INT32 verdict) {
+  QueryResult result;
+  result.verdict = verdict;
+  OnQueryFinished(result);
+}
+
+void CCheckController::OnQueryFinished(const QueryResult& result) {
   if (!query_running_) return;
   query_running_ = false;
   std::u16string password = view_.GetElementText(kElementPasswordBox);
@@ -123,13 +166,13 @@ void CCheckController::OnQueryFinished(INT32 verdict) {
   ForgetQueriedPassword();
   ShowQueryRunning(false);
   if (!sameText) {
-    // The verdict is about a password the box no longer holds. Typing has put the about
-    // message up already; a change without a command left the running message up.
+    // The verdict is about a password the box no longer holds: the about message, as for
+    // any change.
     if (showing_query_running_) ShowMessage(messages_.about);
     return;
   }
-  const std::u16string* message = VerdictMessage(messages_, verdict);
-  ShowMessage(message != nullptr ? *message : message_before_query_);
+  const std::optional<std::u16string> message = ResultMessage(messages_, result, server_address_);
+  ShowMessage(message ? *message : message_before_query_);
   SelectPassword();
 }
 
@@ -140,7 +183,7 @@ void CCheckController::OnPasswordCommand() {
     return;
   }
   ComputeDigest();
-  ShowMessage(messages_.about);
+  ShowAboutUnlessQueryRuns();
   std::u16string password = view_.GetElementText(kElementPasswordBox);
   std::u16string trimmed = TrimWide(password);
   const WipeAtExit wipe(password, trimmed);
@@ -183,6 +226,13 @@ void CCheckController::OnPasswordChanged() {
   const WipeAtExit wipe(password, bytes, digest, shown);
   if (digest == shown) return;
   view_.SetElementText(kElementDigestBox, digest);
+  ShowAboutUnlessQueryRuns();
+}
+
+// While a query runs the message area keeps saying so, as the grey button does; the
+// verdict about the old text is dropped when it comes.
+void CCheckController::ShowAboutUnlessQueryRuns() {
+  if (query_running_) return;
   ShowMessage(messages_.about);
 }
 

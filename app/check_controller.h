@@ -43,11 +43,14 @@ class CCheckController {
 
   // The running query's verdict, on the window's thread. It is shown, and the password
   // selected, only when the password box still holds the text that was queried.
+  void OnQueryFinished(const QueryResult& result);
+  // The same for a verdict code alone.
   void OnQueryFinished(INT32 verdict);
   bool QueryRunning() const { return query_running_; }
 
  private:
   void ShowMessage(const std::u16string& markup);
+  void ShowAboutUnlessQueryRuns();
   void ShowQueryRunning(bool running);
   void ReportPasswordMissing();
   void SelectPassword();

@@ -29,6 +29,10 @@ Environment:
   LC_ALL, LC_MESSAGES, LANG the window's language: Chinese for zh_*, English otherwise
   LC_ALL, LC_CTYPE, LANG    the character set in which the password is hashed
 
+Settings file: ~/.config/checkpass/checkpass.conf, over /etc/checkpass/checkpass.conf,
+lines "key = value" with the keys service, exchange, kind, ca_file and scale; the
+environment overrides both.
+
 See checkpass(1).
 )";
 }

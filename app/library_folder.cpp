@@ -114,3 +114,8 @@ std::optional<std::u16string> QueryLibraryFolder() {
   }
   return folder;
 }
+
+bool ProgramRunsFromBuildTree() {
+  const std::optional<std::u16string> path = ProgramFilePath();
+  return path && RunsFromBuildTree(*path, CHECKPASS_BUILD_TREE);
+}

@@ -16,6 +16,9 @@
 // True when the executable lies in the build tree (both are absolute paths).
 bool RunsFromBuildTree(std::u16string_view executablePath, std::u16string_view buildTree);
 
+// True when this process's executable lies in its build tree.
+bool ProgramRunsFromBuildTree();
+
 // The folder for this process; nothing when there is none (no HOME, or it cannot be made)
 // or when it is not private (see LibraryFolderRefusal), which is then said on stderr.
 std::optional<std::u16string> QueryLibraryFolder();

@@ -1,5 +1,6 @@
 #include "main_dlg.h"
 
+#include <cstdio>
 #include <string>
 
 #include "client_identity.h"
@@ -15,6 +16,13 @@ constexpr WPARAM kMinimizeFromButton = SC_MINIMIZE | 2;
 constexpr WPARAM kMaximizeFromButton = SC_MAXIMIZE | 2;
 constexpr WPARAM kRestoreFromButton = SC_RESTORE | 2;
 constexpr int kResultClosed = 2;
+
+// A failure's reason for stderr; the library gives it in ASCII, anything else shows as '?'.
+std::string ReasonText(const std::u16string& reason) {
+  std::string text;
+  for (char16_t c : reason) text.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  return text;
+}
 
 }  // namespace
 
@@ -113,6 +121,7 @@ void CMainDlg::SetElementEnabled(UINT id, bool enabled) {
 }
 
 bool CMainDlg::StartQuery(QueryCall call) {
+  if (call.object == binding_.QueryObject()) call.details = binding_.QueryDetailsObject();
   return query_worker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd,
                              kQueryFinishedMessage);
 }
@@ -225,7 +234,12 @@ LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
 }
 
 LRESULT CMainDlg::OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&) {
-  if (std::optional<INT32> verdict = query_worker_.VerdictOf(wparam, lparam))
-    controller_.OnQueryFinished(*verdict);
+  const std::optional<QueryResult> result = query_worker_.ResultOf(wparam, lparam);
+  if (!result) return 0;
+  // The full reason once, where a user who asks can read it; the message area says it
+  // briefly.
+  if (result->verdict == kVerdictNoAnswer && !result->reason.empty())
+    std::fprintf(stderr, "checkpass: no usable answer: %s\n", ReasonText(result->reason).c_str());
+  controller_.OnQueryFinished(*result);
   return 0;
 }

@@ -20,10 +20,13 @@ void LoadProgramStrings(MessagesLanguage language) {
 }
 
 CheckMessages CheckMessagesFromStringTable() {
-  return CheckMessages{StringOfTable(kStringNotLeaked),     StringOfTable(kStringLeaked),
-                       StringOfTable(kStringNetworkError),  StringOfTable(kStringPasswordMissing),
-                       StringOfTable(kStringDigestMissing), StringOfTable(kStringAbout),
-                       StringOfTable(kStringQueryRunning)};
+  return CheckMessages{
+      StringOfTable(kStringNotLeaked),          StringOfTable(kStringLeaked),
+      StringOfTable(kStringNetworkError),       StringOfTable(kStringPasswordMissing),
+      StringOfTable(kStringDigestMissing),      StringOfTable(kStringAbout),
+      StringOfTable(kStringQueryRunning),       StringOfTable(kStringNotLeakedCounted),
+      StringOfTable(kStringSettingWrong),       StringOfTable(kStringUnreachable),
+      StringOfTable(kStringIdentityUnverified), StringOfTable(kStringUnusableAnswer)};
 }
 
 std::vector<std::u16string> MainWindowTitles() {

@@ -11,14 +11,23 @@
 // nothing its starter keeps.
 struct QueryCall {
   ICloudScan* object = nullptr;
+  ICloudScanDetails* details = nullptr;  // the same object, when it tells details; may be null
   std::u16string identity;
   std::u16string digest;  // lower case, as sent
   std::u16string server;
 };
 
-// Makes the pair of calls on the query object and returns the verdict code; blocks until
-// the query object returns.
-INT32 CallQueryObject(const QueryCall& call);
+// A query's verdict code and what the query object said about it.
+struct QueryResult {
+  INT32 verdict = kVerdictNoAnswer;
+  QueryFailure failure = kFailureNone;  // why there was no usable answer
+  UINT64 listSize = 0;                  // digests the service holds, when it said
+  std::u16string reason;                // the full reason of a failure
+};
+
+// Makes the pair of calls on the query object, then asks for the details when the object
+// tells them; blocks until the query object returns.
+QueryResult CallQueryObject(const QueryCall& call);
 
 // Runs a query's calls away from the window's thread. The verdict comes back later, on the
 // window's thread, to the check controller's OnQueryFinished.

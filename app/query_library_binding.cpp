@@ -145,7 +145,15 @@ void QueryLibraryBinding::LoadFrom(const std::u16string& path) {
   FARPROC entry = GetProcAddress(library_handle_, kCreateObjectExportName);
   if (entry == nullptr) return;
   auto createObject = reinterpret_cast<CreateObjectFunction>(reinterpret_cast<void (*)()>(entry));
+  // The details interface is the same object with one more slot; a library without it
+  // still answers, without telling why a query failed.
   void* object = nullptr;
+  if (createObject(&IID_QueryDetails, &object) == S_OK && object != nullptr) {
+    query_details_ = static_cast<ICloudScanDetails*>(object);
+    query_object_ = query_details_;
+    return;
+  }
+  object = nullptr;
   createObject(&IID_QueryService, &object);
   query_object_ = static_cast<ICloudScan*>(object);
 }
@@ -154,6 +162,7 @@ void QueryLibraryBinding::UnloadAndDelete() {
   FreeLibrary(library_handle_);
   library_handle_ = nullptr;
   query_object_ = nullptr;
+  query_details_ = nullptr;
   if (library_fd_ >= 0) ::close(library_fd_);
   library_fd_ = -1;
   if (!library_path_.empty()) DeleteFileW(library_path_.c_str());

@@ -43,6 +43,8 @@ class QueryLibraryBinding {
 
   // Null until bound and whenever binding failed. Owned by the library.
   ICloudScan* const& QueryObject() const { return query_object_; }
+  // The same object through its details interface; null when the library has none.
+  ICloudScanDetails* const& QueryDetailsObject() const { return query_details_; }
   const std::u16string& LibraryPath() const { return library_path_; }
   HMODULE LibraryHandle() const { return library_handle_; }
 
@@ -58,4 +60,5 @@ class QueryLibraryBinding {
   int library_fd_ = -1;
   HMODULE library_handle_ = nullptr;
   ICloudScan* query_object_ = nullptr;
+  ICloudScanDetails* query_details_ = nullptr;
 };

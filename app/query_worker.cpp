@@ -46,8 +46,10 @@ RunningThreads& Threads() {
   return *threads;
 }
 
-void RunQuery(QueryCall call, HMODULE library, HWND window, UINT message, LPARAM number) {
-  const INT32 verdict = CallQueryObject(call);
+void RunQuery(QueryCall call, HMODULE library, HWND window, UINT message, LPARAM number,
+              const std::shared_ptr<QueryResult>& slot) {
+  *slot = CallQueryObject(call);
+  const INT32 verdict = slot->verdict;
   // The digest leaves no copy on this thread: its text, and what the calls left on the
   // thread's stack, which stays mapped for the next thread.
   Wipe(call.digest);
@@ -61,9 +63,11 @@ void RunQuery(QueryCall call, HMODULE library, HWND window, UINT message, LPARAM
 
 bool QueryWorker::Start(QueryCall call, HMODULE library, HWND window, UINT message) {
   const LPARAM number = ++latest_;
+  latest_result_ = std::make_shared<QueryResult>();
   Threads().Enter();
   try {
-    std::thread(RunQuery, std::move(call), library, window, message, number).detach();
+    std::thread(RunQuery, std::move(call), library, window, message, number, latest_result_)
+        .detach();
   } catch (const std::system_error&) {
     Threads().Leave();
     if (library != nullptr) FreeLibrary(library);
@@ -72,9 +76,12 @@ bool QueryWorker::Start(QueryCall call, HMODULE library, HWND window, UINT messa
   return true;
 }
 
-std::optional<INT32> QueryWorker::VerdictOf(WPARAM wparam, LPARAM lparam) const {
-  if (lparam != latest_) return std::nullopt;
-  return static_cast<INT32>(static_cast<UINT32>(wparam));
+std::optional<QueryResult> QueryWorker::ResultOf(WPARAM wparam, LPARAM lparam) const {
+  if (lparam != latest_ || !latest_result_) return std::nullopt;
+  // The thread wrote the slot before posting, and the post's queue orders the two.
+  QueryResult result = *latest_result_;
+  result.verdict = static_cast<INT32>(static_cast<UINT32>(wparam));
+  return result;
 }
 
 bool QueryWorker::ThreadsRunning() {

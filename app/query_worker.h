@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include <win32/windows.h>
@@ -24,9 +25,10 @@ class QueryWorker {
   // False when no thread could be made; the reference is given back then.
   bool Start(QueryCall call, HMODULE library, HWND window, UINT message);
 
-  // The verdict a posted message carries when it answers the query started last; none for
-  // the message of an earlier query.
-  std::optional<INT32> VerdictOf(WPARAM wparam, LPARAM lparam) const;
+  // The result of the query started last, when a posted message answers it (the verdict
+  // travels in the message, the details beside it); none for the message of an earlier
+  // query.
+  std::optional<QueryResult> ResultOf(WPARAM wparam, LPARAM lparam) const;
 
   // Query threads of the process still running, abandoned ones included; such a thread may
   // be inside the query library.
@@ -41,4 +43,7 @@ class QueryWorker {
 
  private:
   LPARAM latest_ = 0;
+  // Filled by the latest query's thread before it posts; shared, since the thread may
+  // outlive the worker.
+  std::shared_ptr<QueryResult> latest_result_;
 };

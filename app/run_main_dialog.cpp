@@ -1,5 +1,8 @@
 #include "run_main_dialog.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <skinui/bk_font_pool.h>
 #include <skinui/bk_style.h>
 #include <skinui/bk_skins.h>
@@ -15,17 +18,19 @@ constexpr DWORD kMessageFilterAdd = 1;
 
 using ChangeWindowMessageFilterFunction = BOOL(WINAPI*)(UINT, DWORD);
 
-// Brings the running instance's window to the front, restoring it when minimised. Its
-// title is in the language that instance runs in, which may not be this one's.
-void ActivateRunningInstance() {
+// Brings the running instance's window to the front, restoring it when minimised; false
+// when this display shows no such window. Its title is in the language that instance runs
+// in, which may not be this one's.
+bool ActivateRunningInstance() {
   HWND window = nullptr;
   for (const std::u16string& title : MainWindowTitles()) {
     window = FindWindowW(nullptr, title.c_str());
     if (window) break;
   }
-  if (!window) return;
+  if (!window) return false;
   if (IsIconic(window)) ShowWindow(window, SW_SHOWNORMAL);
   SetForegroundWindow(window);
+  return true;
 }
 
 // Lets copy-data and dropped files through from less trusted processes where the system
@@ -45,10 +50,21 @@ void OpenMessageFilter() {
 
 int RunMainDialog(CMainModule& module) {
   HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+  const char* lock_folder = std::getenv("CHECKPASS_LOCK_DIR");
+  if (!mutex && lock_folder && *lock_folder) {
+    std::fprintf(stderr, "checkpass: CHECKPASS_LOCK_DIR names no private folder of this user: %s\n",
+                 lock_folder);
+    return kRunRefused;
+  }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    ActivateRunningInstance();
+    const bool shown = ActivateRunningInstance();
     if (mutex) CloseHandle(mutex);
-    return 1;
+    if (shown) return 1;
+    std::fputs(
+        "checkpass: another copy is running, and this display does not show its window; "
+        "close it first\n",
+        stderr);
+    return kRunRefused;
   }
 
   BkFontPool::ResetDefaultFont();

@@ -12,6 +12,11 @@ inline constexpr const char16_t* kInstanceMutexName = u"qelmor_check_password_se
 // layout): the dialog itself always ends with 2.
 inline constexpr int kRunWithoutWindow = 0;
 
-// The dialog's result code; 1 when another instance runs (its window is brought forward),
-// kRunWithoutWindow when the window could not be made.
+// Nothing was run, and stderr says why: the lock that keeps one copy running cannot be made
+// (CHECKPASS_LOCK_DIR names no private folder of the user's), or another copy runs whose
+// window this display does not show (it runs on another display, or this one has none).
+inline constexpr int kRunRefused = -2;
+
+// The dialog's result code; 1 when another instance runs and its window is brought forward,
+// kRunWithoutWindow when the window could not be made, kRunRefused.
 int RunMainDialog(CMainModule& module);

@@ -30,7 +30,8 @@ for binary in app/checkpass server/checkpass-server querylib/libcloudsdk.so; do
 done
 depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
-depends="$depends, libcurl4 (>= 7.85.0)"
+# The service's default list, so that it starts once enabled with nothing else to do.
+depends="$depends, libcurl4 (>= 7.85.0), john-data"
 
 (cd "$build" && cpack --config CPackConfig.cmake -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
   -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends")
@@ -42,6 +43,13 @@ dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
 echo "== lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb" || {
   echo "package.sh: lintian reports errors" >&2
+  exit 1
+}
+
+# The system-wide settings are a configuration file of the package: an admin's changes
+# survive upgrades.
+dpkg-deb --info "$deb" conffiles | grep -qx /etc/checkpass/checkpass.conf || {
+  echo "package.sh: /etc/checkpass/checkpass.conf is not a configuration file of the package" >&2
   exit 1
 }
 

@@ -3,8 +3,8 @@
 # and a not-leaked password checked against the reference service:
 #   scripts/screenshots.sh BUILD_FOLDER OUTPUT_FOLDER
 # BUILD_FOLDER is a build with tests (it has the window_png tool). Writes
-# main-window-{zh,en}-{start,leaked,not-leaked}.png, and main-window-{en-leaked,zh-not-leaked}-200.png
-# with the window at a desktop scale of 200 %.
+# main-window-{zh,en}-{start,leaked,not-leaked}.png, and the same at a desktop scale of 200 %
+# (main-window-{zh,en}-{start,leaked,not-leaked}-200.png).
 set -euo pipefail
 build=$(realpath "${1:?build folder}")
 out=$(realpath -m "${2:?output folder}")
@@ -28,7 +28,10 @@ printf '123456\n' > "$work/leaks.txt"
 "$build/server/checkpass-server" --listen 127.0.0.1:0 --leaks "$work/leaks.txt" > "$work/server.out" &
 pids+=("$!")
 for _ in $(seq 50); do grep -q listening "$work/server.out" && break; sleep 0.1; done
-export CHECKPASS_SERVER=$(sed -n 's/.*listening on \([^ ]*\) .*/\1/p' "$work/server.out")
+# The range exchange over a URL, as the installed program asks: the verdict names the service
+# and the size of its list.
+export CHECKPASS_SERVER=http://$(sed -n 's/.*listening on \([^ ]*\) .*/\1/p' "$work/server.out")
+export CHECKPASS_QUERY=range
 
 shoot() {  # locale, short language name, password, verdict name[, scale]
   local scale=${5:-1} suffix=
@@ -52,12 +55,12 @@ shoot() {  # locale, short language name, password, verdict name[, scale]
   kill "$program"; wait "$program" 2>/dev/null || true
 }
 
-shoot zh_CN.UTF-8 zh '' start
-shoot zh_CN.UTF-8 zh 123456 leaked
-shoot zh_CN.UTF-8 zh 'correct horse battery' not-leaked
-shoot en_US.UTF-8 en '' start
-shoot en_US.UTF-8 en 123456 leaked
-shoot en_US.UTF-8 en 'correct horse battery' not-leaked
-shoot en_US.UTF-8 en 123456 leaked 2
-shoot zh_CN.UTF-8 zh 'correct horse battery' not-leaked 2
+for scale in 1 2; do
+  shoot zh_CN.UTF-8 zh '' start "$scale"
+  shoot zh_CN.UTF-8 zh 123456 leaked "$scale"
+  shoot zh_CN.UTF-8 zh 'correct horse battery' not-leaked "$scale"
+  shoot en_US.UTF-8 en '' start "$scale"
+  shoot en_US.UTF-8 en 123456 leaked "$scale"
+  shoot en_US.UTF-8 en 'correct horse battery' not-leaked "$scale"
+done
 echo "screenshots in $out"

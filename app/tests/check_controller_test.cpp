@@ -295,7 +295,9 @@ TEST_F(CheckControllerTest, IdentityIsHandedOverBeforeEveryQuery) {
 }
 
 // No query object, or a service setting that could not be used (an empty address).
-TEST_F(CheckControllerTest, WithoutAQueryObjectOrAddressTheNetworkErrorIsShownAndNothingIsCalled) {
+// Without a query object nothing tells why; an address setting that was set but is
+// unusable is named.
+TEST_F(CheckControllerTest, WithoutAQueryObjectOrAddressAFailureIsShownAndNothingIsCalled) {
   for (const bool without_object : {true, false}) {
     queryObject = without_object ? nullptr : &scan;
     server = without_object ? u"127.0.0.1:8391" : u"";
@@ -305,7 +307,8 @@ TEST_F(CheckControllerTest, WithoutAQueryObjectOrAddressTheNetworkErrorIsShownAn
     controller.RunQuery();
     EXPECT_TRUE(scan.calls.empty());
     EXPECT_EQ(runner.started, 0);
-    EXPECT_EQ(form.message, kTestMessages.networkError);
+    EXPECT_EQ(form.message,
+              without_object ? kTestMessages.networkError : u"setting CHECKPASS_SERVER wrong");
     EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "message", "select 1005 0 100",
                                                   "scroll 1005"}));
   }
@@ -426,6 +429,8 @@ TEST_F(CheckControllerTest, TheVerdictIsShownOnlyWhileThePasswordIsTheQueriedOne
     Type(u"secret");
     controller.RunQuery();
     Type(c.typed);
+    // The message keeps saying that the query runs, as the grey button does.
+    EXPECT_EQ(form.message, kTestMessages.queryRunning) << c.change;
     if (!c.pasted.empty()) form.texts[kElementPasswordBox] = c.pasted;
     if (c.backspaces)
       for (size_t i = 0; i < c.typed.size(); ++i) Backspace();
@@ -440,6 +445,54 @@ TEST_F(CheckControllerTest, TheVerdictIsShownOnlyWhileThePasswordIsTheQueriedOne
     EXPECT_EQ(selected, c.shown) << c.change;
     EXPECT_EQ(form.texts[kElementDigestBox], DigestText(PasswordDigestBytes(c.digest_of)))
         << c.change;
+  }
+}
+
+// What the query object tells beyond the verdict: the green verdict names the service and,
+// when the service said it, the size of its list; a failure says which kind it was, and a
+// wrong setting which one.
+TEST_F(CheckControllerTest, ResultsSayWhatWasAskedAndWhyThereIsNoAnswer) {
+  struct Case {
+    INT32 verdict;
+    QueryFailure failure;
+    UINT64 list_size;
+    std::u16string reason;
+    std::u16string server;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {kVerdictNotLeaked, kFailureNone, 0, u"", u"127.0.0.1:8391", kTestMessages.notLeaked},
+      {kVerdictNotLeaked, kFailureNone, 3558, u"", u"127.0.0.1:8391",
+       u"<c color=008000>not among 3,558 of 127.0.0.1:8391</c>"},
+      {kVerdictNotLeaked, kFailureNone, 1234567890, u"", u"https://api.pwnedpasswords.com/x",
+       u"<c color=008000>not among 1,234,567,890 of api.pwnedpasswords.com</c>"},
+      {kVerdictNotLeaked, kFailureNone, 7, u"", u"http://<b>evil</b>",
+       u"<c color=008000>not among 7 of </c>"},
+      {kVerdictLeaked, kFailureNone, 3558, u"", u"127.0.0.1:8391", kTestMessages.leaked},
+      {kVerdictNoAnswer, kFailureSetting, 0, u"CHECKPASS_QUERY names no exchange",
+       u"127.0.0.1:8391", u"setting CHECKPASS_QUERY wrong"},
+      {kVerdictNoAnswer, kFailureSetting, 0, u"x: CHECKPASS_CA_FILE: bad (77)", u"h",
+       u"setting CHECKPASS_CA_FILE wrong"},
+      {kVerdictNoAnswer, kFailureSetting, 0, u"a setting", u"h", kTestMessages.networkError},
+      {kVerdictNoAnswer, kFailureUnreachable, 0, u"refused", u"h", kTestMessages.unreachable},
+      {kVerdictNoAnswer, kFailureIdentity, 0, u"name", u"h", kTestMessages.identityUnverified},
+      {kVerdictNoAnswer, kFailureUnusableAnswer, 0, u"500", u"h", kTestMessages.unusableAnswer},
+      {kVerdictNoAnswer, kFailureNone, 0, u"", u"h", kTestMessages.networkError},
+  };
+  for (const Case& c : cases) {
+    server = c.server;
+    runner.hold = true;
+    form.texts.clear();
+    Type(u"secret");
+    controller.RunQuery();
+    QueryResult result;
+    result.verdict = c.verdict;
+    result.failure = c.failure;
+    result.listSize = c.list_size;
+    result.reason = c.reason;
+    controller.OnQueryFinished(result);
+    EXPECT_EQ(form.message, c.message) << c.verdict << " " << c.failure << " " << c.list_size;
+    runner.has_pending = false;
   }
 }
 

@@ -69,6 +69,7 @@ TEST(MessagesLanguage, TheFirstSetOfLcAllLcMessagesAndLangDecides) {
 TEST(InformationOptions, VersionAndHelpPrintOtherArgumentsOpenTheWindow) {
   EXPECT_EQ(VersionText(), std::string("checkpass ") + CHECKPASS_VERSION + "\n");
   EXPECT_NE(HelpText().find("CHECKPASS_SERVER"), std::string::npos);
+  EXPECT_NE(HelpText().find("/etc/checkpass/checkpass.conf"), std::string::npos);
   struct Case {
     std::vector<const char*> argv;
     bool prints;

@@ -10,4 +10,9 @@ inline const CheckMessages kTestMessages{u"<c color=008000>not leaked</c>",
                                          u"password missing",
                                          u"digest missing",
                                          u"about",
-                                         u"query running"};
+                                         u"query running",
+                                         u"<c color=008000>not among %2 of %1</c>",
+                                         u"setting %1 wrong",
+                                         u"unreachable",
+                                         u"identity unverified",
+                                         u"unusable answer"};

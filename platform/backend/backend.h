@@ -113,6 +113,10 @@ class Backend {
 
   virtual void SetClipboardText(const std::u16string& text) = 0;
   virtual bool GetClipboardText(std::u16string* text) = 0;
+  // The X primary selection: the text a user last selected, which a middle click pastes.
+  // Backends without one keep nothing and have nothing.
+  virtual void SetPrimaryText(const std::u16string& /*text*/) {}
+  virtual bool GetPrimaryText(std::u16string* /*text*/) { return false; }
 
   virtual std::vector<ForeignWindow> ForeignWindows() = 0;
   virtual ForeignState StateOfForeign(std::uint64_t id) = 0;

@@ -2,6 +2,7 @@
 // width in mind, the notifications a change brings, and the clipboard commands.
 #include <cstring>
 
+#include "backend/backend.h"
 #include "controls/edit_control.h"
 
 namespace platform::controls {
@@ -162,6 +163,21 @@ bool EditPaste(EditState& edit) {
   if (edit.read_only()) return false;
   std::u16string text;
   if (!ClipboardText(edit.hwnd, &text)) return false;
+  return EditReplaceSelection(edit, text, true, false, ChangeSource::kUser);
+}
+
+void EditOfferPrimary(EditState& edit) {
+  if (edit.masked() || edit.holds_secret || !edit.text.has_selection()) return;
+  if (platform::backend::Backend* b = platform::backend::Current())
+    b->SetPrimaryText(edit.text.selected_text());
+}
+
+bool EditPastePrimary(EditState& edit, POINT client) {
+  if (edit.read_only()) return false;
+  platform::backend::Backend* b = platform::backend::Current();
+  std::u16string text;
+  if (!b || !b->GetPrimaryText(&text) || text.empty()) return false;
+  edit.text.MoveCaret(EditCharFromPos(edit, client), false);
   return EditReplaceSelection(edit, text, true, false, ChangeSource::kUser);
 }
 

@@ -62,6 +62,13 @@ bool IsKeyOrClick(UINT message) {
   }
 }
 
+// Messages by which a user selects: the end of a drag, a double click, keys.
+bool SelectsByUser(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK || message == WM_KEYDOWN;
+}
+
+LRESULT HandleEditMessage(HWND hwnd, EditState& e, UINT message, WPARAM wparam, LPARAM lparam);
+
 // A key or a click wakes a resting caret.
 void NoteInput(EditState& edit) {
   edit.last_input = GetTickCount();
@@ -79,6 +86,7 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCTW* create) {
   edit->hwnd = hwnd;
   edit->text.set_limit(kDefaultLimit);
   if ((create->style & ES_PASSWORD) && !(create->style & ES_MULTILINE)) edit->password_char = u'*';
+  edit->holds_secret = edit->password_char != 0;
   edit->scrolls_vertically = (create->style & WS_VSCROLL) != 0;
   if (create->lpszName && !IS_INTRESOURCE(create->lpszName)) edit->text.SetText(create->lpszName);
   SetPropW(hwnd, kStateProperty, edit.release());
@@ -144,6 +152,21 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   EditState& e = *edit;
   if (IsKeyOrClick(message)) NoteInput(e);
+  if (SelectsByUser(message)) {
+    // A selection the user makes becomes the primary selection.
+    const size_t start = e.text.selection_start(), end = e.text.selection_end();
+    const LRESULT result = HandleEditMessage(hwnd, e, message, wparam, lparam);
+    if (EditOf(hwnd) == edit && (e.text.selection_start() != start ||
+                                 e.text.selection_end() != end || message == WM_LBUTTONUP))
+      EditOfferPrimary(e);
+    return result;
+  }
+  return HandleEditMessage(hwnd, e, message, wparam, lparam);
+}
+
+namespace {
+
+LRESULT HandleEditMessage(HWND hwnd, EditState& e, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
       EditMeasureFont(e);
@@ -160,10 +183,10 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       e.first_line = 0;
       e.modified = false;
       DefWindowProcW(hwnd, message, wparam, lparam);
-      if (EditOf(hwnd) != edit) return TRUE;
+      if (EditOf(hwnd) != &e) return TRUE;
       // A multi-line control does not send EN_CHANGE for text set with WM_SETTEXT.
       EditTextChanged(e, !e.multiline());
-      if (EditOf(hwnd) == edit) e.modified = false;
+      if (EditOf(hwnd) == &e) e.modified = false;
       return TRUE;
     }
     case WM_GETTEXT:
@@ -249,6 +272,10 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     case WM_LBUTTONDBLCLK:
     case WM_CAPTURECHANGED:
       return EditMouse(e, message, wparam, lparam);
+    case WM_MBUTTONDOWN:
+      SetFocus(hwnd);
+      EditPastePrimary(e, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
     case WM_RBUTTONUP: {
       // The context menu comes on the release, as DefWindowProcW asks for it on Win32.
       POINT screen{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
@@ -308,6 +335,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       // Multi-line controls have no password character.
       if (e.multiline()) return 0;
       e.password_char = static_cast<WCHAR>(wparam);
+      e.holds_secret = e.holds_secret || e.password_char != 0;
       SetStyleBit(hwnd, ES_PASSWORD, e.password_char != 0);
       EditScrollCaretIntoView(e);
       EditUpdateCaret(e);
@@ -363,4 +391,5 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
 }
 
+}  // namespace
 }  // namespace platform::controls

@@ -24,6 +24,9 @@ struct EditState {
   EditText text;
   HFONT font = nullptr;  // null: the system font
   WCHAR password_char = 0;
+  // It has had a password character: its text is a secret also while shown, and never
+  // becomes the primary selection.
+  bool holds_secret = false;
   bool focused = false;
   bool caret_on = false;  // the blinking caret's phase
   bool blinking = false;  // the blink timer runs
@@ -70,6 +73,11 @@ void EditSelectionChanged(EditState& edit);  // repaint, caret
 bool EditCopy(EditState& edit);              // false when refused (password, nothing selected)
 bool EditCut(EditState& edit);
 bool EditPaste(EditState& edit);
+// The X primary selection: a selection the user made in a box that never had a password
+// character is offered as it; a middle click inserts it where it points (false when nothing
+// changed).
+void EditOfferPrimary(EditState& edit);
+bool EditPastePrimary(EditState& edit, POINT client);
 bool EditClear(EditState& edit);
 bool EditUndo(EditState& edit);
 

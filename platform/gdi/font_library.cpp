@@ -44,7 +44,15 @@ struct FaceAlias {
   const char* windows_name;
   const char* families[3];
   const FaceCell* cell;  // null: the stand-in's own metrics
+  // Latin text from this monospaced family instead, scaled to the half-width cell, and
+  // general punctuation from the second one at the font's em: the Song stand-ins draw l, 1
+  // and I (and 0 and O) alike, and centre their ellipsis as in Chinese text.
+  const char* latin_family = nullptr;
+  const char* punctuation_family = nullptr;
 };
+
+constexpr const char* kSongLatinFamily = "DejaVu Sans Mono";
+constexpr const char* kSongPunctuationFamily = "DejaVu Sans";
 constexpr FaceAlias kAliases[] = {
     {"tahoma", {"DejaVu Sans"}, nullptr},
     {"ms shell dlg", {"DejaVu Sans"}, nullptr},
@@ -61,10 +69,26 @@ constexpr FaceAlias kAliases[] = {
     {"consolas", {"DejaVu Sans Mono"}, nullptr},
     {"fixedsys", {"DejaVu Sans Mono"}, nullptr},
     {"terminal", {"DejaVu Sans Mono"}, nullptr},
-    {"simsun", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
-    {"宋体", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
-    {"nsimsun", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
-    {"新宋体", {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"}, &kSongCell},
+    {"simsun",
+     {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"},
+     &kSongCell,
+     kSongLatinFamily,
+     kSongPunctuationFamily},
+    {"宋体",
+     {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"},
+     &kSongCell,
+     kSongLatinFamily,
+     kSongPunctuationFamily},
+    {"nsimsun",
+     {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"},
+     &kSongCell,
+     kSongLatinFamily,
+     kSongPunctuationFamily},
+    {"新宋体",
+     {"AR PL UMing CN", "WenQuanYi Bitmap Song", "WenQuanYi Zen Hei"},
+     &kSongCell,
+     kSongLatinFamily,
+     kSongPunctuationFamily},
     {"simhei", {"WenQuanYi Zen Hei"}, nullptr},
     {"黑体", {"WenQuanYi Zen Hei"}, nullptr},
     {"microsoft yahei", {"WenQuanYi Zen Hei"}, nullptr},
@@ -79,6 +103,14 @@ std::string LowerAscii(std::string text) {
 
 int Round(double value) {
   return static_cast<int>(std::lround(value));
+}
+
+// The range of a face that draws only some characters: Basic Latin, Latin-1, Latin
+// Extended-A and B; General Punctuation (dashes, quotes, the ellipsis).
+ChainFace::Range RangeOf(char32_t c) {
+  if (c >= 0x20 && c < 0x250) return ChainFace::Range::kLatin;
+  if (c >= 0x2000 && c < 0x2070) return ChainFace::Range::kPunctuation;
+  return ChainFace::Range::kAll;
 }
 
 }  // namespace
@@ -251,9 +283,57 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   font->strike_offset = os2 && os2->yStrikeoutPosition > 0 ? Round(os2->yStrikeoutPosition * scale)
                                                            : font->ascent / 3;
   OpenChainFace(font->chain[0], em, weight, font->italic);
+  if (alias && alias->latin_family) {
+    AddRangeFace(*font, alias->latin_family, ChainFace::Range::kLatin, em);
+    AddRangeFace(*font, alias->punctuation_family, ChainFace::Range::kPunctuation, em);
+  }
   if (font->ave_char_width == 0) font->ave_char_width = font->GlyphFor(U'x').advance;
   realized_[key] = font;
   return font;
+}
+
+// A face for a range goes last in the chain. The Latin one takes an em at which its advance
+// is half the font's em: the half-width cell of the Song faces.
+void FontLibrary::AddRangeFace(RealizedFont& font, const char* family, ChainFace::Range range,
+                               int em) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  // The Latin face's bold is the regular one emboldened: a bold face at half-width cells
+  // fills the counters of an m.
+  const int weight = range == ChainFace::Range::kLatin ? FW_NORMAL : font.weight;
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config_, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return;
+  FcChar8* file = nullptr;
+  FcChar8* matched_family = nullptr;
+  ChainFace entry;
+  const bool found =
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
+      LowerAscii(reinterpret_cast<const char*>(matched_family)) == LowerAscii(family);
+  if (found) {
+    entry.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &entry.index);
+  }
+  FcPatternDestroy(match);
+  if (!found) return;
+  FaceFile* face_file = OpenFace(entry.path, entry.index);
+  if (!face_file || !FT_IS_SCALABLE(face_file->face)) return;
+  FT_Face face = face_file->face;
+  const FT_UInt m = FT_Get_Char_Index(face, 'M');
+  if (m == 0 || FT_Load_Glyph(face, m, FT_LOAD_NO_SCALE) != 0 || face->glyph->advance.x <= 0)
+    return;
+  const double advance_per_em = static_cast<double>(face->glyph->advance.x) / face->units_per_EM;
+  entry.file = face_file;
+  entry.range = range;
+  if (range == ChainFace::Range::kLatin)
+    entry.em_pixels = std::max(1, Round(em / 2.0 / advance_per_em));
+  font.chain.push_back(std::move(entry));
 }
 
 bool FontLibrary::OpenChainFace(ChainFace& entry, int em, int weight, bool italic) {
@@ -269,7 +349,7 @@ bool FontLibrary::OpenChainFace(ChainFace& entry, int em, int weight, bool itali
   entry.synth_italic = italic && !(file.face->style_flags & FT_STYLE_FLAG_ITALIC);
   FT_New_Size(file.face, &entry.size);
   FT_Activate_Size(entry.size);
-  FT_Set_Pixel_Sizes(file.face, 0, static_cast<FT_UInt>(em));
+  FT_Set_Pixel_Sizes(file.face, 0, static_cast<FT_UInt>(entry.em_pixels ? entry.em_pixels : em));
   return true;
 }
 
@@ -297,7 +377,19 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
   Glyph& glyph = glyphs[character];
   const ChainFace* chosen = &chain[0];
   FT_UInt index = 0;
+  // A character of a range from the range's face when the font has one; everything else
+  // from the others.
+  const ChainFace::Range range = RangeOf(character);
+  auto range_face = std::find_if(chain.begin(), chain.end(), [&](const ChainFace& entry) {
+    return range != ChainFace::Range::kAll && entry.range == range;
+  });
+  if (range_face != chain.end() && OpenFallback(*range_face)) {
+    index = FT_Get_Char_Index(range_face->file->face, character);
+    if (index != 0) chosen = &*range_face;
+  }
   for (ChainFace& entry : chain) {
+    if (index != 0) break;
+    if (entry.range != ChainFace::Range::kAll) continue;
     const FcCharSet* charset = entry.file ? entry.file->charset : entry.charset;
     if (charset && !FcCharSetHasChar(charset, character)) continue;
     if (!OpenFallback(entry)) continue;
@@ -310,6 +402,9 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
   FT_Face face = chosen->file->face;
   FT_Activate_Size(chosen->size);
   FT_Int32 flags = antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+  // Emboldening a bitmap strike widens every stroke by a pixel and fills the counters of
+  // narrow glyphs (an m at 12 pixels): a synthetic bold draws from the outline instead.
+  if (chosen->synth_bold && FT_IS_SCALABLE(face)) flags |= FT_LOAD_NO_BITMAP;
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | flags) != 0) return glyph;
   FT_GlyphSlot slot = face->glyph;
   if (chosen->synth_bold) FT_GlyphSlot_Embolden(slot);

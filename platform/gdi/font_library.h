@@ -41,6 +41,11 @@ struct ChainFace {
   int index = 0;
   FcCharSet* charset = nullptr;
   bool unusable = false;  // it failed to open
+  // A face for some characters only (Latin letters and digits, or general punctuation),
+  // at its own em when that keeps the cell of the face it stands in for (0: the font's em).
+  enum class Range { kAll, kLatin, kPunctuation };
+  Range range = Range::kAll;
+  int em_pixels = 0;
 };
 
 class FontLibrary;
@@ -97,6 +102,7 @@ class FontLibrary {
 
  private:
   FaceFile* OpenFace(const std::string& path, int index);
+  void AddRangeFace(RealizedFont& font, const char* family, ChainFace::Range range, int em);
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;
   bool closed_ = false;

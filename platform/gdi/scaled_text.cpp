@@ -53,8 +53,10 @@ size_t UnitAt(const TextRun& run, int x) {
                           run.pen_after.size() - 1);
 }
 
-// Ink pixels (changed by the run) per unit inside `area`.
-std::vector<int> InkIn(const TextRun& run, const PixRegion& area) {
+// Pixels per unit inside `area`: the ink pixels (changed by the run), or all of those in the
+// unit's own columns.
+enum class Count { kInk, kAll };
+std::vector<int> PixelsIn(const TextRun& run, const PixRegion& area, Count what) {
   std::vector<int> ink(run.text.size(), 0);
   const int width = run.box.right - run.box.left;
   int count = 0;
@@ -66,10 +68,21 @@ std::vector<int> InkIn(const TextRun& run, const PixRegion& area) {
       size_t unit = UnitAt(run, boxes[i].x1);
       for (int x = boxes[i].x1; x < boxes[i].x2; ++x) {
         while (unit < last && x - run.x >= run.pen_after[unit]) ++unit;
-        if (run.before[row + x] != run.after[row + x]) ++ink[unit];
+        if (what == Count::kAll) {
+          // The unit's own columns: those beyond the run's ends belong to no glyph's cell.
+          const int pen = x - run.x;
+          if (pen >= (unit == 0 ? 0 : run.pen_after[unit - 1]) && pen < run.pen_after[unit])
+            ++ink[unit];
+        } else if (run.before[row + x] != run.after[row + x]) {
+          ++ink[unit];
+        }
       }
     }
   return ink;
+}
+
+std::vector<int> InkIn(const TextRun& run, const PixRegion& area) {
+  return PixelsIn(run, area, Count::kInk);
 }
 
 bool IsLowSurrogate(char16_t c) {
@@ -122,15 +135,24 @@ bool ShownPart(const Surface& surface, const TextRun& run, PixRegion* intact,
   *text = run.text;
   if (intact->empty()) return false;
   const std::vector<int> kept = InkIn(run, *intact);
+  // A glyph shows only on the background it was drawn on: white text on a selection whose
+  // highlight was erased to white keeps its ink pixels, but not the rest of its cell.
+  const std::vector<int> cell = PixelsIn(run, run.area, Count::kAll);
+  const std::vector<int> kept_cell = PixelsIn(run, *intact, Count::kAll);
   bool any = false;
   for (size_t i = 0; i < text->size(); ++i) {
     if (run.ink[i] == 0) continue;
-    if (kept[i] * 2 >= run.ink[i]) {
+    if (kept[i] * 2 >= run.ink[i] && kept_cell[i] * 2 >= cell[i]) {
       any = true;
       continue;
     }
     (*text)[i] = u' ';
     if (i + 1 < text->size() && IsLowSurrogate((*text)[i + 1])) (*text)[i + 1] = u' ';
+    // Its pixels show the surface as it is, not the background the run was drawn on.
+    const int from = run.x + (i == 0 ? 0 : run.pen_after[i - 1]);
+    const int to = run.x + run.pen_after[i];
+    PixRegion dropped(RECT{std::min(from, to), run.box.top, std::max(from, to), run.box.bottom});
+    pixman_region32_subtract(intact->get(), intact->get(), dropped.get());
   }
   return any;
 }

@@ -39,9 +39,13 @@ bool IsAbsolute(const char* path) {
 // The folder of the lock files, or empty when there is none that is safe to use.
 // CHECKPASS_LOCK_DIR names another private folder of the user's, for tests that must keep
 // their runs apart; every copy that is to meet the others must be given the same one.
+// A folder that was named but cannot be used gives none: falling back would meet copies
+// that were kept apart, or miss the ones that were to be met.
 std::string LockFolder() {
   const char* chosen = std::getenv("CHECKPASS_LOCK_DIR");
-  if (IsAbsolute(chosen) && platform::IsPrivateFolder(chosen, ::getuid())) return chosen;
+  if (chosen && *chosen) {
+    return IsAbsolute(chosen) && platform::IsPrivateFolder(chosen, ::getuid()) ? chosen : "";
+  }
   return platform::LockFolderUnder("/tmp", "/run/user", ::getuid());
 }
 

@@ -3,7 +3,9 @@
 #include "querylib/exchange/curl_functions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <strings.h>
 
 namespace querylib {
 namespace {
@@ -41,21 +43,18 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
   return piece;
 }
 
-// How the latest response's body is delimited, from its header lines. Reset by each status
-// line, so that only the final response of the transfer counts.
-struct BodyFraming {
+// What the latest response's header lines say: how its body is delimited, and the
+// list-size header's number. Reset by each status line, so that only the final response of
+// the transfer counts (an answer after a "100 Continue" is the real one).
+struct AnswerHeaders {
   bool declared_length = false;
   bool chunked = false;
+  std::uint64_t list_size = 0;
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c =
-        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() &&
+         strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view word) {
@@ -65,15 +64,25 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
   return false;
 }
 
-std::size_t NoteFraming(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* framing = static_cast<BodyFraming*>(user);
+std::uint64_t HeaderNumber(std::string_view value) {
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  return error == std::errc() && end != value.data() ? number : 0;
+}
+
+std::size_t ReadHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* headers = static_cast<AnswerHeaders*>(user);
   const std::string_view line(data, size * count);
   if (StartsWithNoCase(line, "http/")) {
-    *framing = BodyFraming{};
+    *headers = AnswerHeaders{};
   } else if (StartsWithNoCase(line, "content-length:")) {
-    framing->declared_length = true;
+    headers->declared_length = true;
   } else if (StartsWithNoCase(line, "transfer-encoding:")) {
-    framing->chunked = ContainsNoCase(line.substr(18), "chunked");
+    headers->chunked = ContainsNoCase(line.substr(18), "chunked");
+  } else if (line.size() > kListSizeHeader.size() && line[kListSizeHeader.size()] == ':' &&
+             StartsWithNoCase(line, kListSizeHeader)) {
+    headers->list_size = HeaderNumber(line.substr(kListSizeHeader.size() + 1));
   }
   return size * count;
 }
@@ -90,21 +99,36 @@ void ApplySecurity(const CurlFunctions& curl, CURL* handle, const TransferSecuri
 }
 
 // Performs the transfer, then reads the status (and the HTTP version, when asked) and
-// destroys the handle.
+// destroys the handle. A service named by a URL (a protocol given) also gives libcurl's
+// words for a failure and what the answer's header lines say; a host text keeps the
+// exchange's options exactly as they always were.
 TransferResult Finish(const CurlFunctions& curl, CURL* handle, std::string& answer,
+                      const TransferSecurity* security, AnswerHeaders& headers,
                       long* version = nullptr) {
   TransferResult result;
-  result.complete = curl.easy_perform(handle) == CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
+  if (security) ApplySecurity(curl, handle, *security);
+  if (security && security->protocol) {
+    curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeaderLine);
+    curl.easy_setopt(handle, CURLOPT_HEADERDATA, &headers);
+  }
+  result.code = curl.easy_perform(handle);
+  result.complete = result.code == CURLE_OK;
+  if (!result.complete) result.error = error;
   curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
   if (version) curl.easy_getinfo(handle, CURLINFO_HTTP_VERSION, version);
   curl.easy_cleanup(handle);
+  result.list_size = headers.list_size;
   result.body = std::move(answer);
   return result;
 }
 
+}  // namespace
+
 // The options in the exchange's fixed order; security settings, when given, come after.
-std::string Post(const std::string& url, const char* body, std::size_t body_length,
-                 const TransferSecurity* security) {
+TransferResult PostTransfer(const std::string& url, const char* body, std::size_t body_length,
+                            const TransferSecurity* security) {
   const CurlFunctions* curl = Curl();
   CURL* handle = curl ? curl->easy_init() : nullptr;
   if (!handle) return {};
@@ -120,8 +144,13 @@ std::string Post(const std::string& url, const char* body, std::size_t body_leng
   curl->easy_setopt(handle, CURLOPT_READDATA, &source);
   curl->easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(source.length));
   curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  if (security) ApplySecurity(*curl, handle, *security);
-  TransferResult result = Finish(*curl, handle, answer);
+  AnswerHeaders headers;
+  return Finish(*curl, handle, answer, security, headers);
+}
+
+namespace {
+
+std::string BodyOf200(TransferResult result) {
   if (result.status != 200) return {};
   return std::move(result.body);
 }
@@ -129,12 +158,12 @@ std::string Post(const std::string& url, const char* body, std::size_t body_leng
 }  // namespace
 
 std::string PostRequest(const std::string& url, const char* body, std::size_t body_length) {
-  return Post(url, body, body_length, nullptr);
+  return BodyOf200(PostTransfer(url, body, body_length, nullptr));
 }
 
 std::string PostRequest(const std::string& url, const char* body, std::size_t body_length,
                         const TransferSecurity& security) {
-  return Post(url, body, body_length, &security);
+  return BodyOf200(PostTransfer(url, body, body_length, &security));
 }
 
 TransferResult GetRequest(const std::string& url, std::string_view header_line,
@@ -150,23 +179,23 @@ TransferResult GetRequest(const std::string& url, std::string_view header_line,
   }
 
   std::string answer;
-  BodyFraming framing;
+  AnswerHeaders answer_headers;
   curl->easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl->easy_setopt(handle, CURLOPT_HEADER, 0L);
   curl->easy_setopt(handle, CURLOPT_TIMEOUT, kTimeLimitSeconds);
   curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectAnswer);
   curl->easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  curl->easy_setopt(handle, CURLOPT_HEADERFUNCTION, &NoteFraming);
-  curl->easy_setopt(handle, CURLOPT_HEADERDATA, &framing);
+  curl->easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeaderLine);
+  curl->easy_setopt(handle, CURLOPT_HEADERDATA, &answer_headers);
   curl->easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-  ApplySecurity(*curl, handle, security);
   long version = 0;
-  TransferResult result = Finish(*curl, handle, answer, &version);
+  TransferResult result = Finish(*curl, handle, answer, &security, answer_headers, &version);
   curl->slist_free_all(headers);
   // HTTP/2 and later end every body with their own frames; HTTP/1 ends it by the declared
   // length (which libcurl holds the transfer to) or the last chunk. A body ended by the
   // connection's close, over HTTP or TLS, may have been cut at any line.
-  result.framed = version >= CURL_HTTP_VERSION_2_0 || framing.declared_length || framing.chunked;
+  result.framed =
+      version >= CURL_HTTP_VERSION_2_0 || answer_headers.declared_length || answer_headers.chunked;
   return result;
 }
 

@@ -4,7 +4,10 @@
 // library is in post_request.cpp, through the functions of curl_functions.h.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,10 @@ std::string PostRequest(const std::string& url, const char* body, std::size_t bo
 std::string PostRequest(const std::string& url, const char* body, std::size_t body_length,
                         const TransferSecurity& security);
 
+// The response header in which a service names how many digests it holds (checkpass-server
+// sends it; other services may not).
+inline constexpr std::string_view kListSizeHeader = "Checkpass-List-Size";
+
 struct TransferResult {
   long status = 0;        // 0: no status line arrived
   bool complete = false;  // the whole answer arrived, within the size cap and the time limit
@@ -38,7 +45,15 @@ struct TransferResult {
   // connection's end (where a body cut short cannot be told from a whole one).
   bool framed = false;
   std::string body;
+  CURLcode code = CURLE_FAILED_INIT;  // libcurl's result of the transfer
+  std::string error;                  // libcurl's words for a failed transfer, else empty
+  std::uint64_t list_size = 0;        // the list-size header's number; 0 when none came
 };
+
+// The POST of the digest exchange with everything the transfer found; security may be null
+// (a host text: the exchange's own options only).
+TransferResult PostTransfer(const std::string& url, const char* body, std::size_t body_length,
+                            const TransferSecurity* security);
 
 // A GET with one extra request header line ("Name: value").
 TransferResult GetRequest(const std::string& url, std::string_view header_line,

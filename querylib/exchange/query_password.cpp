@@ -6,6 +6,7 @@
 #include "querylib/exchange/post_request.h"
 #include "querylib/exchange/server_location.h"
 #include "querylib/exchange/thread_ansi_text.h"
+#include "querylib/exchange/transfer_failure.h"
 #include "querylib/exchange/wipe.h"
 
 namespace querylib {
@@ -21,18 +22,32 @@ TransferSecurity SecurityFor(const ServerLocation& location, const QuerySettings
   return security;
 }
 
+// A verdict that is no answer although the transfer went well: the body was unusable.
+QueryVerdict WithUnusableBody(QueryVerdict verdict, const std::string& service,
+                              QueryOutcome& outcome) {
+  if (verdict == kVerdictNoAnswer && outcome.failure == kFailureNone) {
+    outcome.failure = kFailureUnusableAnswer;
+    outcome.reason = service + ": the answer is not in the exchange's form";
+  }
+  return verdict;
+}
+
 QueryVerdict RunDigestQuery(const QueryIdentity& identity, const ServerLocation& location,
-                            const char16_t* digest, const QuerySettings& settings) {
+                            const char16_t* digest, const QuerySettings& settings,
+                            QueryOutcome& outcome) {
   std::u16string document = QueryDocumentText(identity, digest);
   std::string body = ToThreadAnsi(document);
   Wipe(document);
   const std::string url = location.base + "/cloud2";
   // A host text keeps the exchange exactly as it always was, option for option.
-  const std::string answer = location.from_url ? PostRequest(url, body.data(), body.size(),
-                                                             SecurityFor(location, settings))
-                                               : PostRequest(url, body.data(), body.size());
+  const TransferSecurity security = SecurityFor(location, settings);
+  TransferResult result =
+      PostTransfer(url, body.data(), body.size(), location.from_url ? &security : nullptr);
   Wipe(body);
-  return DigestAnswerVerdict(answer);
+  outcome.list_size = result.list_size;
+  if (result.status != 200) result.body.clear();
+  DescribeFailedTransfer(result, location.base, {}, outcome);
+  return WithUnusableBody(DigestAnswerVerdict(result.body), location.base, outcome);
 }
 
 bool IsHexDigit(char16_t c) {
@@ -42,7 +57,7 @@ bool IsHexDigit(char16_t c) {
 // Only the first five digits leave the process, in upper case; the rest is matched
 // against the answer here.
 QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view digest,
-                           const QuerySettings& settings) {
+                           const QuerySettings& settings, QueryOutcome& outcome) {
   if (digest.size() != kDigestLength) return kVerdictNoAnswer;
   std::string digits;
   digits.reserve(kDigestLength);
@@ -55,11 +70,20 @@ QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view d
   }
   const std::string_view prefix = std::string_view(digits).substr(0, kRangePrefixLength);
   const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
-  const TransferResult result = GetRequest(location.base + "/range/" + std::string(prefix),
-                                           "Add-Padding: true", SecurityFor(location, settings));
-  const QueryVerdict verdict = !result.complete || !result.framed || result.status != 200
-                                   ? kVerdictNoAnswer
-                                   : RangeAnswerVerdict(result.body, suffix);
+  const std::string path = "/range/" + std::string(prefix);
+  const TransferResult result =
+      GetRequest(location.base + path, "Add-Padding: true", SecurityFor(location, settings));
+  outcome.list_size = result.list_size;
+  QueryVerdict verdict = kVerdictNoAnswer;
+  if (!DescribeFailedTransfer(result, location.base, path, outcome)) {
+    if (result.framed) {
+      verdict = WithUnusableBody(RangeAnswerVerdict(result.body, suffix), location.base, outcome);
+    } else {
+      // A body ended by the connection's close may have been cut at any line.
+      outcome.failure = kFailureUnusableAnswer;
+      outcome.reason = location.base + ": the answer's end was not marked (no length, no chunks)";
+    }
+  }
   Wipe(digits);
   return verdict;
 }
@@ -79,13 +103,13 @@ QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view
   const std::optional<ServerLocation> location = LocateServer(server);
   if (!location) {
     outcome.failure = kFailureSetting;
-    outcome.reason = "the service address is not usable";
+    outcome.reason = "CHECKPASS_SERVER: the service address is not usable";
     return kVerdictNoAnswer;
   }
   const bool range = settings.exchange == QueryExchange::kRange ||
                      (settings.exchange == QueryExchange::kByServer && location->from_url);
-  if (range) return RunRangeQuery(*location, digest, settings);
-  return RunDigestQuery(identity, *location, digest, settings);
+  if (range) return RunRangeQuery(*location, digest, settings, outcome);
+  return RunDigestQuery(identity, *location, digest, settings, outcome);
 }
 
 QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,

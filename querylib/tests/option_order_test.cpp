@@ -74,8 +74,12 @@ const std::vector<int> kRangeExchange = {
     CURLOPT_URL,       CURLOPT_HEADER,         CURLOPT_TIMEOUT,    CURLOPT_WRITEFUNCTION,
     CURLOPT_WRITEDATA, CURLOPT_HEADERFUNCTION, CURLOPT_HEADERDATA, CURLOPT_HTTPHEADER};
 
+// A service named by a URL: the security options, then the ones that collect libcurl's
+// words for a failure and the answer's headers.
 std::vector<int> With(std::vector<int> options, std::initializer_list<int> more) {
   options.insert(options.end(), more.begin(), more.end());
+  for (int option : {CURLOPT_ERRORBUFFER, CURLOPT_HEADERFUNCTION, CURLOPT_HEADERDATA})
+    options.push_back(option);
   return options;
 }
 
@@ -92,7 +96,7 @@ TEST(CurlOptionOrder, EachExchangeSetsItsOptionsInItsOrder) {
     std::vector<int> options;
   };
   const Case cases[] = {
-      // A host text: exactly the digest exchange's nine options, nothing more.
+      // A host text: exactly the exchange's own options, nothing more.
       {"digest", address, nullptr, kDigestExchange},
       {"digest", address, "/nonexistent/ca.pem", kDigestExchange},
       {"digest", "http://" + address, nullptr, With(kDigestExchange, {CURLOPT_PROTOCOLS_STR})},

@@ -289,5 +289,57 @@ TEST(RangeExchangeTest, TheLibraryReadsItsSettingsFromTheEnvironment) {
   }
 }
 
+// Each way a range query fails is told apart, with a reason that names the service but
+// never the part of the digest that was sent; a good answer passes on the list size.
+TEST(RangeExchangeTest, OutcomesTellFailuresApart) {
+  ScriptedResponse sized = Answer(200, Line(kOther, 2));
+  sized.headers.emplace_back("Checkpass-List-Size", "3558");
+  ScriptedResponse cut = Answer(200, Line(kOther, 2) + Line(kSuffix, 4));
+  cut.content_length_override = cut.body.size() + 10;
+  struct Case {
+    const char* name;
+    std::optional<ScriptedResponse> response;  // none: nothing listens
+    QueryVerdict verdict;
+    QueryFailure failure;
+    std::uint64_t list_size;
+  };
+  const Case cases[] = {
+      {"a sized answer", sized, kVerdictNotLeaked, kFailureNone, 3558},
+      {"no list size", Answer(200, ""), kVerdictNotLeaked, kFailureNone, 0},
+      {"status 500", Answer(500, ""), kVerdictNoAnswer, kFailureUnusableAnswer, 0},
+      {"a malformed body", Answer(200, "hello\n"), kVerdictNoAnswer, kFailureUnusableAnswer, 0},
+      {"a cut answer", cut, kVerdictNoAnswer, kFailureUnusableAnswer, 0},
+      {"nothing listens", std::nullopt, kVerdictNoAnswer, kFailureUnreachable, 0},
+  };
+  for (const Case& c : cases) {
+    std::optional<LoopbackHttpServer> server;
+    std::string address = "127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
+    if (c.response) {
+      server.emplace(*c.response);
+      address = server->address();
+    }
+    QueryOutcome outcome;
+    EXPECT_EQ(RunPasswordQuery({}, Wide("http://" + address + "/base"), kDigest, kRange, outcome),
+              c.verdict)
+        << c.name;
+    EXPECT_EQ(outcome.failure, c.failure) << c.name;
+    EXPECT_EQ(outcome.list_size, c.list_size) << c.name;
+    if (c.failure == kFailureNone) continue;
+    EXPECT_NE(outcome.reason.find("http://" + address + "/base"), std::string::npos)
+        << c.name << ": " << outcome.reason;
+    EXPECT_EQ(Upper(outcome.reason).find("5F4DC"), std::string::npos) << outcome.reason;
+  }
+  QueryOutcome outcome;
+  EXPECT_EQ(RunPasswordQuery({}, u"http://user@127.0.0.1:1", kDigest, kRange, outcome),
+            kVerdictNoAnswer);
+  EXPECT_EQ(outcome.failure, kFailureSetting);
+  EXPECT_EQ(outcome.reason.rfind("CHECKPASS_SERVER", 0), 0u) << outcome.reason;
+  EXPECT_EQ(
+      RunPasswordQuery({}, u"http://127.0.0.1:1", kDigest, {QueryExchange::kUnknown, ""}, outcome),
+      kVerdictNoAnswer);
+  EXPECT_EQ(outcome.failure, kFailureSetting);
+  EXPECT_EQ(outcome.reason.rfind("CHECKPASS_QUERY", 0), 0u) << outcome.reason;
+}
+
 }  // namespace
 }  // namespace querylib

@@ -54,6 +54,13 @@ bool DeclaresTooLargeBody(const RequestHeaders& headers, std::size_t limit) {
   return error == std::errc::result_out_of_range || (error == std::errc() && length > limit);
 }
 
+// Every answer from the list says how many digests the list holds, so that a client can
+// tell its user what was asked.
+ServiceReply WithListSize(ServiceReply reply, const LeakSet& leaks) {
+  reply.headers.emplace_back(kListSizeHeader, std::to_string(leaks.size()));
+  return reply;
+}
+
 }  // namespace
 
 RequestHandler::RequestHandler(const LeakStore& leaks, RequestHandlerOptions options)
@@ -100,7 +107,9 @@ std::optional<ServiceReply> RequestHandler::AnswerFrom(const LeakSet& leaks,
                                                        std::string_view body) const {
   if (request.path != kQueryPath) {
     const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
-    return RangeReply(leaks, prefix, request.headers, caching_);
+    auto reply = RangeReply(leaks, prefix, request.headers, caching_);
+    if (!reply) return std::nullopt;
+    return WithListSize(std::move(*reply), leaks);
   }
   const auto result = ReadQueryDigest(body);
   if (const auto* problem = std::get_if<RequestProblem>(&result)) {
@@ -109,7 +118,8 @@ std::optional<ServiceReply> RequestHandler::AnswerFrom(const LeakSet& leaks,
   const auto& digest = std::get<Md5Digest>(result);
   bool leaked = false;
   if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return std::nullopt;
-  return Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json");
+  return WithListSize(Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json"),
+                      leaks);
 }
 
 ServiceReply RequestHandler::IndexUnreadable() const {

@@ -5,6 +5,8 @@
 //   POST /cloud2         the digest exchange: whether the request's digest is leaked
 //   GET  /range/XXXXX    the range exchange: every listed digest under a 5-digit prefix
 //
+// Both answers carry Checkpass-List-Size, the number of digests the list holds.
+//
 // It never logs or keeps a digest, a prefix or a body.
 #pragma once
 
@@ -19,6 +21,9 @@
 #include "http/service_exchange.h"
 
 namespace checkpass::server {
+
+// The header of every answer from the list: the number of digests the list holds.
+inline constexpr const char kListSizeHeader[] = "Checkpass-List-Size";
 
 struct RequestHandlerOptions {
   std::size_t max_body_bytes = std::size_t{64} * 1024;

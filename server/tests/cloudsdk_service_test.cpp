@@ -63,12 +63,29 @@ TEST_F(CloudsdkAgainstServiceTest, BothExchangesGiveTheSameVerdicts) {
   }
 }
 
-TEST_F(CloudsdkAgainstServiceTest, AStoppedServiceGivesNoAnswer) {
+TEST_F(CloudsdkAgainstServiceTest, AStoppedServiceGivesNoAnswerAsUnreachable) {
   const std::string server = Address();
   service_->Stop();
   for (const char* exchange : {"digest", "range"}) {
     environment_.Set("CHECKPASS_QUERY", exchange);
     EXPECT_EQ(Query(server, "dragon"), kVerdictNoAnswer) << exchange;
+    const QueryDetails details = library_.LastDetails();
+    EXPECT_EQ(details.failure, kFailureUnreachable) << exchange;
+    const std::u16string reason(details.reason);
+    EXPECT_NE(reason.find(u"127.0.0.1"), std::u16string::npos) << exchange;
+  }
+}
+
+// Every answer names the size of the service's list, which the library passes on; a
+// missing base path is an unusable answer.
+TEST_F(CloudsdkAgainstServiceTest, AnswersTellTheListSize) {
+  for (const char* exchange : {"digest", "range"}) {
+    environment_.Set("CHECKPASS_QUERY", exchange);
+    EXPECT_EQ(Query("http://" + Address(), "dragon2"), kVerdictNotLeaked) << exchange;
+    EXPECT_EQ(library_.LastDetails().failure, kFailureNone) << exchange;
+    EXPECT_EQ(library_.LastDetails().listSize, 2u) << exchange;
+    EXPECT_EQ(Query("http://" + Address() + "/elsewhere", "dragon"), kVerdictNoAnswer);
+    EXPECT_EQ(library_.LastDetails().failure, kFailureUnusableAnswer) << exchange;
   }
 }
 
@@ -122,17 +139,21 @@ TEST_F(CloudsdkOverHttpsTest, WhatDoesNotVerifyGivesNoAnswer) {
     const char* name;
     std::optional<std::string> ca_file;
     std::string server;
+    QueryFailure failure;
   };
   const Case cases[] = {
-      {"the system store alone", std::nullopt, "https://127.0.0.1:" + https_port},
-      {"another CA", certificates_->other_ca, "https://127.0.0.1:" + https_port},
+      {"the system store alone", std::nullopt, "https://127.0.0.1:" + https_port, kFailureIdentity},
+      {"another CA", certificates_->other_ca, "https://127.0.0.1:" + https_port, kFailureIdentity},
       {"a CA file that is not there", (folder_.path() / "none.pem").string(),
-       "https://127.0.0.1:" + https_port},
+       "https://127.0.0.1:" + https_port, kFailureSetting},
       {"a certificate for another name", certificates_->ca,
-       "https://127.0.0.1:" + std::to_string(elsewhere->port())},
-      {"HTTPS to a plain HTTP service", certificates_->ca, "https://" + Address()},
-      {"plain HTTP to an HTTPS service", certificates_->ca, "http://127.0.0.1:" + https_port},
-      {"a host text to an HTTPS service", certificates_->ca, "127.0.0.1:" + https_port},
+       "https://127.0.0.1:" + std::to_string(elsewhere->port()), kFailureIdentity},
+      {"HTTPS to a plain HTTP service", certificates_->ca, "https://" + Address(),
+       kFailureIdentity},
+      {"plain HTTP to an HTTPS service", certificates_->ca, "http://127.0.0.1:" + https_port,
+       kFailureUnreachable},
+      {"a host text to an HTTPS service", certificates_->ca, "127.0.0.1:" + https_port,
+       kFailureUnreachable},
   };
   for (const char* exchange : {"digest", "range"}) {
     environment_.Set("CHECKPASS_QUERY", exchange);
@@ -141,6 +162,9 @@ TEST_F(CloudsdkOverHttpsTest, WhatDoesNotVerifyGivesNoAnswer) {
       for (const std::string_view password : {"dragon", "dragon2"}) {
         EXPECT_EQ(Query(c.server, password), kVerdictNoAnswer)
             << exchange << ": " << c.name << " " << password;
+        const QueryDetails details = library_.LastDetails();
+        EXPECT_EQ(details.failure, c.failure) << exchange << ": " << c.name;
+        EXPECT_NE(details.reason[0], u'\0') << exchange << ": " << c.name;
       }
     }
   }

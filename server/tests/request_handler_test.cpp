@@ -124,6 +124,8 @@ TEST_F(RequestHandlerTest, RangeLinesAreTheListedSuffixesWithTheirCounts) {
   EXPECT_EQ(HeaderOf(reply, "Content-Type"), "text/plain");
   EXPECT_EQ(HeaderOf(reply, "Cache-Control"), "public, max-age=86400");
   EXPECT_EQ(HeaderOf(reply, "Vary"), "Add-Padding");
+  EXPECT_EQ(HeaderOf(reply, "Checkpass-List-Size"), "5");
+  EXPECT_EQ(HeaderOf(Range("ABCDD"), "Checkpass-List-Size"), "5") << "an empty range too";
   const std::string tag = HeaderOf(reply, "ETag");
   EXPECT_EQ(tag.size(), 18u);
   EXPECT_TRUE(tag.starts_with('"') && tag.ends_with('"')) << tag;
@@ -153,6 +155,7 @@ TEST_F(RequestHandlerTest, DigestAnswersGiveTheClientsVerdicts) {
     const ServiceReply reply = Call("POST", "/cloud2", {}, QueryBody(Md5Hex(password)));
     ASSERT_EQ(reply.status, 200u);
     EXPECT_EQ(HeaderOf(reply, "Content-Type"), "application/json");
+    EXPECT_EQ(HeaderOf(reply, "Checkpass-List-Size"), "5");
     EXPECT_EQ(querylib::DigestAnswerVerdict(reply.body), password == "not listed" ? 0 : 1);
   }
 }

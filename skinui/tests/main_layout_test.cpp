@@ -21,7 +21,7 @@ namespace {
 // The program's strings as built (Chinese), and its English ones loaded over them.
 constexpr UINT kEnglishStrings = 104;
 // The program's texts shown in the message area: strings 10 to 15.
-constexpr UINT kFirstMessage = 10, kLastMessage = 15;
+constexpr UINT kFirstMessage = 10, kLastMessage = 21;
 
 class MainLayout : public ::testing::Test {
  protected:
@@ -94,7 +94,15 @@ class MainLayout : public ::testing::Test {
       ASSERT_NE(BkString::Get(id), nullptr) << id;
       // The message laid out in a box as wide as the area but taller: no ink below the
       // area's height.
-      const std::string xml = "<richtext>" + Utf8(BkString::Get(id)) + "</richtext>";
+      // With the longest names the program fills in: the public service's, a list size of
+      // a billion digests and the longest setting name.
+      std::string text = Utf8(BkString::Get(id));
+      for (const auto& [mark, value] :
+           {std::pair<std::string, std::string>{"%1", "api.pwnedpasswords.com"},
+            {"%2", "1,000,000,000"}})
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+          text.replace(at, 2, value);
+      const std::string xml = "<richtext>" + text + "</richtext>";
       std::unique_ptr<CBkWindow> rich = LoadElement(xml);
       ASSERT_NE(rich, nullptr) << id;
       const std::string pos = "0,0," + std::to_string(Width(area)) + ",400";
@@ -151,12 +159,14 @@ TEST_F(MainLayout, SectionsSplitTheClientArea) {
 
 TEST_F(MainLayout, ElementsLandWhereTheLayoutPutsThem) {
   ASSERT_NE(Find(1007), nullptr);
-  ExpectRect(Find(1007)->GetRect(), 50, 44, 305, 64, "password panel");
-  ExpectRect(Find(1005)->GetRect(), 51, 47, 301, 59, "password box");
-  ExpectRect(Find(1008)->GetRect(), 50, 74, 305, 94, "digest panel");
-  ExpectRect(Find(1006)->GetRect(), 51, 77, 301, 89, "digest box");
+  // The boxes leave room for the English label "Password:"; the message is inset from its
+  // panel's border.
+  ExpectRect(Find(1007)->GetRect(), 66, 44, 305, 64, "password panel");
+  ExpectRect(Find(1005)->GetRect(), 67, 47, 301, 59, "password box");
+  ExpectRect(Find(1008)->GetRect(), 66, 74, 305, 94, "digest panel");
+  ExpectRect(Find(1006)->GetRect(), 67, 77, 301, 89, "digest box");
   ExpectRect(Find(1009)->GetRect(), 10, 104, 305, 160, "message panel");
-  ExpectRect(Find(1010)->GetRect(), 11, 105, 304, 159, "message area");
+  ExpectRect(Find(1010)->GetRect(), 14, 105, 301, 159, "message area");
   ExpectRect(Find(3)->GetRect(), 10, 168, 170, 193, "show-password box");
   ExpectRect(Find(2)->GetRect(), 230, 170, 310, 195, "query button");
   ExpectRect(Find(60001)->GetRect(), 287, 2, 315, 22, "close button");
@@ -224,7 +234,7 @@ TEST_F(MainLayout, FooterClosesTheFrameWithTheBottomLine) {
 }
 
 TEST_F(MainLayout, PanelsAndTheButtonDrawTheirSkins) {
-  EXPECT_EQ(canvas_->Rgb(50, 44), 0xA3BAD2u);
+  EXPECT_EQ(canvas_->Rgb(66, 44), 0xA3BAD2u);
   EXPECT_EQ(canvas_->Rgb(150, 44), 0xA3BAD2u);
   EXPECT_EQ(canvas_->Rgb(304, 63), 0xA3BAD2u);
   EXPECT_EQ(canvas_->Rgb(150, 55), 0xFDFDFDu);
@@ -245,7 +255,7 @@ TEST_F(MainLayout, CaptionButtonsShowTheFirstPictureOfTheirStrips) {
 
 TEST_F(MainLayout, HitTestsFindTheElementsUnderThePoint) {
   EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Body().HitTest(POINT{100, 50}))->GetId(), 1005);
-  EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Body().HitTest(POINT{50, 44}))->GetId(), 1007);
+  EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Body().HitTest(POINT{66, 44}))->GetId(), 1007);
   EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Footer().HitTest(POINT{250, 180}))->GetId(), 2);
   EXPECT_EQ(BkWindowRegistry::GetWindow(view_.Header().HitTest(POINT{290, 5}))->GetId(), 60001);
   EXPECT_EQ(view_.Header().HitTest(POINT{240, 5}), view_.Header().GetHandle());

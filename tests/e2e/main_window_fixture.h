@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "query_worker.h"
+#include "verdict_text.h"
 #include "scenario_dialog.h"
 #include "tests/support/loopback_http_server.h"
 
@@ -20,6 +21,11 @@ class MainWindow : public ::testing::Test {
   static void SetUpTestSuite() { scenario::LoadProgramResources(); }
   static const CheckMessages& Messages() { return scenario::ProgramMessages(); }
   void SetUp() override { setenv("CHECKPASS_SERVER", server_.address().c_str(), 1); }
+  // The green verdict as it names the loopback service.
+  std::u16string NotLeakedMessage() const {
+    const std::string address = server_.address();
+    return FillMessage(Messages().notLeaked, std::u16string(address.begin(), address.end()));
+  }
 
   // Frees what the program leaves to the process's end: the query object, once no query
   // thread uses it, and, after a system close, the loaded library and its file.

@@ -47,12 +47,12 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
 TEST_F(MainWindow, TypingShowsTheDigestAndTheQueryButtonShowsTheVerdict) {
   struct Case {
     const char* body;
-    const std::u16string& message;
+    std::u16string message;
   };
   const Case cases[] = {
-      {kTrustYes, Messages().notLeaked},
+      {kTrustYes, NotLeakedMessage()},
       {kTrustNo, Messages().leaked},
-      {"", Messages().networkError},
+      {"", Messages().unusableAnswer},
   };
   for (const Case& c : cases) {
     server_.SetResponse(Respond(200, c.body));

@@ -219,7 +219,7 @@ TEST_F(MainWindow, TheDigestFollowsEveryChangeOfThePassword) {
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_EQ(text, c.text) << c.what;
     EXPECT_EQ(digest, c.digest) << c.what;
-    EXPECT_NE(before.find(WordsOf(Messages().notLeaked)), std::string::npos) << c.what;
+    EXPECT_NE(before.find(WordsOf(NotLeakedMessage())), std::string::npos) << c.what;
     EXPECT_NE(after.find(WordsOf(Messages().about)), std::string::npos) << c.what << ": " << after;
     Release(dialog, true);
   }
@@ -231,27 +231,31 @@ TEST_F(MainWindow, VerdictsShowTheirWordsInTheirColours) {
   struct Case {
     MessagesLanguage language;
     const char* body;
-    const char* words;
+    std::string words;
     COLORREF colour;
   };
   constexpr auto kChinese = MessagesLanguage::kChinese;
   constexpr auto kEnglish = MessagesLanguage::kEnglish;
+  // The green verdict names the service that was asked.
+  const std::string service = server_.address();
   const Case cases[] = {
       {kChinese, kTrustYes,
-       "亲，您的口令尚未在公开泄漏的数据当中，但您仍应注意密码的长度、字符的混合以保证密码的安全"
-       "。",
+       "亲，" + service +
+           "的泄漏数据中没有您的口令，但您仍应注意密码的长度、字符的混合以保证密码的安全。",
        RGB(0x00, 0x80, 0x00)},
       {kChinese, kTrustNo, "亲，真的灰常遗憾，您的口令已经被曝光了，请换新的口令。",
        RGB(0xFF, 0x00, 0x00)},
-      {kChinese, "", "亲，你的网络错误，请检查网络连接。", RGB(0x00, 0x00, 0x00)},
+      {kChinese, "", "亲，查询服务的回答无法使用，请稍后再试。", RGB(0x00, 0x00, 0x00)},
       {kEnglish, kTrustYes,
-       "Good news: your password is not among the publicly leaked data. Still, a long password "
-       "with mixed characters keeps it safe.",
+       "Good news: " + service +
+           " does not list your password as leaked. Still, a long password with mixed "
+           "characters keeps it safe.",
        RGB(0x00, 0x80, 0x00)},
       {kEnglish, kTrustNo,
        "Sorry: your password has been exposed in a leak. Please change it for a new one.",
        RGB(0xFF, 0x00, 0x00)},
-      {kEnglish, "", "Network error: please check your network connection.", RGB(0x00, 0x00, 0x00)},
+      {kEnglish, "", "The query service answered something unusable: please try again later.",
+       RGB(0x00, 0x00, 0x00)},
   };
   std::vector<COLORREF> candidates;
   for (const Case& c : cases) candidates.push_back(c.colour);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/program_on_x11.h"
@@ -125,6 +127,17 @@ class ScaledProgram {
     return best;
   }
 
+  // The device pixels of a rectangle of program pixels.
+  std::vector<std::uint32_t> Pixels(int left, int top, int right, int bottom, double factor) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = peer_->Grab(window_, &width, &height);
+    std::vector<std::uint32_t> part;
+    for (int y = Device(factor, top); y < Device(factor, bottom) && y < height; ++y)
+      for (int x = Device(factor, left); x < Device(factor, right) && x < width; ++x)
+        part.push_back(pixels[static_cast<size_t>(y) * width + x]);
+    return part;
+  }
+
   x11test::Peer& peer() { return *peer_; }
   Window window() const { return window_; }
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
@@ -136,7 +149,7 @@ class ScaledProgram {
   Window window_ = 0;
 };
 
-// The label "Pass:" left of the password box, in program pixels.
+// The first letters of the label "Password:" left of the password box, in program pixels.
 constexpr int kLabel[4] = {8, 44, 48, 62};
 
 TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
@@ -229,6 +242,47 @@ TEST(ProgramAtAScale, WindowTextOutlineClicksAndMovesFollowTheScale) {
     })) << "the window is at "
         << program.x_ << "," << program.y_ << ", was at " << old_x << "," << old_y;
     EXPECT_EQ(program.width_, c.width);
+  }
+}
+
+// Typing over the selected password at a scale: the box shows what it shows when the same
+// text is typed into a fresh window, with no ghost of the selected asterisks (white on the
+// highlight, erased to white, they used to be drawn again over the remembered highlight).
+TEST(ProgramAtAScale, TypingOverTheSelectedPasswordLeavesNoGhosts) {
+  testsupport::IsolateTestEnvironment();
+  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  TurnOffLeakCheckerOfChildren();
+  constexpr int kBox[4] = {66, 45, 305, 61};  // the password box, in program pixels
+  for (const char* scale : {"1.5", "2"}) {
+    SCOPED_TRACE(scale);
+    const double f = std::stod(scale);
+    std::vector<std::uint32_t> shown[2];
+    for (int edited = 0; edited < 2; ++edited) {
+      ScaledProgram program;
+      std::string why;
+      if (!program.StartServer(nullptr, &why)) GTEST_SKIP() << why;
+      ASSERT_TRUE(program.StartProgram(scale, &why)) << why;
+      MovePointer(program.x_ + Device(f, 150), program.y_ + Device(f, 53));
+      Click();
+      if (edited) {
+        // Enter asks, and the verdict selects the password: white asterisks on the highlight.
+        EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "30", "password"}), 0);
+        EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      }
+      EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "30", "ab"}), 0);
+      // The caret goes to the digest box, so that its blinking is not compared.
+      MovePointer(program.x_ + Device(f, 150), program.y_ + Device(f, 82));
+      Click();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      shown[edited] = program.Pixels(kBox[0], kBox[1], kBox[2], kBox[3], f);
+    }
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    int differing = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i) differing += shown[0][i] != shown[1][i];
+    EXPECT_EQ(differing, 0) << "pixels of the box differ from the box typed into directly";
   }
 }
 

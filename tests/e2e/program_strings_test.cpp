@@ -30,7 +30,7 @@ std::vector<UINT> IdsOf(UINT resource) {
 
 // clang-format off
 const std::map<UINT, std::u16string> kChineseTexts = {
-    {kStringNotLeaked, u"<c color=008000>亲，您的口令尚未在公开泄漏的数据当中，但您仍应注意密码的长度、字符的混合以保证密码的安全。</c>"},
+    {kStringNotLeaked, u"<c color=008000>亲，%1的泄漏数据中没有您的口令，但您仍应注意密码的长度、字符的混合以保证密码的安全。</c>"},
     {kStringLeaked, u"<c color=FF0000>亲，真的灰常遗憾，您的口令已经被曝光了，请换新的口令。</c>"},
     {kStringNetworkError, u"亲，你的网络错误，请检查网络连接。"},
     {kStringPasswordMissing, u"亲，你需要先输入待查口令，我们为你计算MD5才能查询。"},

@@ -267,6 +267,44 @@ TEST_F(ProgramCopies, ACopyWithAnotherEnvironmentFindsTheFirstAndLeavesItsLibrar
   CloseByButton();
 }
 
+// A second copy that cannot bring the running window forward says so and exits with 1:
+// started on another display, or with no display at all. A lock folder that was named but
+// does not exist is refused, not swapped for the usual one.
+TEST_F(ProgramCopies, ACopyThatCannotShowTheRunningWindowSaysSoAndExitsWithOne) {
+  StartFirst();
+  x11test::XvfbServer other;
+  const std::string display = std::getenv("DISPLAY");
+  std::string why;
+  ASSERT_TRUE(other.Start(&why)) << why;
+  const std::string other_display = std::getenv("DISPLAY");
+  setenv("DISPLAY", display.c_str(), 1);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"another display", {{"DISPLAY", other_display}}, "another copy is running"},
+      {"no display", {{"DISPLAY", std::nullopt}}, "another copy is running"},
+      {"a missing lock folder",
+       {{"CHECKPASS_LOCK_DIR", (fs::path(root_) / "no-such-folder").string()}},
+       "CHECKPASS_LOCK_DIR names no private folder"},
+  };
+  for (const Case& c : cases) {
+    x11test::ChildOptions options;
+    options.environment = c.environment;
+    options.collect_errors = true;
+    x11test::Child second({CHECKPASS_PROGRAM}, options);
+    int code = -1;
+    ASSERT_TRUE(x11test::WaitFor([&] { return second.Finished(&code); })) << c.what;
+    EXPECT_EQ(code, 1) << c.what << ": " << second.output();
+    EXPECT_NE(second.output().find(c.said), std::string::npos) << c.what << ": " << second.output();
+  }
+  int code = -1;
+  EXPECT_FALSE(first_->Finished(&code)) << "the first copy ended";
+  CloseByButton();
+}
+
 // Without a window manager the minimise button takes the window off the screen; a second copy
 // brings it back.
 TEST_F(ProgramCopies, AMinimisedWindowComesBackWhenASecondCopyStarts) {

@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "checkpass_version.h"
+#include "test_certificates.h"
 #include "platform/tests/x11/xvfb_server.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_environment.h"
@@ -56,6 +60,13 @@ void ExpectAccepted(const std::string& tool, const std::vector<std::string>& arg
   EXPECT_EQ(x11test::RunToEnd(argv, &said, 60000), 0) << tool << ": " << said;
 }
 
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -92,6 +103,8 @@ TEST_F(Installed, DestdirHoldsTheProgramsAndTheirDesktopFilesOnly) {
       "usr/lib/systemd/system/checkpass-server.service",
       "usr/share/doc/checkpass/copyright",
       "usr/share/doc/checkpass/changelog.gz",
+      "usr/share/doc/checkpass/checkpass.conf.example",
+      "etc/checkpass/checkpass.conf",
   };
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -142,6 +155,39 @@ TEST_F(Installed, DesktopEntryAppStreamDataUnitAndManualPagesPassTheirCheckers) 
   }
 }
 
+// The service unit's own options serve a list that exists: enabling the unit is the one
+// step. Its program is started here with those options (on a free port instead of the
+// default one) and must load a non-empty list.
+TEST_F(Installed, TheServiceUnitsDefaultOptionsServeAList) {
+  const std::string unit = FileText(prefix_ / "lib/systemd/system/checkpass-server.service");
+  const std::string marker = "Environment=\"CHECKPASS_SERVER_OPTIONS=";
+  const std::size_t at = unit.find(marker);
+  ASSERT_NE(at, std::string::npos) << unit;
+  const std::size_t start = at + marker.size();
+  std::istringstream words(unit.substr(start, unit.find('"', start) - start));
+  std::vector<std::string> argv = {prefix_ / "bin/checkpass-server"};
+  for (std::string word; words >> word;) argv.push_back(word);
+  argv.insert(argv.end(), {"--listen", "127.0.0.1:0"});
+  x11test::Child service(argv);
+  std::string said;
+  EXPECT_TRUE(x11test::WaitFor([&] {
+    said = service.output();
+    return said.find("listening on ") != std::string::npos;
+  })) << said;
+  EXPECT_EQ(said.find(" with 0 leaked"), std::string::npos) << said;
+}
+
+// The menu and the software centre name the program as its window does, in each language.
+TEST_F(Installed, DesktopEntryAndAppStreamNamesAreTheWindowTitles) {
+  const std::string entry = FileText(prefix_ / "share/applications/checkpass.desktop");
+  EXPECT_NE(entry.find("\nName=Qelmor Online Password Check\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nName[zh_CN]=Qelmor口令安全在线验证工具\n"), std::string::npos);
+  const std::string metainfo = FileText(prefix_ / "share/metainfo/checkpass.metainfo.xml");
+  EXPECT_NE(metainfo.find("<name>Qelmor Online Password Check</name>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<name xml:lang=\"zh-CN\">Qelmor口令安全在线验证工具</name>"),
+            std::string::npos);
+}
+
 TEST_F(Installed, BothProgramsPrintTheProjectsVersion) {
   for (const char* program : {"checkpass", "checkpass-server"}) {
     std::string printed;
@@ -171,40 +217,47 @@ void Type(const std::string& keys) {
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "--delay", "20", keys}), 0);
 }
 
-// The installed program against the installed service, as a user runs them: the window
-// opens, the library goes to the private module folder (not the program's folder, not the
-// Templates folder), a leaked password turns the message red, another one green, and the
-// close button ends the program with exit code 0 and takes the library away.
-TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
-  x11test::XvfbServer server;
-  std::string why;
-  if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
-  if (!server.Start(&why)) GTEST_SKIP() << why;
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-  setenv("LC_ALL", "en_US.UTF-8", 1);
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
 
-  const fs::path list = folder_->path() / "leaks.txt";
-  {
-    std::string text = "123456\n";
-    std::FILE* file = std::fopen(list.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
+// The installed service on a free loopback port with a list holding "123456"; its address
+// ("127.0.0.1:PORT") comes back once it listens.
+class InstalledService {
+ public:
+  InstalledService(const fs::path& prefix, const fs::path& folder,
+                   const std::vector<std::string>& options) {
+    const fs::path list = folder / "leaks.txt";
+    WriteFile(list, "123456\n");
+    std::vector<std::string> argv = {prefix / "bin/checkpass-server", "--listen", "127.0.0.1:0",
+                                     "--leaks", list};
+    argv.insert(argv.end(), options.begin(), options.end());
+    service_ = std::make_unique<x11test::Child>(argv);
   }
-  x11test::Child service(
-      {prefix_ / "bin/checkpass-server", "--listen", "127.0.0.1:0", "--leaks", list});
-  std::string address;
-  ASSERT_TRUE(x11test::WaitFor([&] {
-    const std::string& said = service.output();
-    const std::size_t at = said.find("listening on ");
-    if (at == std::string::npos || said.find(" with", at) == std::string::npos) return false;
-    address = said.substr(at + 13, said.find(" with", at) - at - 13);
-    return true;
-  })) << service.output();
-  setenv("CHECKPASS_SERVER", address.c_str(), 1);
+  std::string WaitForAddress() {
+    std::string address;
+    const bool listening = x11test::WaitFor([&] {
+      const std::string& said = service_->output();
+      const std::size_t at = said.find("listening on ");
+      if (at == std::string::npos || said.find(" with", at) == std::string::npos) return false;
+      address = said.substr(at + 13, said.find(" with", at) - at - 13);
+      return true;
+    });
+    EXPECT_TRUE(listening) << service_->output();
+    return address;
+  }
 
-  x11test::Child program({prefix_ / "bin/checkpass"});
+ private:
+  std::unique_ptr<x11test::Child> service_;
+};
+
+// The installed program as a user runs it: the window opens, the library goes to the
+// private module folder (not the program's folder, not the Templates folder), a leaked
+// password turns the message red, another one green, and the close button ends the program
+// with exit code 0 and takes the library away.
+void CheckPasswordsWithInstalledProgram(const fs::path& prefix) {
+  x11test::Child program({prefix / "bin/checkpass"});
   x11test::Peer peer;
   Window window = 0;
   ASSERT_TRUE(x11test::WaitFor([&] {
@@ -215,8 +268,8 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
   const fs::path module = fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/module";
   EXPECT_TRUE(fs::exists(module / "cloudsdk.dll"));
   EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates"));
-  EXPECT_FALSE(fs::exists(prefix_ / "bin/cloudsdk.dll"));
-  EXPECT_FALSE(fs::exists(prefix_ / "bin/module"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/cloudsdk.dll"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/module"));
 
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
@@ -244,6 +297,69 @@ TEST_F(Installed, ProgramChecksPasswordsAgainstTheInstalledService) {
       << "the close button did nothing";
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(fs::exists(module / "cloudsdk.dll"));
+}
+
+class InstalledOnX11 : public Installed {
+ protected:
+  void SetUp() override {
+    Installed::SetUp();
+    if (!x11test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is missing";
+    std::string why;
+    if (!server_.Start(&why)) GTEST_SKIP() << why;
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_.Set("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0");
+    environment_.Set("LC_ALL", "en_US.UTF-8");
+    for (const char* name : {"CHECKPASS_SERVER", "CHECKPASS_QUERY", "CHECKPASS_RANGE_MODE",
+                             "CHECKPASS_CA_FILE", "CHECKPASS_SCALE"})
+      environment_.Set(name, std::nullopt);
+  }
+  void TearDown() override { fs::remove_all(UserSettingsFile().parent_path()); }
+  static fs::path UserSettingsFile() {
+    return fs::path(std::getenv("XDG_CONFIG_HOME")) / "checkpass/checkpass.conf";
+  }
+
+  x11test::XvfbServer server_;
+  testsupport::ScopedEnvironment environment_;
+};
+
+// The installed program against the installed service, named by CHECKPASS_SERVER.
+TEST_F(InstalledOnX11, ProgramChecksPasswordsAgainstTheInstalledService) {
+  InstalledService service(prefix_, folder_->path(), {});
+  const std::string address = service.WaitForAddress();
+  ASSERT_FALSE(address.empty());
+  environment_.Set("CHECKPASS_SERVER", address);
+  CheckPasswordsWithInstalledProgram(prefix_);
+}
+
+// The installed settings name the public range service over HTTPS. A copy of them in the
+// user's settings file, with only the service's address turned to a local stand-in (an
+// HTTPS checkpass-server with a private CA), gives real verdicts with nothing in the
+// environment: the exchange, the padding and the certificate check the installed default
+// asks for all work from the file.
+TEST_F(InstalledOnX11, InstalledDefaultReachesTheRangeServiceThroughTheSettingsFile) {
+  const std::string installed = FileText(prefix_ / "etc/checkpass/checkpass.conf");
+  const std::string public_service = "service = https://api.pwnedpasswords.com\n";
+  ASSERT_NE(installed.find(public_service), std::string::npos) << installed;
+  EXPECT_NE(installed.find("\nexchange = range\n"), std::string::npos) << installed;
+  EXPECT_NE(installed.find("\nkind = sha1\n"), std::string::npos) << installed;
+
+  const fs::path certificates_folder = folder_->path() / "certificates";
+  fs::create_directories(certificates_folder);
+  const checkpass::server::testing::TestCertificates certificates =
+      checkpass::server::testing::MakeTestCertificates(certificates_folder);
+  InstalledService service(
+      prefix_, folder_->path(),
+      {"--tls-cert", certificates.server_cert, "--tls-key", certificates.server_key});
+  const std::string address = service.WaitForAddress();
+  ASSERT_FALSE(address.empty());
+
+  std::string user = installed;
+  user.replace(user.find(public_service), public_service.size(),
+               "service = https://" + address + "\nca_file = " + certificates.ca + "\n");
+  // The stand-in's list is MD5: the range kind follows it.
+  user.replace(user.find("\nkind = sha1\n"), 13, "\nkind = md5\n");
+  WriteFile(UserSettingsFile(), user);
+  CheckPasswordsWithInstalledProgram(prefix_);
 }
 
 }  // namespace

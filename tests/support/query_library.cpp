@@ -12,11 +12,12 @@ QueryLibrary::QueryLibrary(const char* path) {
   }
   auto create = reinterpret_cast<CreateObjectFunction>(::dlsym(library_, kCreateObjectExportName));
   void* object = nullptr;
-  if (create == nullptr || create(&IID_QueryService, &object) != S_OK || object == nullptr) {
+  if (create == nullptr || create(&IID_QueryDetails, &object) != S_OK || object == nullptr) {
     error_ = "CreateObject gave no query object";
     return;
   }
-  object_.reset(static_cast<ICloudScanEx*>(object));
+  details_ = static_cast<ICloudScanDetails*>(object);
+  object_.reset(details_);
 }
 
 QueryLibrary::~QueryLibrary() {
@@ -28,6 +29,13 @@ INT32 QueryLibrary::Query(std::u16string_view server, const std::u16string& dige
   const std::u16string server_text(server);
   object_->SetIdentity(u"0f1e2d3c-4b5a-6978", u"checkpass", digest.c_str());
   return object_->QueryPassword(server_text.c_str(), digest.c_str(), 0);
+}
+
+QueryDetails QueryLibrary::LastDetails() const {
+  QueryDetails details{};
+  details.size = sizeof details;
+  details_->GetLastQueryDetails(&details);
+  return details;
 }
 
 }  // namespace testsupport

@@ -27,9 +27,13 @@ class QueryLibrary {
   // digest, 0), as the check controller calls them.
   INT32 Query(std::u16string_view server, const std::u16string& digest);
 
+  // What the last query found (GetLastQueryDetails of the same object).
+  QueryDetails LastDetails() const;
+
  private:
   void* library_ = nullptr;
   std::unique_ptr<ICloudScanEx> object_;
+  ICloudScanDetails* details_ = nullptr;  // the same object
   std::string error_;
 };
 

@@ -202,6 +202,19 @@ bool HeadlessBackend::GetClipboardText(std::u16string* text) {
   return true;
 }
 
+void HeadlessBackend::SetPrimaryText(const std::u16string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  primary_ = text;
+  has_primary_ = true;
+}
+
+bool HeadlessBackend::GetPrimaryText(std::u16string* text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!has_primary_) return false;
+  *text = primary_;
+  return true;
+}
+
 std::vector<ForeignWindow> HeadlessBackend::ForeignWindows() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<ForeignWindow> result;

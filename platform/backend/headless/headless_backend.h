@@ -42,6 +42,8 @@ class HeadlessBackend : public Backend {
 
   void SetClipboardText(const std::u16string& text) override;
   bool GetClipboardText(std::u16string* text) override;
+  void SetPrimaryText(const std::u16string& text) override;
+  bool GetPrimaryText(std::u16string* text) override;
 
   std::vector<ForeignWindow> ForeignWindows() override;
   ForeignState StateOfForeign(std::uint64_t id) override;
@@ -99,6 +101,8 @@ class HeadlessBackend : public Backend {
   DWORD clock_offset_ = 0;
   std::u16string clipboard_;
   bool has_clipboard_ = false;
+  std::u16string primary_;
+  bool has_primary_ = false;
   struct Foreign {
     ForeignWindow window;
     int last_show = -1;

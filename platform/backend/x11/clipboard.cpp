@@ -1,5 +1,6 @@
-// The Win32 clipboard's text as the CLIPBOARD selection. Text crosses as UTF8_STRING (or
-// Latin-1 STRING for old clients), with LF line ends on the X side and CR LF on ours.
+// The Win32 clipboard's text as the CLIPBOARD selection, and the text a user selected as the
+// PRIMARY selection. Text crosses as UTF8_STRING (or Latin-1 STRING for old clients), with
+// LF line ends on the X side and CR LF on ours.
 #include <X11/Xatom.h>
 #include <poll.h>
 
@@ -43,12 +44,21 @@ Window X11Backend::SelectionWindow() {
   return selection_window_;
 }
 
-void X11Backend::SetClipboardText(const std::u16string& text) {
+void X11Backend::OfferSelection(Atom selection, const std::u16string& text) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const Atoms& a = connection_->atoms();
-  clipboard_utf8_ = ToLineFeeds(text);
-  XSetSelectionOwner(display_, a.clipboard, SelectionWindow(), last_time_);
-  own_clipboard_ = XGetSelectionOwner(display_, a.clipboard) == SelectionWindow();
+  const bool primary = selection == XA_PRIMARY;
+  (primary ? primary_utf8_ : clipboard_utf8_) = ToLineFeeds(text);
+  XSetSelectionOwner(display_, selection, SelectionWindow(), last_time_);
+  (primary ? own_primary_ : own_clipboard_) =
+      XGetSelectionOwner(display_, selection) == SelectionWindow();
+}
+
+void X11Backend::SetClipboardText(const std::u16string& text) {
+  OfferSelection(connection_->atoms().clipboard, text);
+}
+
+void X11Backend::SetPrimaryText(const std::u16string& text) {
+  OfferSelection(XA_PRIMARY, text);
 }
 
 void X11Backend::AnswerSelectionRequest(const XSelectionRequestEvent& r) {
@@ -65,22 +75,23 @@ void X11Backend::AnswerSelectionRequest(const XSelectionRequestEvent& r) {
   // Larger texts would need the incremental protocol, which is not offered.
   const size_t limit = static_cast<size_t>(XMaxRequestSize(display_)) * 4 - 64;
   ErrorTrap trap(display_);
-  if (own_clipboard_ && r.selection == a.clipboard) {
+  const bool offered =
+      (own_clipboard_ && r.selection == a.clipboard) || (own_primary_ && r.selection == XA_PRIMARY);
+  const std::string& utf8 = r.selection == XA_PRIMARY ? primary_utf8_ : clipboard_utf8_;
+  if (offered) {
     if (r.target == a.targets) {
       const Atom targets[] = {a.targets, a.utf8_string, XA_STRING, a.text};
       XChangeProperty(display_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(targets), 4);
       reply.property = property;
-    } else if ((r.target == a.utf8_string || r.target == a.text) &&
-               clipboard_utf8_.size() < limit) {
+    } else if ((r.target == a.utf8_string || r.target == a.text) && utf8.size() < limit) {
       XChangeProperty(display_, r.requestor, property, a.utf8_string, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(clipboard_utf8_.data()),
-                      static_cast<int>(clipboard_utf8_.size()));
+                      reinterpret_cast<const unsigned char*>(utf8.data()),
+                      static_cast<int>(utf8.size()));
       reply.property = property;
-    } else if (r.target == XA_STRING && clipboard_utf8_.size() < limit) {
+    } else if (r.target == XA_STRING && utf8.size() < limit) {
       std::string latin;
-      for (char16_t c : Utf8ToUtf16(clipboard_utf8_))
-        latin.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+      for (char16_t c : Utf8ToUtf16(utf8)) latin.push_back(c < 0x100 ? static_cast<char>(c) : '?');
       XChangeProperty(display_, r.requestor, property, XA_STRING, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(latin.data()),
                       static_cast<int>(latin.size()));
@@ -94,17 +105,26 @@ void X11Backend::AnswerSelectionRequest(const XSelectionRequestEvent& r) {
 }
 
 bool X11Backend::GetClipboardText(std::u16string* text) {
+  return ReadSelection(connection_->atoms().clipboard, text);
+}
+
+bool X11Backend::GetPrimaryText(std::u16string* text) {
+  return ReadSelection(XA_PRIMARY, text);
+}
+
+bool X11Backend::ReadSelection(Atom selection, std::u16string* text) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const Atoms& a = connection_->atoms();
-  if (own_clipboard_) {
-    *text = ToCarriageReturns(Utf8ToUtf16(clipboard_utf8_));
+  const bool primary = selection == XA_PRIMARY;
+  if (primary ? own_primary_ : own_clipboard_) {
+    *text = ToCarriageReturns(Utf8ToUtf16(primary ? primary_utf8_ : clipboard_utf8_));
     return true;
   }
-  if (XGetSelectionOwner(display_, a.clipboard) == None) return false;
+  if (XGetSelectionOwner(display_, selection) == None) return false;
   const Window window = SelectionWindow();
   for (Atom target : {a.utf8_string, XA_STRING}) {
     XDeleteProperty(display_, window, a.selection_property);
-    XConvertSelection(display_, a.clipboard, target, a.selection_property, window, last_time_);
+    XConvertSelection(display_, selection, target, a.selection_property, window, last_time_);
     XFlush(display_);
     // The owner answers with SelectionNotify; other events stay queued meanwhile.
     const auto deadline =

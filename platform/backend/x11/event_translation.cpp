@@ -279,6 +279,9 @@ void X11Backend::Translate(XEvent& x) {
       if (x.xselectionclear.selection == a.clipboard) {
         own_clipboard_ = false;
         clipboard_utf8_.clear();
+      } else if (x.xselectionclear.selection == XA_PRIMARY) {
+        own_primary_ = false;
+        primary_utf8_.clear();
       }
       return;
     case PropertyNotify:

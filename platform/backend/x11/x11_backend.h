@@ -58,6 +58,8 @@ class X11Backend : public Backend {
 
   void SetClipboardText(const std::u16string& text) override;
   bool GetClipboardText(std::u16string* text) override;
+  void SetPrimaryText(const std::u16string& text) override;
+  bool GetPrimaryText(std::u16string* text) override;
 
   std::vector<ForeignWindow> ForeignWindows() override;
   ForeignState StateOfForeign(std::uint64_t id) override;
@@ -154,6 +156,11 @@ class X11Backend : public Backend {
   Window selection_window_ = 0;
   std::string clipboard_utf8_;
   bool own_clipboard_ = false;
+  std::string primary_utf8_;
+  bool own_primary_ = false;
+  // CLIPBOARD and PRIMARY: what this process offers for each, and reading another owner's.
+  void OfferSelection(Atom selection, const std::u16string& text);
+  bool ReadSelection(Atom selection, std::u16string* text);
 };
 
 }  // namespace platform::backend::x11

@@ -1,5 +1,8 @@
 // The clipboard: Unicode text in global memory, open by one window at a time, and copy in
 // one edit box, paste in another.
+#include <algorithm>
+
+#include "backend/backend.h"
 #include "controls_test_support.h"
 
 namespace controls_tests {
@@ -86,6 +89,53 @@ TEST_F(Clipboard, PastingMultiLineTextIntoASingleLineBoxStopsAtTheLineBreak) {
   PutClipboardText(u"line one\r\nline two");
   SendMessageW(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(edit), u"line one");
+}
+
+std::u16string PrimaryText() {
+  std::u16string text;
+  platform::backend::Backend* backend = platform::backend::Current();
+  if (!backend || !backend->GetPrimaryText(&text)) return u"(none)";
+  return text;
+}
+
+// The X habit: what a user selects in a box becomes the primary selection, and a middle
+// click pastes it where it points, as a change of the box's text. A box that holds a
+// password never offers its text, also while it is shown.
+TEST_F(Clipboard, SelectingSetsThePrimarySelectionAndAMiddleClickPastesIt) {
+  platform::backend::Current()->SetPrimaryText(u"before");
+  HWND plain = MakeEdit(ES_AUTOHSCROLL, u"digest text", 1, RECT{10, 10, 150, 34});
+  HWND secret = MakeEdit(ES_AUTOHSCROLL | ES_PASSWORD, u"hunter2", 2, RECT{10, 50, 150, 74});
+
+  SetFocus(secret);
+  SendMessageW(secret, EM_SETSEL, 0, 0);
+  PressWith(VK_SHIFT, VK_END);
+  Pump();
+  EXPECT_EQ(SelectionOf(secret), (std::pair<DWORD, DWORD>{0, 7}));
+  EXPECT_EQ(PrimaryText(), u"before") << "a masked password";
+  SendMessageW(secret, EM_SETPASSWORDCHAR, 0, 0);
+  SendMessageW(secret, EM_SETSEL, 0, 0);
+  PressWith(VK_SHIFT, VK_END);
+  Pump();
+  EXPECT_EQ(PrimaryText(), u"before") << "a shown password";
+
+  SetFocus(plain);
+  SendMessageW(plain, EM_SETSEL, 0, 0);
+  PressWith(VK_SHIFT, VK_RIGHT);
+  PressWith(VK_SHIFT, VK_RIGHT);
+  Pump();
+  EXPECT_EQ(PrimaryText(), u"di");
+  // Programs selecting text do not set it.
+  SendMessageW(plain, EM_SETSEL, 0, 6);
+  EXPECT_EQ(PrimaryText(), u"di");
+
+  // A middle click at the start of the password box pastes there, and says so.
+  Log().commands.clear();
+  ClickAt(secret, POINT{1, 12}, 2);
+  Pump();
+  EXPECT_EQ(TextOf(secret), u"dihunter2");
+  const std::vector<WORD> codes = Log().CodesFrom(secret);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), EN_CHANGE), codes.end());
+  EXPECT_EQ(GetFocus(), secret);
 }
 
 }  // namespace

@@ -95,6 +95,17 @@ class ScaledText : public ::testing::TestWithParam<double> {
     return present.Render(surface, *all.get(), &device_damage);
   }
 
+  // Fills the whole window with `colour`: the next presentation shows only that colour.
+  void ExpectErasedTo(ScaledPresent& present, Canvas& window, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, window.width(), window.height()};
+    FillRect(window.dc(), &all, brush);
+    DeleteObject(brush);
+    const Surface& shown = Show(present, window.dc());
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(At(shown, x, y), colour) << x << "," << y;
+  }
+
   // Device pixels that differ from `expected` inside `area` (device coordinates).
   static int Differences(const Surface& shown, const Canvas& expected, const RECT& area) {
     int count = 0;
@@ -138,13 +149,7 @@ TEST_P(ScaledText, TextDrawnOverIsGone) {
   Write(window.dc(), 4, 4);
   ScaledPresent present(scale_);
   Show(present, window.dc());
-  HBRUSH paper = CreateSolidBrush(kPaper);
-  RECT all{0, 0, 80, 24};
-  FillRect(window.dc(), &all, paper);
-  DeleteObject(paper);
-  const Surface& shown = Show(present, window.dc());
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(At(shown, x, y), kPaper) << x << "," << y;
+  ExpectErasedTo(present, window, kPaper);
 }
 
 // A caret inverted through the text: its pixels show what the surface holds there, the rest
@@ -170,6 +175,31 @@ TEST_P(ScaledText, PixelsChangedSinceTheTextShowTheSurface) {
     if (!dark(program_y - 1) || !dark(program_y) || !dark(program_y + 1)) continue;
     EXPECT_LT(GetRValue(At(shown, caret.left, y)), 128) << y;
   }
+}
+
+// An edit box's selection: white asterisks on a highlight, then the box erased to white (as
+// when typing replaces the selection). The presented box shows no ghost of the selected
+// text, whose white ink pixels the erase left as they were.
+TEST_P(ScaledText, SelectedTextErasedToItsInkColourIsGone) {
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  Canvas window(80, 24, kWhite);
+  HBRUSH highlight = CreateSolidBrush(RGB(51, 153, 255));
+  RECT selection{4, 4, 60, 20};
+  FillRect(window.dc(), &selection, highlight);
+  DeleteObject(highlight);
+  // The box's font is drawn without antialiasing: every ink pixel is white.
+  HFONT box_font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                               NONANTIALIASED_QUALITY, 0, u"DejaVu Sans");
+  HGDIOBJ old = SelectObject(window.dc(), box_font);
+  SetBkMode(window.dc(), TRANSPARENT);
+  SetTextColor(window.dc(), kWhite);
+  TextOutW(window.dc(), 4, 4, u"********", 8);
+  SelectObject(window.dc(), old);
+  DeleteObject(box_font);
+  ScaledPresent present(scale_);
+  Show(present, window.dc());
+
+  ExpectErasedTo(present, window, kWhite);
 }
 
 // Pictures are enlarged smoothly: an edge between two colours gets a mixed pixel, flat areas

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gdi/font_library.h"
 #include "gdi_test_support.h"
@@ -352,6 +353,91 @@ TEST_F(Text, SongStandInFitsTheCellOfSong) {
   SelectObject(alone.dc(), GetStockObject(SYSTEM_FONT));
   SelectObject(mixed.dc(), GetStockObject(SYSTEM_FONT));
   DeleteObject(song);
+}
+
+// One character of a font, painted black on white in a cell of its own, as rows of ink (a
+// pixel darker than `ink`).
+std::vector<std::string> Painted(HFONT font, char16_t character, int ink = 255) {
+  Canvas canvas(64, 64, kPaper);
+  SelectObject(canvas.dc(), font);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextColor(canvas.dc(), RGB(0, 0, 0));
+  TextOutW(canvas.dc(), 4, 4, &character, 1);
+  std::vector<std::string> rows;
+  for (int y = 0; y < 64; ++y) {
+    std::string row;
+    for (int x = 0; x < 64; ++x) row += GetGValue(canvas.At(x, y)) < ink ? '#' : '.';
+    rows.push_back(row);
+  }
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  return rows;
+}
+
+// Runs of ink along one row.
+int InkRuns(const std::string& row) {
+  int runs = 0;
+  for (std::size_t x = 0; x < row.size(); ++x)
+    runs += row[x] == '#' && (x == 0 || row[x - 1] != '#');
+  return runs;
+}
+
+// The shown password is in 宋体: at 100, 150 and 200 % (12, 18 and 24 pixels) its letters
+// that look alike in many faces are all told apart, on the painted pixels, while keeping the
+// half-width cell of Song.
+TEST_F(Text, SongTellsLookAlikeLatinCharactersApart) {
+  for (int pixels : {12, 18, 24}) {
+    HFONT song =
+        CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, u"宋体");
+    const std::u16string alike = u"l1I|0Oo";
+    std::vector<std::vector<std::string>> shapes;
+    for (char16_t c : alike) shapes.push_back(Painted(song, c));
+    for (std::size_t i = 0; i < alike.size(); ++i)
+      for (std::size_t j = i + 1; j < alike.size(); ++j)
+        EXPECT_NE(shapes[i], shapes[j])
+            << pixels << " px: " << static_cast<char>(alike[i]) << static_cast<char>(alike[j]);
+    Canvas canvas(4, 4, kPaper);
+    SelectObject(canvas.dc(), song);
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc(), u"l1I|0O", 6, &size);
+    EXPECT_EQ(size.cx, 6 * pixels / 2) << pixels << " px: the half-width cell";
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(song);
+  }
+}
+
+// The ellipsis of "Checking…" is three dots on the baseline, not a centred run.
+TEST_F(Text, SongDrawsTheEllipsisAsThreeDotsOnTheBaseline) {
+  HFONT song = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, u"宋体");
+  const std::vector<std::string> rows = Painted(song, u'\u2026');
+  int top = -1, bottom = -1;
+  for (int y = 0; y < 64; ++y)
+    if (rows[y].find('#') != std::string::npos) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(top, 0) << "no ink";
+  EXPECT_GE(top, 4 + 7) << "the dots sit near the baseline (ascent 10)";
+  EXPECT_EQ(InkRuns(rows[bottom]), 3);
+  DeleteObject(song);
+}
+
+// A synthetic bold of 宋体 at 12 pixels (the window's title) keeps the counters of an m.
+TEST_F(Text, SyntheticBoldKeepsTheCountersOfNarrowGlyphs) {
+  for (const char16_t* face : {u"宋体", u"Qelmor"}) {
+    HFONT bold = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face);
+    const std::vector<std::string> rows = Painted(bold, u'm', 128);
+    int most = 0;
+    for (const std::string& row : rows) most = std::max(most, InkRuns(row));
+    std::string picture;
+    for (int y = 0; y < 20; ++y) picture += rows[y].substr(0, 16) + "\n";
+    EXPECT_GE(most, 3) << "the m's three stems run together\n" << picture;
+    DeleteObject(bold);
+  }
+  HFONT bold = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, u"宋体");
+  int most = 0;
+  for (const std::string& row : Painted(bold, u'口', 128)) most = std::max(most, InkRuns(row));
+  EXPECT_GE(most, 2) << "a bold Chinese glyph keeps its inside";
+  DeleteObject(bold);
 }
 
 TEST_F(Text, GetTextExtentExPointReportsFitAndOffsets) {

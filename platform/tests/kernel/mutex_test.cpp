@@ -116,6 +116,19 @@ TEST_F(NamedMutexes, ChildProcessIsToldTheParentHoldsIt) {
   EXPECT_EQ(probe(), 0);  // released by the close
 }
 
+// A lock folder that was named but cannot be used gives no mutex: it is not swapped for the
+// usual folder, where it would meet the copies it was to be kept apart from.
+TEST_F(NamedMutexes, ANamedLockFolderThatCannotBeUsedGivesNoMutex) {
+  const std::string missing = locks_.path() + "/missing";
+  const std::string open_to_all = locks_.path() + "/open";
+  ASSERT_EQ(::mkdir(open_to_all.c_str(), 0755), 0);
+  for (const std::string& folder : {missing, open_to_all, std::string("relative")}) {
+    environment_.Set("CHECKPASS_LOCK_DIR", folder);
+    EXPECT_EQ(CreateMutexW(nullptr, TRUE, u"kernel-test-named-folder"), nullptr) << folder;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << folder;
+  }
+}
+
 TEST_F(NamedMutexes, WithoutTheTestSettingTheUsersOwnTemporaryFolderIsUsed) {
   environment_.Set("CHECKPASS_LOCK_DIR", std::nullopt);
   const std::u16string name = Wide("kernel-test-own-folder-" + std::to_string(::getpid()));

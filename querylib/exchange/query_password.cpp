@@ -10,8 +10,7 @@
 namespace querylib {
 namespace {
 
-constexpr std::size_t kDigestLength = 32;
-constexpr std::size_t kRangePrefixLength = kDigestLength - kRangeSuffixLength;
+constexpr std::size_t kRangePrefixLength = 5;
 
 TransferSecurity SecurityFor(const ServerLocation& location, const QuerySettings& settings) {
   TransferSecurity security;
@@ -35,11 +34,11 @@ bool IsHexDigit(char16_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Only the first five digits leave the process, in upper case; the rest is matched
-// against the answer here.
+// Only the first five digits leave the process, in upper case, with the kind's name; the
+// rest is matched against the answer here.
 QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view digest,
-                           const QuerySettings& settings) {
-  if (digest.size() != kDigestLength) return kVerdictNoAnswer;
+                           const QuerySettings& settings, RangeKind kind, QueryOutcome& outcome) {
+  if (digest.size() != RangeDigestLength(kind)) return kVerdictNoAnswer;
   std::string digits;
   for (char16_t c : digest) {
     if (!IsHexDigit(c)) return kVerdictNoAnswer;
@@ -47,10 +46,12 @@ QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view d
   }
   const std::string_view prefix = std::string_view(digits).substr(0, kRangePrefixLength);
   const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
-  const TransferResult result = GetRequest(location.base + "/range/" + std::string(prefix),
-                                           "Add-Padding: true", SecurityFor(location, settings));
+  const std::string target =
+      "/range/" + std::string(prefix) + "?mode=" + std::string(RangeModeName(kind));
+  const TransferResult result =
+      GetRequest(location.base + target, "Add-Padding: true", SecurityFor(location, settings));
   if (!result.complete || result.status != 200) return kVerdictNoAnswer;
-  return RangeAnswerVerdict(result.body, suffix);
+  return RangeAnswerVerdict(result.body, suffix, outcome.count);
 }
 
 }  // namespace
@@ -71,7 +72,20 @@ QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view
     outcome.reason = "the service address is not usable";
     return kVerdictNoAnswer;
   }
-  if (settings.exchange == QueryExchange::kRange) return RunRangeQuery(*location, digest, settings);
+  if (!settings.range_kind) {
+    outcome.failure = kFailureSetting;
+    outcome.reason = "CHECKPASS_RANGE_MODE names no kind (md5, sha1 or ntlm)";
+    return kVerdictNoAnswer;
+  }
+  if (settings.exchange == QueryExchange::kRange)
+    return RunRangeQuery(*location, digest, settings, *settings.range_kind, outcome);
+  // The digest exchange knows MD5 alone: another kind's hash would be taken for an MD5
+  // digest and found in no list.
+  if (*settings.range_kind != RangeKind::kMd5) {
+    outcome.failure = kFailureSetting;
+    outcome.reason = "CHECKPASS_RANGE_MODE other than md5 needs the range exchange";
+    return kVerdictNoAnswer;
+  }
   return RunDigestQuery(identity, *location, digest, settings);
 }
 

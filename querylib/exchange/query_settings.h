@@ -2,9 +2,14 @@
 // program that loads the library gets the same exchange:
 //   CHECKPASS_QUERY    "digest" (the default) or "range"
 //   CHECKPASS_CA_FILE  a PEM file of a private CA that HTTPS services may be verified by
+//   CHECKPASS_RANGE_MODE  "md5" (the default), "sha1" or "ntlm": the kind of hash the range
+//                      exchange asks for (querylib/range_kind.h)
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "querylib/range_kind.h"
 
 namespace querylib {
 
@@ -16,7 +21,8 @@ enum class QueryExchange {
 
 struct QuerySettings {
   QueryExchange exchange = QueryExchange::kDigest;
-  std::string ca_file;  // empty: the system's CA store alone
+  std::string ca_file;                                    // empty: the system's CA store alone
+  std::optional<RangeKind> range_kind = RangeKind::kMd5;  // none: the setting names no kind
 };
 
 // Unset or empty CHECKPASS_QUERY is the digest exchange; the names compare without case.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kind_hash.h"
 #include "password_digest.h"
 #include "wide_text.h"
 
@@ -86,6 +87,9 @@ void CCheckController::RunQuery() {
     return;
   }
   digest = ToLowerWide(digest);
+  // Another kind's hash is computed now, for this query only; the digest box keeps the MD5.
+  const RangeKind kind = RangeKindSetting();
+  if (kind != RangeKind::kMd5) digest = KindHashText(password, kind);
 
   // Without a query object there is no exchange; the user hears that the network failed.
   if (query_object_ == nullptr) {
@@ -100,7 +104,11 @@ void CCheckController::RunQuery() {
     OnQueryFinished(kVerdictNoAnswer);
 }
 
-void CCheckController::OnQueryFinished(INT32 verdict) {
+void CCheckController::OnQueryFinished(const QueryAnswer& answer) {
+  OnQueryFinished(answer.verdict, answer.count);
+}
+
+void CCheckController::OnQueryFinished(INT32 verdict, UINT64 count) {
   if (!query_running_) return;
   query_running_ = false;
   const bool sameText = view_.GetElementText(kElementPasswordBox) == queried_password_;
@@ -112,8 +120,12 @@ void CCheckController::OnQueryFinished(INT32 verdict) {
     if (showing_query_running_) ShowMessage(messages_.about);
     return;
   }
-  const std::u16string* message = VerdictMessage(messages_, verdict);
-  ShowMessage(message != nullptr ? *message : message_before_query_);
+  if (verdict == kVerdictLeaked && count != 0) {
+    ShowMessage(LeakedMessageWithCount(messages_, count));
+  } else {
+    const std::u16string* message = VerdictMessage(messages_, verdict);
+    ShowMessage(message != nullptr ? *message : message_before_query_);
+  }
   SelectPassword();
 }
 

@@ -42,8 +42,10 @@ class CCheckController {
   void OnPasswordChanged();
 
   // The running query's verdict, on the window's thread. It is shown, and the password
-  // selected, only when the password box still holds the text that was queried.
-  void OnQueryFinished(INT32 verdict);
+  // selected, only when the password box still holds the text that was queried; a leaked
+  // verdict with a count above 0 says how often the password was seen.
+  void OnQueryFinished(INT32 verdict, UINT64 count = 0);
+  void OnQueryFinished(const QueryAnswer& answer);
   bool QueryRunning() const { return query_running_; }
 
  private:

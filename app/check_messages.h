@@ -14,6 +14,8 @@ enum CheckMessageId : UINT {
   kStringDigestMissing = 14,
   kStringAbout = 15,
   kStringQueryRunning = 16,
+  kStringLeakedSeen = 30,
+  kStringLeakedSeenOnce = 31,
 };
 
 struct CheckMessages {
@@ -24,4 +26,11 @@ struct CheckMessages {
   std::u16string digestMissing;    // the digest box empty when the query is sent
   std::u16string about;            // at start and after every change of the password
   std::u16string queryRunning;     // while a query waits for its answer
+  std::u16string leakedSeen;       // verdict 1 with a count: "%count%" stands for it
+  std::u16string leakedSeenOnce;   // verdict 1 with the count 1
 };
+
+// The leaked message that says how often the password was seen, the count written with
+// its digits grouped by threes ("37,359"); the plain leaked message when the table has
+// no such text.
+std::u16string LeakedMessageWithCount(const CheckMessages& messages, UINT64 count);

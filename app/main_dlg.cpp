@@ -106,6 +106,7 @@ void CMainDlg::SetElementEnabled(UINT id, bool enabled) {
 }
 
 bool CMainDlg::StartQuery(QueryCall call) {
+  if (call.object == binding_.QueryObject()) call.details = binding_.DetailsObject();
   return query_worker_.Start(std::move(call), binding_.HoldLibrary(), m_hWnd,
                              kQueryFinishedMessage);
 }
@@ -218,7 +219,7 @@ LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
 }
 
 LRESULT CMainDlg::OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&) {
-  if (std::optional<INT32> verdict = query_worker_.VerdictOf(wparam, lparam))
-    controller_.OnQueryFinished(*verdict);
+  if (std::optional<QueryAnswer> answer = query_worker_.AnswerOf(wparam, lparam))
+    controller_.OnQueryFinished(*answer);
   return 0;
 }

@@ -23,7 +23,8 @@ CheckMessages CheckMessagesFromStringTable() {
   return CheckMessages{StringOfTable(kStringNotLeaked),     StringOfTable(kStringLeaked),
                        StringOfTable(kStringNetworkError),  StringOfTable(kStringPasswordMissing),
                        StringOfTable(kStringDigestMissing), StringOfTable(kStringAbout),
-                       StringOfTable(kStringQueryRunning)};
+                       StringOfTable(kStringQueryRunning),  StringOfTable(kStringLeakedSeen),
+                       StringOfTable(kStringLeakedSeenOnce)};
 }
 
 std::vector<std::u16string> MainWindowTitles() {

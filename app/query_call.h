@@ -13,11 +13,20 @@ struct QueryCall {
   std::u16string identity;
   std::u16string digest;  // lower case, as sent
   std::u16string server;
+  // The same object through its details interface, when it was created through it.
+  ICloudScanDetails* details = nullptr;
 };
 
-// Makes the pair of calls on the query object and returns the verdict code; blocks until
-// the query object returns.
-INT32 CallQueryObject(const QueryCall& call);
+// What a query gave back: its verdict code and how often the password was seen (0 when
+// the answer did not say, or the object has no details interface).
+struct QueryAnswer {
+  INT32 verdict = kVerdictNoAnswer;
+  UINT64 count = 0;
+};
+
+// Makes the pair of calls on the query object, then asks the details of a leaked verdict;
+// blocks until the query object returns.
+QueryAnswer CallQueryObject(const QueryCall& call);
 
 // Runs a query's calls away from the window's thread. The verdict comes back later, on the
 // window's thread, to the check controller's OnQueryFinished.

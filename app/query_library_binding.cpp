@@ -69,7 +69,15 @@ void QueryLibraryBinding::LoadQueryLibrary() {
   FARPROC entry = GetProcAddress(library_handle_, kCreateObjectExportName);
   if (entry == nullptr) return;
   auto createObject = reinterpret_cast<CreateObjectFunction>(reinterpret_cast<void (*)()>(entry));
+  // The details interface gives the same object with one more slot; a library without it
+  // is asked for the query interface alone.
   void* object = nullptr;
+  if (createObject(&IID_QueryDetails, &object) == S_OK && object != nullptr) {
+    details_object_ = static_cast<ICloudScanDetails*>(object);
+    query_object_ = details_object_;
+    return;
+  }
+  object = nullptr;
   createObject(&IID_QueryService, &object);
   query_object_ = static_cast<ICloudScan*>(object);
 }
@@ -78,6 +86,7 @@ void QueryLibraryBinding::UnloadAndDelete() {
   FreeLibrary(library_handle_);
   library_handle_ = nullptr;
   query_object_ = nullptr;
+  details_object_ = nullptr;
   if (!library_path_.empty()) DeleteFileW(library_path_.c_str());
 }
 

@@ -36,6 +36,8 @@ class QueryLibraryBinding {
 
   // Null until bound and whenever binding failed. Owned by the library.
   ICloudScan* const& QueryObject() const { return query_object_; }
+  // The same object through the details interface; null when the library has none.
+  ICloudScanDetails* DetailsObject() const { return details_object_; }
   const std::u16string& LibraryPath() const { return library_path_; }
   HMODULE LibraryHandle() const { return library_handle_; }
 
@@ -47,4 +49,5 @@ class QueryLibraryBinding {
   std::u16string library_path_;
   HMODULE library_handle_ = nullptr;
   ICloudScan* query_object_ = nullptr;
+  ICloudScanDetails* details_object_ = nullptr;
 };

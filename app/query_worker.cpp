@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -44,10 +46,37 @@ RunningThreads& Threads() {
   return *threads;
 }
 
-void RunQuery(const QueryCall& call, HMODULE library, HWND window, UINT message, LPARAM number) {
-  const INT32 verdict = CallQueryObject(call);
+}  // namespace
+
+// The count of the latest query that finished; a thread of an earlier query that ends later
+// leaves nothing.
+class QueryWorker::Counts {
+ public:
+  void Put(LPARAM number, UINT64 count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (number < number_) return;
+    number_ = number;
+    count_ = count;
+  }
+  UINT64 Of(LPARAM number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return number == number_ ? count_ : 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  LPARAM number_ = 0;
+  UINT64 count_ = 0;
+};
+
+namespace {
+
+void RunQuery(const QueryCall& call, HMODULE library, HWND window, UINT message, LPARAM number,
+              const std::shared_ptr<QueryWorker::Counts>& counts) {
+  const QueryAnswer answer = CallQueryObject(call);
   if (library != nullptr) FreeLibrary(library);
-  PostMessageW(window, message, static_cast<WPARAM>(static_cast<UINT32>(verdict)), number);
+  counts->Put(number, answer.count);
+  PostMessageW(window, message, static_cast<WPARAM>(static_cast<UINT32>(answer.verdict)), number);
   Threads().Leave();
 }
 
@@ -57,8 +86,9 @@ bool QueryWorker::Start(QueryCall call, HMODULE library, HWND window, UINT messa
   const LPARAM number = ++latest_;
   Threads().Enter();
   try {
-    std::thread(RunQuery, std::move(call), library, window, message, number).detach();
-  } catch (const std::system_error&) {
+    if (!counts_) counts_ = std::make_shared<Counts>();
+    std::thread(RunQuery, std::move(call), library, window, message, number, counts_).detach();
+  } catch (const std::exception&) {
     Threads().Leave();
     if (library != nullptr) FreeLibrary(library);
     return false;
@@ -66,9 +96,12 @@ bool QueryWorker::Start(QueryCall call, HMODULE library, HWND window, UINT messa
   return true;
 }
 
-std::optional<INT32> QueryWorker::VerdictOf(WPARAM wparam, LPARAM lparam) const {
+std::optional<QueryAnswer> QueryWorker::AnswerOf(WPARAM wparam, LPARAM lparam) const {
   if (lparam != latest_) return std::nullopt;
-  return static_cast<INT32>(static_cast<UINT32>(wparam));
+  QueryAnswer answer;
+  answer.verdict = static_cast<INT32>(static_cast<UINT32>(wparam));
+  answer.count = counts_ ? counts_->Of(lparam) : 0;
+  return answer;
 }
 
 bool QueryWorker::ThreadsRunning() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include <win32/windows.h>
@@ -18,15 +19,19 @@
 
 class QueryWorker {
  public:
+  // Where query threads leave the count of their answer for the message that carries the
+  // verdict; shared with the threads, which may outlive the worker.
+  class Counts;
+
   // Starts `call` on a new thread, which gives back `library` (a reference on the library
   // the call runs in, taken for it; may be null) once the call has returned, then posts
   // `message` to `window` with the verdict in wParam and the query's number in lParam.
   // False when no thread could be made; the reference is given back then.
   bool Start(QueryCall call, HMODULE library, HWND window, UINT message);
 
-  // The verdict a posted message carries when it answers the query started last; none for
+  // The answer a posted message carries when it answers the query started last; none for
   // the message of an earlier query.
-  std::optional<INT32> VerdictOf(WPARAM wparam, LPARAM lparam) const;
+  std::optional<QueryAnswer> AnswerOf(WPARAM wparam, LPARAM lparam) const;
 
   // Query threads of the process still running, abandoned ones included; such a thread may
   // be inside the query library.
@@ -40,5 +45,6 @@ class QueryWorker {
   static void EndProcessIfThreadsRun(int code);
 
  private:
+  std::shared_ptr<Counts> counts_;
   LPARAM latest_ = 0;
 };

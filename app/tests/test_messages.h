@@ -10,4 +10,6 @@ inline const CheckMessages kTestMessages{u"<c color=008000>not leaked</c>",
                                          u"password missing",
                                          u"digest missing",
                                          u"about",
-                                         u"query running"};
+                                         u"query running",
+                                         u"<c color=FF0000>leaked, seen %count% times</c>",
+                                         u"<c color=FF0000>leaked, seen once</c>"};

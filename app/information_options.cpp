@@ -21,11 +21,17 @@ Environment:
                             plain HTTP), or http://host[:port][/base] or https://...
                             (default 127.0.0.1:8391)
   CHECKPASS_QUERY           digest (default) or range
+  CHECKPASS_RANGE_MODE      md5 (default), sha1 or ntlm: the hash the range exchange asks
+                            about (sha1 and ntlm need CHECKPASS_QUERY=range)
   CHECKPASS_CA_FILE         a CA certificate file trusted for https:// besides the system's
   CHECKPASS_SCALE           the window's scale, 1 to 4 (default: the desktop's)
   CHECKPASS_BACKEND         x11 (default) or headless
   LC_ALL, LC_MESSAGES, LANG the window's language: Chinese for zh_*, English otherwise
   LC_ALL, LC_CTYPE, LANG    the character set in which the password is hashed
+
+Example, the public corpus of leaked passwords (SHA-1, five digits sent over HTTPS):
+  CHECKPASS_SERVER=https://api.pwnedpasswords.com CHECKPASS_QUERY=range \
+  CHECKPASS_RANGE_MODE=sha1 checkpass
 
 See checkpass(1).
 )";

@@ -34,7 +34,9 @@ MHD_Result Handle(void* cls, MHD_Connection* connection, const char* url, const 
   if (std::strcmp(method, "GET") != 0) return MHD_NO;
   const char* mode = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "mode");
   const char* tag = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match");
-  const RangeStandIn::Answer answer = stand_in->AnswerFor(url, mode, tag);
+  const char* padding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Add-Padding");
+  const RangeStandIn::Answer answer =
+      stand_in->AnswerFor(url, mode, tag, padding != nullptr && std::strcmp(padding, "true") == 0);
   MHD_Response* response = nullptr;
   if (answer.cut) {
     auto* cut = new CutBody{answer.body, answer.body.size() / 2};
@@ -60,17 +62,27 @@ std::string StandInTag(const std::string& body) {
   return "\"" + std::to_string(std::hash<std::string>{}(body)) + "\"";
 }
 
-RangeStandIn::RangeStandIn(std::string mode) : mode_(std::move(mode)) {
-  daemon_ = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr, &Handle,
-      this, MHD_OPTION_SOCK_ADDR,
-      [] {
-        static sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return reinterpret_cast<sockaddr*>(&address);
-      }(),
-      MHD_OPTION_END);
+RangeStandIn::RangeStandIn(std::string mode, const std::string& tls_certificate,
+                           const std::string& tls_key, bool pad)
+    : mode_(std::move(mode)),
+      tls_certificate_(tls_certificate),
+      tls_key_(tls_key),
+      pad_(pad),
+      https_(!tls_certificate.empty()) {
+  static sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION;
+  MHD_OptionItem options[] = {
+      {MHD_OPTION_SOCK_ADDR, 0, &address},
+      {https_ ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0,
+       const_cast<char*>(tls_certificate_.c_str())},
+      {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(tls_key_.c_str())},
+      {MHD_OPTION_END, 0, nullptr},
+  };
+  if (https_) flags |= MHD_USE_TLS;
+  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Handle, this, MHD_OPTION_ARRAY, options,
+                             MHD_OPTION_END);
   if (daemon_ == nullptr) throw std::runtime_error("the range stand-in did not start");
   port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
 }
@@ -80,7 +92,7 @@ RangeStandIn::~RangeStandIn() {
 }
 
 std::string RangeStandIn::url() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return (https_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 void RangeStandIn::SetRange(std::uint32_t range, std::string body) {
@@ -111,7 +123,7 @@ void RangeStandIn::ResetCounts() {
 }
 
 RangeStandIn::Answer RangeStandIn::AnswerFor(const std::string& path, const char* mode,
-                                             const char* if_none_match) {
+                                             const char* if_none_match, bool padding_asked) {
   std::lock_guard<std::mutex> lock(mutex_);
   Answer answer;
   if (!path.starts_with("/range/") || path.size() != 12) {
@@ -164,6 +176,16 @@ RangeStandIn::Answer RangeStandIn::AnswerFor(const std::string& path, const char
     return answer;
   }
   answer.body = body->second;
+  if (pad_ && padding_asked) {
+    // Padding lines around the range's own, as the convention's services pad.
+    const std::size_t length = mode_ == "sha1" ? 35 : 27;
+    std::string padding;
+    for (int i = 0; i < 800; ++i) {
+      std::string suffix = std::to_string(100000 + i);
+      padding += std::string(length - suffix.size(), 'F') + suffix + ":0\r\n";
+    }
+    answer.body = padding + answer.body;
+  }
   ++counts_.full;
   return answer;
 }

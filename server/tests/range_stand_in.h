@@ -24,8 +24,10 @@ class RangeStandIn {
     kOtherKind,    // 200 with lines of the other kind's suffix length
   };
 
-  // Serves mode=<mode> only; another mode is 400.
-  explicit RangeStandIn(std::string mode);
+  // Serves mode=<mode> only; another mode is 400. With a PEM certificate and key, over
+  // HTTPS. With pad, "Add-Padding: true" adds count-0 lines of the kind's length.
+  explicit RangeStandIn(std::string mode, const std::string& tls_certificate = {},
+                        const std::string& tls_key = {}, bool pad = false);
   ~RangeStandIn();
   RangeStandIn(const RangeStandIn&) = delete;
   RangeStandIn& operator=(const RangeStandIn&) = delete;
@@ -54,10 +56,15 @@ class RangeStandIn {
     std::string etag;
     bool cut = false;
   };
-  Answer AnswerFor(const std::string& path, const char* mode, const char* if_none_match);
+  Answer AnswerFor(const std::string& path, const char* mode, const char* if_none_match,
+                   bool padding_asked);
 
  private:
   std::string mode_;
+  std::string tls_certificate_;
+  std::string tls_key_;
+  bool pad_ = false;
+  bool https_ = false;
   MHD_Daemon* daemon_ = nullptr;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "range_stand_in.h"
+#include "test_certificates.h"
 #include "test_support.h"
 #include "tests/support/loopback_http_server.h"
 #include "tools/mirror_folder.h"
@@ -240,6 +241,28 @@ TEST_F(RangeSyncTest, AnNtlmMirrorAsksForNtlm) {
   options.retries = 0;
   EXPECT_EQ(SyncRanges(folder, options, nullptr, nullptr).failed, 1u);
   EXPECT_FALSE(std::filesystem::exists(mirror_ / MirrorFolder::RangeFileName(0)));
+}
+
+// Over HTTPS the service is verified: by the CA of --ca-file, else by the system's store,
+// which does not know the test's CA.
+TEST_F(RangeSyncTest, AnHttpsServiceIsVerified) {
+  std::filesystem::create_directory(temporary_.path() / "tls");
+  const testing::TestCertificates certificates =
+      testing::MakeTestCertificates(temporary_.path() / "tls");
+  RangeStandIn https("sha1", ReadFileText(certificates.server_cert),
+                     ReadFileText(certificates.server_key));
+  const std::string body = RangeBody(random_, 35, 4);
+  https.SetRange(0, body);
+  MirrorFolder folder(mirror_.string());
+  SyncOptions options;
+  options.base_url = https.url();
+  options.last = 0;
+  options.retries = 0;
+  EXPECT_EQ(SyncRanges(folder, options, nullptr, nullptr).failed, 1u);
+  EXPECT_FALSE(std::filesystem::exists(mirror_ / MirrorFolder::RangeFileName(0)));
+  options.ca_file = certificates.ca;
+  EXPECT_EQ(SyncRanges(folder, options, nullptr, nullptr).fetched, 1u);
+  EXPECT_EQ(FileOf(0), body);
 }
 
 // How a body is framed: a length or a finished chunked body makes it whole; a body ended by

@@ -2,10 +2,9 @@
 
 #include <nettle/md4.h>
 #include <nettle/sha1.h>
-#include <string.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 

@@ -258,9 +258,12 @@ TEST(RangeExchangeTest, EachKindAsksItsRangeAndGivesTheCount) {
       std::int32_t verdict;
       std::uint64_t count;
     };
+    std::string padded_listed = padding;
+    padded_listed += Line(Lower(suffix), 12);
+    padded_listed += padding;
     const Answer answers[] = {
         {"listed", Line(other, 4) + Line(suffix, 37359), 1, 37359},
-        {"listed, padded", padding + Line(Lower(suffix), 12) + padding, 1, 12},
+        {"listed, padded", padded_listed, 1, 12},
         {"listed, last line without its end", Line(other, 4) + suffix + ":9", 1, 9},
         {"not listed", Line(other, 4), 0, 0},
         {"not listed, padded", padding + Line(suffix, 0), 0, 0},

@@ -62,13 +62,13 @@ std::string StandInTag(const std::string& body) {
   return "\"" + std::to_string(std::hash<std::string>{}(body)) + "\"";
 }
 
-RangeStandIn::RangeStandIn(std::string mode, const std::string& tls_certificate,
-                           const std::string& tls_key, bool pad)
+RangeStandIn::RangeStandIn(std::string mode, std::string tls_certificate, std::string tls_key,
+                           bool pad)
     : mode_(std::move(mode)),
-      tls_certificate_(tls_certificate),
-      tls_key_(tls_key),
+      tls_certificate_(std::move(tls_certificate)),
+      tls_key_(std::move(tls_key)),
       pad_(pad),
-      https_(!tls_certificate.empty()) {
+      https_(!tls_certificate_.empty()) {
   static sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -26,8 +26,8 @@ class RangeStandIn {
 
   // Serves mode=<mode> only; another mode is 400. With a PEM certificate and key, over
   // HTTPS. With pad, "Add-Padding: true" adds count-0 lines of the kind's length.
-  explicit RangeStandIn(std::string mode, const std::string& tls_certificate = {},
-                        const std::string& tls_key = {}, bool pad = false);
+  explicit RangeStandIn(std::string mode, std::string tls_certificate = {},
+                        std::string tls_key = {}, bool pad = false);
   ~RangeStandIn();
   RangeStandIn(const RangeStandIn&) = delete;
   RangeStandIn& operator=(const RangeStandIn&) = delete;

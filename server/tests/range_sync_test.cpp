@@ -129,7 +129,7 @@ class RangeSyncTest : public ::testing::Test {
   }
 
   SyncSummary Sync(unsigned parallel = 8, MirrorKind kind = MirrorKind::kSha1,
-                   std::string url = {}) {
+                   const std::string& url = {}) {
     MirrorFolder folder(mirror_.string());
     SyncOptions options;
     options.base_url = url.empty() ? stand_in_.url() : url;

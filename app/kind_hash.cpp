@@ -1,7 +1,6 @@
 #include "kind_hash.h"
 
-#include <nettle/md4.h>
-#include <nettle/sha1.h>
+#include <nettle/nettle-meta.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -76,24 +75,18 @@ std::u16string LowerHex(const std::uint8_t* bytes, std::size_t size) {
   return text;
 }
 
-std::u16string Sha1Text(const std::vector<std::uint8_t>& bytes) {
-  sha1_ctx context;
-  sha1_init(&context);
-  sha1_update(&context, bytes.size(), bytes.data());
-  std::uint8_t digest[SHA1_DIGEST_SIZE];
-  sha1_digest(&context, sizeof digest, digest);
-  explicit_bzero(&context, sizeof context);
-  return LowerHex(digest, sizeof digest);
-}
-
-std::u16string Md4Text(const std::vector<std::uint8_t>& bytes) {
-  md4_ctx context;
-  md4_init(&context);
-  md4_update(&context, bytes.size(), bytes.data());
-  std::uint8_t digest[MD4_DIGEST_SIZE];
-  md4_digest(&context, sizeof digest, digest);
-  explicit_bzero(&context, sizeof context);
-  return LowerHex(digest, sizeof digest);
+// The hash of the bytes by one of nettle's hash descriptions; the context, which holds
+// state derived from the password, is overwritten afterwards.
+std::u16string HashText(const nettle_hash& hash, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> context(hash.context_size);
+  hash.init(context.data());
+  hash.update(context.data(), bytes.size(), bytes.data());
+  std::vector<std::uint8_t> digest(hash.digest_size);
+  hash.digest(context.data(), hash.digest_size, digest.data());
+  Scrub(context);
+  std::u16string text = LowerHex(digest.data(), digest.size());
+  Scrub(digest);
+  return text;
 }
 
 }  // namespace
@@ -108,7 +101,7 @@ std::u16string KindHashText(const std::u16string& password, RangeKind kind) {
   std::vector<std::uint8_t> bytes =
       kind == RangeKind::kSha1 ? Utf8Bytes(trimmed) : Utf16LeBytes(trimmed);
   Scrub(trimmed);
-  std::u16string text = kind == RangeKind::kSha1 ? Sha1Text(bytes) : Md4Text(bytes);
+  std::u16string text = HashText(kind == RangeKind::kSha1 ? nettle_sha1 : nettle_md4, bytes);
   Scrub(bytes);
   return text;
 }

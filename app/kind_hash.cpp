@@ -50,7 +50,7 @@ std::vector<std::uint8_t> Utf8Bytes(const std::u16string& text) {
       put(c);
     }
   }
-  explicit_bzero(bytes.data() + length, bytes.size() - length);
+  if (bytes.size() > length) explicit_bzero(bytes.data() + length, bytes.size() - length);
   bytes.resize(length);  // shrinking keeps the buffer where it is
   return bytes;
 }

@@ -39,35 +39,48 @@ class Descriptor {
   int fd_;
 };
 
-// Writes bytes to a new file beside path, syncs it and renames it over path; nothing is
-// left beside on failure.
-void ReplaceFile(const std::string& folder, const std::string& name, std::string_view bytes) {
-  const std::string path = folder + "/" + name;
-  const std::string beside = folder + "/." + name + ".new";
-  Descriptor file(open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (file.get() < 0) throw MirrorError(ErrorText("cannot write", beside));
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = write(file.get(), bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      const std::string error = ErrorText("cannot write", beside);
-      unlink(beside.c_str());
-      throw MirrorError(error);
+// A file written beside folder/name under a dot name, then synced and renamed over it by
+// Commit; removed when it goes without having been committed.
+class ReplacementFile {
+ public:
+  ReplacementFile(const std::string& folder, const std::string& name)
+      : path_(folder + "/" + name),
+        beside_(folder + "/." + name + ".new"),
+        file_(open(beside_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+    if (file_.get() < 0) throw MirrorError(ErrorText("cannot write", beside_));
+  }
+  ~ReplacementFile() {
+    if (!committed_) unlink(beside_.c_str());
+  }
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t count = write(file_.get(), bytes.data(), bytes.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) throw MirrorError(ErrorText("cannot write", beside_));
+      bytes.remove_prefix(static_cast<std::size_t>(count));
     }
-    written += static_cast<std::size_t>(count);
   }
-  if (fsync(file.get()) != 0 || close(file.Release()) != 0) {
-    const std::string error = ErrorText("cannot sync", beside);
-    unlink(beside.c_str());
-    throw MirrorError(error);
+
+  void Commit() {
+    if (fsync(file_.get()) != 0 || close(file_.Release()) != 0)
+      throw MirrorError(ErrorText("cannot sync", beside_));
+    if (rename(beside_.c_str(), path_.c_str()) != 0)
+      throw MirrorError(ErrorText("cannot rename over", path_));
+    committed_ = true;
   }
-  if (rename(beside.c_str(), path.c_str()) != 0) {
-    const std::string error = ErrorText("cannot rename over", path);
-    unlink(beside.c_str());
-    throw MirrorError(error);
-  }
-}
+
+ private:
+  std::string path_;
+  std::string beside_;
+  Descriptor file_;
+  bool committed_ = false;
+};
+
+// The tags file is written in pieces of this size rather than built whole in memory.
+constexpr std::size_t kTagsPiece = 1u << 16;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -110,7 +123,9 @@ std::string MirrorFolder::TagFor(std::uint32_t range) const {
 }
 
 void MirrorFolder::Replace(std::uint32_t range, std::string_view body, std::string_view tag) {
-  ReplaceFile(path_, RangeFileName(range), body);
+  ReplacementFile file(path_, RangeFileName(range));
+  file.Write(body);
+  file.Commit();
   KeepTag(range, tag);
 }
 
@@ -144,15 +159,22 @@ void MirrorFolder::SaveTags() {
   if (folder.get() < 0 || fsync(folder.get()) != 0)
     throw MirrorError(ErrorText("cannot sync the folder", path_));
   if (!tags_changed_) return;
-  std::string text;
+  ReplacementFile file(path_, std::string(kTagsFileName));
+  std::string piece;
+  piece.reserve(kTagsPiece + 512);
   for (std::uint32_t range = 0; range < kRangeCount; ++range) {
     if (tags_[range].empty()) continue;
-    text += RangeFileName(range).substr(0, 5);
-    text += ' ';
-    text += tags_[range];
-    text += '\n';
+    piece += RangeFileName(range).substr(0, 5);
+    piece += ' ';
+    piece += tags_[range];
+    piece += '\n';
+    if (piece.size() >= kTagsPiece) {
+      file.Write(piece);
+      piece.clear();
+    }
   }
-  ReplaceFile(path_, std::string(kTagsFileName), text);
+  file.Write(piece);
+  file.Commit();
   if (fsync(folder.get()) != 0) throw MirrorError(ErrorText("cannot sync the folder", path_));
   tags_changed_ = false;
 }

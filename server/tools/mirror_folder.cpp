@@ -90,7 +90,8 @@ int HexValue(char c) {
 
 }  // namespace
 
-MirrorFolder::MirrorFolder(std::string path) : path_(std::move(path)), tags_(kRangeCount) {
+MirrorFolder::MirrorFolder(std::string path)
+    : path_(std::move(path)), tag_start_(kRangeCount), tag_length_(kRangeCount) {
   while (path_.size() > 1 && path_.ends_with('/')) path_.pop_back();
   std::error_code error;
   std::filesystem::create_directories(path_, error);
@@ -114,12 +115,26 @@ bool MirrorFolder::IsUsableTag(std::string_view tag) {
 }
 
 std::string MirrorFolder::TagFor(std::uint32_t range) const {
-  const std::string& tag = tags_[range];
-  if (tag.empty()) return tag;
+  const std::string_view tag = Tag(range);
+  if (tag.empty()) return std::string();
   struct stat status {};
   const std::string file = path_ + "/" + RangeFileName(range);
   if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::string();
-  return tag;
+  return std::string(tag);
+}
+
+std::string_view MirrorFolder::Tag(std::uint32_t range) const {
+  return std::string_view(tag_bytes_).substr(tag_start_[range], tag_length_[range]);
+}
+
+// A changed tag goes at the end of the bytes; the old one's bytes stay until the next
+// start reads the file anew (a run changes each range's tag at most once).
+bool MirrorFolder::SetTag(std::uint32_t range, std::string_view tag) {
+  if (Tag(range) == tag) return false;
+  tag_start_[range] = static_cast<std::uint32_t>(tag_bytes_.size());
+  tag_length_[range] = static_cast<std::uint16_t>(tag.size());
+  tag_bytes_ += tag;
+  return true;
 }
 
 void MirrorFolder::Replace(std::uint32_t range, std::string_view body, std::string_view tag) {
@@ -131,9 +146,7 @@ void MirrorFolder::Replace(std::uint32_t range, std::string_view body, std::stri
 
 void MirrorFolder::KeepTag(std::uint32_t range, std::string_view tag) {
   const std::string_view kept = IsUsableTag(tag) ? tag : std::string_view();
-  if (tags_[range] == kept) return;
-  tags_[range] = std::string(kept);
-  tags_changed_ = true;
+  if (SetTag(range, kept)) tags_changed_ = true;
 }
 
 // Lines "XXXXX TAG"; a line of any other shape is passed over (its range is fetched whole).
@@ -150,7 +163,7 @@ void MirrorFolder::ReadTags() {
       range = range * 16 + static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
     }
     const std::string_view tag = std::string_view(line).substr(6);
-    if (hex && IsUsableTag(tag)) tags_[range] = std::string(tag);
+    if (hex && IsUsableTag(tag)) SetTag(range, tag);
   }
 }
 
@@ -163,10 +176,11 @@ void MirrorFolder::SaveTags() {
   std::string piece;
   piece.reserve(kTagsPiece + 512);
   for (std::uint32_t range = 0; range < kRangeCount; ++range) {
-    if (tags_[range].empty()) continue;
+    const std::string_view tag = Tag(range);
+    if (tag.empty()) continue;
     piece += RangeFileName(range).substr(0, 5);
     piece += ' ';
-    piece += tags_[range];
+    piece += tag;
     piece += '\n';
     if (piece.size() >= kTagsPiece) {
       file.Write(piece);

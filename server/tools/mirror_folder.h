@@ -48,9 +48,16 @@ class MirrorFolder {
 
  private:
   void ReadTags();
+  std::string_view Tag(std::uint32_t range) const;
+  // Keeps tag (empty: none) for the range; true when that changed what was kept.
+  bool SetTag(std::uint32_t range, std::string_view tag);
 
   std::string path_;
-  std::vector<std::string> tags_;  // by range
+  // The tags one after another, with where each range's starts and how long it is (0: none):
+  // a million ranges' tags in about 25 MB rather than a string object each.
+  std::string tag_bytes_;
+  std::vector<std::uint32_t> tag_start_;
+  std::vector<std::uint16_t> tag_length_;
   bool tags_changed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "kind_hash.h"
 #include "password_digest.h"
 #include "verdict_text.h"
 #include "wide_text.h"
@@ -30,7 +31,7 @@ std::optional<std::u16string> ResultMessage(const CheckMessages& messages,
       return FillMessage(messages.notLeaked, service);
     }
     case kVerdictLeaked:
-      return messages.leaked;
+      return result.count != 0 ? LeakedMessageWithCount(messages, result.count) : messages.leaked;
     case kVerdictNoAnswer:
       switch (result.failure) {
         case kFailureSetting: {
@@ -125,6 +126,12 @@ void CCheckController::RunQuery() {
     return;
   }
   digest = ToLowerWide(trimmed);
+  // Another kind of hash is computed now, for this query only; the digest box keeps the MD5.
+  const RangeKind kind = RangeKindSetting();
+  if (kind != RangeKind::kMd5) {
+    Wipe(digest);
+    digest = KindHashText(password, kind);
+  }
 
   // Without a query object or a usable service address there is no exchange; the user
   // hears that no usable answer came, and nothing is sent.

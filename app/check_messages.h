@@ -19,6 +19,8 @@ enum CheckMessageId : UINT {
   kStringUnreachable = 19,
   kStringIdentityUnverified = 20,
   kStringUnusableAnswer = 21,
+  kStringLeakedSeen = 30,
+  kStringLeakedSeenOnce = 31,
 };
 
 // In the verdicts and failures, %1 stands for the service's name (or the wrong setting's),
@@ -36,4 +38,11 @@ struct CheckMessages {
   std::u16string unreachable;         // verdict 2: the service could not be reached
   std::u16string identityUnverified;  // verdict 2: the service's certificate did not verify
   std::u16string unusableAnswer;      // verdict 2: the service answered something unusable
+  std::u16string leakedSeen;          // verdict 1 with a count: "%count%" stands for it
+  std::u16string leakedSeenOnce;      // verdict 1 with the count 1
 };
+
+// The leaked message that says how often the password was seen, the count written with
+// its digits grouped by threes ("37,359"); the plain leaked message when the table has
+// no such text.
+std::u16string LeakedMessageWithCount(const CheckMessages& messages, UINT64 count);

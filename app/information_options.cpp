@@ -23,6 +23,8 @@ Environment:
                             range exchange); default http://127.0.0.1:8391. Any other value
                             sends nothing.
   CHECKPASS_QUERY           digest or range (default: range for a URL, digest for host:port)
+  CHECKPASS_RANGE_MODE      md5 (default), sha1 or ntlm: the hash the range exchange asks
+                            about (sha1 and ntlm need the range exchange)
   CHECKPASS_CA_FILE         a CA certificate file trusted for https:// besides the system's
   CHECKPASS_SCALE           the window's scale, 1 to 4 (default: the desktop's)
   CHECKPASS_BACKEND         x11 (default) or headless
@@ -32,6 +34,9 @@ Environment:
 Settings file: ~/.config/checkpass/checkpass.conf, over /etc/checkpass/checkpass.conf,
 lines "key = value" with the keys service, exchange, kind, ca_file and scale; the
 environment overrides both.
+
+Example, the public corpus of leaked passwords (SHA-1, five digits sent over HTTPS):
+  CHECKPASS_SERVER=https://api.pwnedpasswords.com CHECKPASS_RANGE_MODE=sha1 checkpass
 
 See checkpass(1).
 )";

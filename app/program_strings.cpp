@@ -26,7 +26,8 @@ CheckMessages CheckMessagesFromStringTable() {
       StringOfTable(kStringDigestMissing),      StringOfTable(kStringAbout),
       StringOfTable(kStringQueryRunning),       StringOfTable(kStringNotLeakedCounted),
       StringOfTable(kStringSettingWrong),       StringOfTable(kStringUnreachable),
-      StringOfTable(kStringIdentityUnverified), StringOfTable(kStringUnusableAnswer)};
+      StringOfTable(kStringIdentityUnverified), StringOfTable(kStringUnusableAnswer),
+      StringOfTable(kStringLeakedSeen),         StringOfTable(kStringLeakedSeenOnce)};
 }
 
 std::vector<std::u16string> MainWindowTitles() {

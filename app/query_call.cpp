@@ -18,6 +18,7 @@ QueryResult CallQueryObject(const QueryCall& call) {
   if (call.details->GetLastQueryDetails(&details) != 0) return result;
   result.failure = static_cast<QueryFailure>(details.failure);
   result.listSize = details.listSize;
+  if (result.verdict == kVerdictLeaked) result.count = details.count;
   details.reason[kQueryReasonLength - 1] = 0;
   result.reason = details.reason;
   return result;

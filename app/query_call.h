@@ -22,6 +22,7 @@ struct QueryResult {
   INT32 verdict = kVerdictNoAnswer;
   QueryFailure failure = kFailureNone;  // why there was no usable answer
   UINT64 listSize = 0;                  // digests the service holds, when it said
+  UINT64 count = 0;                     // how often a leaked password was seen, when said
   std::u16string reason;                // the full reason of a failure
 };
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <system_error>

@@ -167,6 +167,9 @@ std::string_view UsageText() {
   return R"(Usage: checkpass-server [OPTION]...
        checkpass-server index OUT LIST...
        checkpass-server export-ranges DIR [--padded] [--leaks FILE]... [--index FILE]...
+       checkpass-server sync DIR --from URL [--mode sha1|ntlm] [--parallel N]
+                        [--retries N] [--retry-delay MS] [--ca-file FILE]
+                        [--ranges FIRST-LAST]
 Answers leaked-password queries from leak lists: the digest exchange (POST /cloud2)
 and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
 
@@ -213,6 +216,15 @@ nginx configuration is meant for) every file is padded to one common length, and
 DIR/empty-range stands for the ranges without a file, so that no answer's size tells
 its range; without it the files are unpadded. DIR must not exist or be empty; the
 tree is written beside it and renamed into place when complete.
+
+"sync DIR --from URL" mirrors the ranges of a service of the public range convention
+(GET URL/range/XXXXX?mode=sha1 or ntlm) into DIR/XXXXX.txt, one file a range, with
+If-None-Match from the entity tags it kept so that a later run fetches only what
+changed. A bad answer is retried (--retries, default 3, after --retry-delay MS,
+doubled each time), then counted failed; it never replaces a file. --parallel N
+transfers at once (default 8); --ranges 00000-000FF limits the run to part of the
+prefixes (for tests and partial mirrors). Ends with the counts of ranges fetched,
+unchanged and failed; exit status 1 when any failed or a signal stopped it.
 )";
 }
 

@@ -15,6 +15,7 @@
 #include "store/progress_report.h"
 #include "http/query_service.h"
 #include "tools/range_export.h"
+#include "tools/sync_arguments.h"
 #include "service_signals.h"
 
 namespace checkpass::server {
@@ -69,6 +70,32 @@ int ExportRangeTree(const ExportRangesCommand& command) {
   }
   std::printf("\n");
   return 0;
+}
+
+// Exit status 1 when a range failed or a stop ended the run; what was synced stays.
+int SyncMirror(std::span<const std::string_view> arguments) {
+  SyncCommand command;
+  try {
+    command = ParseSyncArguments(arguments);
+  } catch (const SyncUsageError& error) {
+    std::fprintf(stderr, "checkpass-server: %s\nTry 'checkpass-server --help'.\n", error.what());
+    return kExitFailure;
+  }
+  const ServiceSignals signals;
+  signal(SIGPIPE, SIG_IGN);
+  ProgressReport progress = ProgressReport::ForStderr();
+  try {
+    MirrorFolder folder(command.folder);
+    const SyncSummary summary =
+        SyncRanges(folder, command.options, &signals.stop_requested(), &progress);
+    std::printf("checkpass-server: sync%s: %llu ranges fetched, %llu unchanged, %llu failed\n",
+                summary.stopped ? " stopped" : "", static_cast<unsigned long long>(summary.fetched),
+                static_cast<unsigned long long>(summary.unchanged),
+                static_cast<unsigned long long>(summary.failed));
+    return summary.failed != 0 || summary.stopped ? 1 : 0;
+  } catch (const MirrorError& error) {
+    return Fail(error.what());
+  }
 }
 
 // The whole text of a certificate or key file.
@@ -176,6 +203,7 @@ int Serve(ServeCommand command) {
 int Run(std::span<const std::string_view> arguments) {
   // Before anything is read: a dump would hold queried digests, identities and lists.
   DisableCoreDumps();
+  if (!arguments.empty() && arguments[0] == "sync") return SyncMirror(arguments.subspan(1));
   Command command;
   try {
     command = ParseCommandLine(arguments);

@@ -10,6 +10,7 @@
 #include "check_controller.h"
 #include "password_digest.h"
 #include "test_messages.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct ScanCall {
   bool operator==(const ScanCall&) const = default;
 };
 
-class RecordingCloudScan final : public ICloudScan {
+class RecordingCloudScan final : public ICloudScanDetails {
  public:
   INT32 SetIdentity(LPCWSTR uid, LPCWSTR pid, LPCWSTR key) override {
     calls.push_back({"SetIdentity", uid, pid, key, 0});
@@ -79,8 +80,14 @@ class RecordingCloudScan final : public ICloudScan {
     calls.push_back({"QueryPassword", server, digest, u"", reserved});
     return verdict;
   }
+  INT32 GetLastQueryDetails(QueryDetails* details) override {
+    if (details == nullptr || details->size < sizeof(QueryDetails)) return -1;
+    details->count = count;
+    return 0;
+  }
   std::vector<ScanCall> calls;
   INT32 verdict = kVerdictNotLeaked;
+  UINT64 count = 0;
 };
 
 // Runs a query's calls when the test says so (at once unless held), then hands the verdict
@@ -91,6 +98,7 @@ class FakeRunner final : public IQueryRunner {
     ++started;
     if (refuse) return false;
     pending = std::move(call);
+    pending.details = details;
     has_pending = true;
     if (!hold) Finish();
     return true;
@@ -106,6 +114,7 @@ class FakeRunner final : public IQueryRunner {
   bool refuse = false;
   bool has_pending = false;
   int started = 0;
+  ICloudScanDetails* details = nullptr;  // what the window gives the call
   QueryCall pending;
 };
 
@@ -513,6 +522,70 @@ TEST_F(CheckControllerTest, AQueryThatCannotStartReportsTheNetworkAndFreesTheBut
   EXPECT_FALSE(form.disabled.count(kElementQueryButton));
   EXPECT_EQ(form.message, kTestMessages.networkError);
   EXPECT_TRUE(scan.calls.empty());
+}
+
+// With another kind chosen, the query sends that kind's hash of the password, computed
+// now; the digest box keeps showing the MD5.
+TEST_F(CheckControllerTest, TheRangeKindsHashIsSentAndTheBoxKeepsTheMd5) {
+  testsupport::ScopedEnvironment environment;
+  const std::pair<const char*, std::u16string> cases[] = {
+      {"sha1", u"e5e9fa1ba31ecd1ae84f75caaa474f3a663f05f4"},
+      {"NTLM", u"878d8014606cda29677a44efa1353fc7"},
+      {"md5", kSecretDigestLower},
+      {"unknown", kSecretDigestLower},
+  };
+  for (const auto& [mode, sent] : cases) {
+    environment.Set("CHECKPASS_RANGE_MODE", std::string(mode));
+    form.texts.clear();
+    scan.calls.clear();
+    Type(u" secret");
+    PressEnterIn(kElementPasswordBox);
+    EXPECT_EQ(scan.calls, ExpectedQuery(sent)) << mode;
+    EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest) << mode;
+  }
+}
+
+// A leaked verdict that comes with a count says it, grouped by threes; without a count, or
+// from an object without the details interface, it is the plain leaked message.
+TEST_F(CheckControllerTest, ALeakedVerdictSaysHowOftenThePasswordWasSeen) {
+  struct Case {
+    INT32 verdict;
+    UINT64 count;
+    bool details;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {kVerdictLeaked, 37359, true, u"<c color=FF0000>leaked, seen 37,359 times</c>"},
+      {kVerdictLeaked, 2, true, u"<c color=FF0000>leaked, seen 2 times</c>"},
+      {kVerdictLeaked, 1000, true, u"<c color=FF0000>leaked, seen 1,000 times</c>"},
+      {kVerdictLeaked, 1, true, kTestMessages.leakedSeenOnce},
+      {kVerdictLeaked, 18446744073709551615u, true,
+       u"<c color=FF0000>leaked, seen 18,446,744,073,709,551,615 times</c>"},
+      {kVerdictLeaked, 0, true, kTestMessages.leaked},
+      {kVerdictLeaked, 37359, false, kTestMessages.leaked},
+      {kVerdictNotLeaked, 37359, true, kTestMessages.notLeaked},
+      {kVerdictNoAnswer, 37359, true, kTestMessages.networkError},
+  };
+  for (const Case& c : cases) {
+    form.texts.clear();
+    scan.verdict = c.verdict;
+    scan.count = c.count;
+    runner.details = c.details ? &scan : nullptr;
+    Type(u"secret");
+    controller.RunQuery();
+    EXPECT_EQ(form.message, c.message) << c.count;
+  }
+}
+
+TEST(LeakedMessageWithCount, FallsBackToThePlainMessageWithoutAPlaceholder) {
+  CheckMessages messages = kTestMessages;
+  messages.leakedSeen = u"no placeholder";
+  EXPECT_EQ(LeakedMessageWithCount(messages, 5), kTestMessages.leaked);
+  messages.leakedSeenOnce.clear();
+  messages.leakedSeen = u"%count%";
+  EXPECT_EQ(LeakedMessageWithCount(messages, 1), u"1");
+  EXPECT_EQ(LeakedMessageWithCount(messages, 999), u"999");
+  EXPECT_EQ(LeakedMessageWithCount(messages, 1234567), u"1,234,567");
 }
 
 }  // namespace

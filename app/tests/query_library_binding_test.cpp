@@ -49,6 +49,8 @@ TEST_F(QueryLibraryBindingTest, BindWritesTheLibraryOutLoadsItAndGetsTheQueryObj
   EXPECT_NE(binding.LibraryHandle(), nullptr);
   ASSERT_NE(binding.QueryObject(), nullptr);
   EXPECT_EQ(binding.QueryObject()->QueryPassword(u"127.0.0.1:1", u"00", 0), kFakeVerdict);
+  // A library without the details interface is asked for the query interface alone.
+  EXPECT_EQ(binding.QueryDetailsObject(), nullptr);
   binding.UnloadAndDelete();
 }
 

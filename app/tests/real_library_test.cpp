@@ -76,6 +76,8 @@ TEST_F(RealLibraryTest, VerdictsOfTheServiceReachTheMessageArea) {
   QueryLibraryBinding binding;
   binding.Bind();
   ASSERT_NE(binding.QueryObject(), nullptr);
+  // The library's object comes through the details interface: the same object.
+  EXPECT_EQ(static_cast<ICloudScan*>(binding.QueryDetailsObject()), binding.QueryObject());
   const std::u16string identity = GetClientIdentity();
   for (const Case& c : cases) {
     LoopbackHttpServer server(Respond(200, c.body));

@@ -15,4 +15,6 @@ inline const CheckMessages kTestMessages{u"<c color=008000>not leaked</c>",
                                          u"setting %1 wrong",
                                          u"unreachable",
                                          u"identity unverified",
-                                         u"unusable answer"};
+                                         u"unusable answer",
+                                         u"<c color=FF0000>leaked, seen %count% times</c>",
+                                         u"<c color=FF0000>leaked, seen once</c>"};

@@ -45,22 +45,36 @@ bool SameHex(std::string_view a, std::string_view b) {
 
 enum class LineMatch { kMalformed, kOther, kListed };
 
-// One line without its end: SUFFIX:COUNT.
-LineMatch MatchLine(std::string_view line, std::string_view suffix) {
-  if (line.size() < kRangeSuffixLength + 2 ||
-      line.size() > kRangeSuffixLength + 1 + kMaxCountDigits || line[kRangeSuffixLength] != ':') {
+// Adds the decimal digits to total, saturating at the largest value.
+std::uint64_t AddCount(std::uint64_t total, std::string_view digits) {
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+    value = value * 10 + digit;
+  }
+  return value > UINT64_MAX - total ? UINT64_MAX : total + value;
+}
+
+// One line without its end: SUFFIX:COUNT, with a suffix as long as the asked one.
+LineMatch MatchLine(std::string_view line, std::string_view suffix, std::uint64_t& count) {
+  const std::size_t length = suffix.size();
+  if (line.size() < length + 2 || line.size() > length + 1 + kMaxCountDigits ||
+      line[length] != ':') {
     return LineMatch::kMalformed;
   }
-  const std::string_view listed = line.substr(0, kRangeSuffixLength);
-  const std::string_view count = line.substr(kRangeSuffixLength + 1);
+  const std::string_view listed = line.substr(0, length);
+  const std::string_view digits = line.substr(length + 1);
   std::uint8_t bad = NotHex(listed);
   bool above_zero = false;
-  for (char c : count) {
+  for (char c : digits) {
     bad |= kClasses.not_decimal[static_cast<unsigned char>(c)];
     above_zero |= c != '0';
   }
   if (bad) return LineMatch::kMalformed;
-  return above_zero && SameHex(listed, suffix) ? LineMatch::kListed : LineMatch::kOther;
+  if (!above_zero || !SameHex(listed, suffix)) return LineMatch::kOther;
+  count = AddCount(count, digits);
+  return LineMatch::kListed;
 }
 
 }  // namespace
@@ -74,9 +88,15 @@ QueryVerdict DigestAnswerVerdict(std::string_view body) {
   return EvaluateResponse(*parsed) ? kVerdictNotLeaked : kVerdictLeaked;
 }
 
-QueryVerdict RangeAnswerVerdict(std::string_view body, std::string_view suffix) {
-  if (suffix.size() != kRangeSuffixLength || NotHex(suffix)) return kVerdictNoAnswer;
+QueryVerdict RangeAnswerVerdict(std::string_view body, std::string_view suffix,
+                                std::uint64_t& count) {
+  count = 0;
+  if ((suffix.size() != kRangeSuffixLength && suffix.size() != kRangeSha1SuffixLength) ||
+      NotHex(suffix)) {
+    return kVerdictNoAnswer;
+  }
   bool listed = false;
+  std::uint64_t seen = 0;
   // Every line is checked, also after a match: a body that is malformed anywhere is not
   // an answer.
   while (!body.empty()) {
@@ -84,7 +104,7 @@ QueryVerdict RangeAnswerVerdict(std::string_view body, std::string_view suffix) 
     std::string_view line = body.substr(0, end);
     body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
     if (line.ends_with('\r') && end != std::string_view::npos) line.remove_suffix(1);
-    switch (MatchLine(line, suffix)) {
+    switch (MatchLine(line, suffix, seen)) {
       case LineMatch::kMalformed:
         return kVerdictNoAnswer;
       case LineMatch::kListed:
@@ -94,7 +114,14 @@ QueryVerdict RangeAnswerVerdict(std::string_view body, std::string_view suffix) 
         break;
     }
   }
-  return listed ? kVerdictLeaked : kVerdictNotLeaked;
+  if (!listed) return kVerdictNotLeaked;
+  count = seen;
+  return kVerdictLeaked;
+}
+
+QueryVerdict RangeAnswerVerdict(std::string_view body, std::string_view suffix) {
+  std::uint64_t count = 0;
+  return RangeAnswerVerdict(body, suffix, count);
 }
 
 }  // namespace querylib

@@ -12,8 +12,7 @@
 namespace querylib {
 namespace {
 
-constexpr std::size_t kDigestLength = 32;
-constexpr std::size_t kRangePrefixLength = kDigestLength - kRangeSuffixLength;
+constexpr std::size_t kRangePrefixLength = 5;
 
 TransferSecurity SecurityFor(const ServerLocation& location, const QuerySettings& settings) {
   TransferSecurity security;
@@ -54,13 +53,13 @@ bool IsHexDigit(char16_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Only the first five digits leave the process, in upper case; the rest is matched
-// against the answer here.
+// Only the first five digits leave the process, in upper case, with the kind's name; the
+// rest is matched against the answer here.
 QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view digest,
-                           const QuerySettings& settings, QueryOutcome& outcome) {
-  if (digest.size() != kDigestLength) return kVerdictNoAnswer;
+                           const QuerySettings& settings, RangeKind kind, QueryOutcome& outcome) {
+  if (digest.size() != RangeDigestLength(kind)) return kVerdictNoAnswer;
   std::string digits;
-  digits.reserve(kDigestLength);
+  digits.reserve(RangeDigestLength(kind));
   for (char16_t c : digest) {
     if (!IsHexDigit(c)) {
       Wipe(digits);
@@ -71,13 +70,15 @@ QueryVerdict RunRangeQuery(const ServerLocation& location, std::u16string_view d
   const std::string_view prefix = std::string_view(digits).substr(0, kRangePrefixLength);
   const std::string_view suffix = std::string_view(digits).substr(kRangePrefixLength);
   const std::string path = "/range/" + std::string(prefix);
+  const std::string target = path + "?mode=" + std::string(RangeModeName(kind));
   const TransferResult result =
-      GetRequest(location.base + path, "Add-Padding: true", SecurityFor(location, settings));
+      GetRequest(location.base + target, "Add-Padding: true", SecurityFor(location, settings));
   outcome.list_size = result.list_size;
   QueryVerdict verdict = kVerdictNoAnswer;
   if (!DescribeFailedTransfer(result, location.base, path, outcome)) {
     if (result.framed) {
-      verdict = WithUnusableBody(RangeAnswerVerdict(result.body, suffix), location.base, outcome);
+      verdict = WithUnusableBody(RangeAnswerVerdict(result.body, suffix, outcome.count),
+                                 location.base, outcome);
     } else {
       // A body ended by the connection's close may have been cut at any line.
       outcome.failure = kFailureUnusableAnswer;
@@ -106,9 +107,21 @@ QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view
     outcome.reason = "CHECKPASS_SERVER: the service address is not usable";
     return kVerdictNoAnswer;
   }
+  if (!settings.range_kind) {
+    outcome.failure = kFailureSetting;
+    outcome.reason = "CHECKPASS_RANGE_MODE names no kind (md5, sha1 or ntlm)";
+    return kVerdictNoAnswer;
+  }
   const bool range = settings.exchange == QueryExchange::kRange ||
                      (settings.exchange == QueryExchange::kByServer && location->from_url);
-  if (range) return RunRangeQuery(*location, digest, settings, outcome);
+  if (range) return RunRangeQuery(*location, digest, settings, *settings.range_kind, outcome);
+  // The digest exchange knows MD5 alone: another kind's hash would be taken for an MD5
+  // digest and found in no list.
+  if (*settings.range_kind != RangeKind::kMd5) {
+    outcome.failure = kFailureSetting;
+    outcome.reason = "CHECKPASS_RANGE_MODE other than md5 needs the range exchange";
+    return kVerdictNoAnswer;
+  }
   return RunDigestQuery(identity, *location, digest, settings, outcome);
 }
 

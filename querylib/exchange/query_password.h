@@ -25,7 +25,9 @@ struct QueryOutcome {
 // (or, in the digest exchange, an unusable 200 answer), kVerdictNoAnswer. server is
 // "host[:port]" (the host part of "http://" server "/cloud2") or an http:// or https:// URL;
 // a URL that is not usable, or an exchange the settings do not name, gives kVerdictNoAnswer
-// with nothing sent.
+// with nothing sent. The range exchange takes the digest as the hexadecimal text of the
+// settings' kind of hash (32 digits for MD5 and NTLM, 40 for SHA-1) and fills outcome.count
+// from a leaked answer; a kind other than MD5 with the digest exchange sends nothing.
 QueryVerdict RunPasswordQuery(const QueryIdentity& identity, std::u16string_view server,
                               const char16_t* digest, const QuerySettings& settings,
                               QueryOutcome& outcome);

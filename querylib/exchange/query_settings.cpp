@@ -18,6 +18,7 @@ QuerySettings ReadQuerySettings() {
       settings.exchange = QueryExchange::kUnknown;
     }
   }
+  settings.range_kind = RangeKindNamed(std::getenv(kRangeModeVariable));
   if (const char* ca_file = std::getenv("CHECKPASS_CA_FILE")) settings.ca_file = ca_file;
   return settings;
 }

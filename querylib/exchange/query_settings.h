@@ -3,9 +3,14 @@
 //   CHECKPASS_QUERY    "digest" or "range"; unset, the range exchange for a URL and the
 //                      digest exchange for a host text
 //   CHECKPASS_CA_FILE  a PEM file of a private CA that HTTPS services may be verified by
+//   CHECKPASS_RANGE_MODE  "md5" (the default), "sha1" or "ntlm": the kind of hash the range
+//                      exchange asks for (querylib/range_kind.h)
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "querylib/range_kind.h"
 
 namespace querylib {
 
@@ -18,7 +23,8 @@ enum class QueryExchange {
 
 struct QuerySettings {
   QueryExchange exchange = QueryExchange::kByServer;
-  std::string ca_file;  // empty: the system's CA store alone
+  std::string ca_file;                                    // empty: the system's CA store alone
+  std::optional<RangeKind> range_kind = RangeKind::kMd5;  // none: the setting names no kind
 };
 
 // Unset or empty CHECKPASS_QUERY leaves the choice to the server text (kByServer); the

@@ -1,6 +1,7 @@
 // The verdict of an answer body, apart from any transfer, for both exchanges.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "querylib/exchange/answer_verdict.h"
@@ -88,13 +89,52 @@ TEST(RangeAnswerVerdict, MatchesTheSuffixLocallyAndRefusesMalformedRanges) {
   }
 }
 
-TEST(RangeAnswerVerdict, TheAskedSuffixMustBeTwentySevenHexDigits) {
+TEST(RangeAnswerVerdict, TheAskedSuffixMustBeOfAKindsLength) {
   const std::string body = Line(kSuffix, "1");
   EXPECT_EQ(RangeAnswerVerdict(body, Lower(kSuffix)), 1);
   EXPECT_EQ(RangeAnswerVerdict(body, kSuffix.substr(1)), 2);
   EXPECT_EQ(RangeAnswerVerdict(body, std::string(kSuffix) + "0"), 2);
   EXPECT_EQ(RangeAnswerVerdict(body, "Z" + std::string(kSuffix.substr(1))), 2);
   EXPECT_EQ(RangeAnswerVerdict("", ""), 2);
+  EXPECT_EQ(RangeAnswerVerdict("", std::string(34, 'A')), 2);
+  EXPECT_EQ(RangeAnswerVerdict("", std::string(35, 'A')), 0);
+}
+
+// SHA-1 ranges have 35-digit suffixes; a range of the other length is another kind's and
+// never an answer. The count of a listed suffix comes back, 0 otherwise.
+TEST(RangeAnswerVerdict, GivesTheCountOfTheKindsSuffix) {
+  constexpr std::string_view kSha1 = "1E4C9B93F3F0682250B6CF8331B7EE68FD8";  // of "password"
+  constexpr std::string_view kSha1Other = "0000000000000000000000000000000000A";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string_view suffix;
+    std::int32_t verdict;
+    std::uint64_t count;
+  };
+  const Case cases[] = {
+      {"SHA-1 listed", Line(kSha1Other, "3") + Line(kSha1, "10434004", ""), kSha1, 1, 10434004},
+      {"SHA-1 not listed", Line(kSha1Other, "3"), kSha1, 0, 0},
+      {"SHA-1 padding", Line(kSha1, "0") + Line(kSha1Other, "0"), kSha1, 0, 0},
+      {"SHA-1 lower case", Line(Lower(kSha1), "7", "\n"), kSha1, 1, 7},
+      {"MD5 lines for a SHA-1 suffix", Line(kOther, "3"), kSha1, 2, 0},
+      {"SHA-1 lines for a 27-digit suffix", Line(kSha1Other, "3"), kSuffix, 2, 0},
+      {"27-digit listed", Line(kSuffix, "37359"), kSuffix, 1, 37359},
+      {"leading zeros", Line(kSuffix, "00042"), kSuffix, 1, 42},
+      {"repeated lines add up", Line(kSuffix, "2") + Line(kSuffix, "0") + Line(kSuffix, "5"),
+       kSuffix, 1, 7},
+      {"largest count", Line(kSuffix, "18446744073709551615"), kSuffix, 1, UINT64_MAX},
+      {"count past the largest saturates", Line(kSuffix, "99999999999999999999"), kSuffix, 1,
+       UINT64_MAX},
+      {"sum past the largest saturates", Line(kSuffix, "18446744073709551615") + Line(kSuffix, "1"),
+       kSuffix, 1, UINT64_MAX},
+      {"malformed after the match", Line(kSuffix, "5") + "x\n", kSuffix, 2, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t count = 99;
+    EXPECT_EQ(RangeAnswerVerdict(c.body, c.suffix, count), c.verdict) << c.name;
+    EXPECT_EQ(count, c.count) << c.name;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "querylib/cloud_scan.h"
 #include "querylib/tests/exchange_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/wide_text.h"
 
 namespace {
@@ -264,4 +265,32 @@ TEST_F(CloudsdkLibraryTest, DetailsObjectTellsWhatTheLastQueryFound) {
   EXPECT_EQ(details.failure, kFailureSetting);
   EXPECT_NE(details.reason[0], 0);
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// The count of a leaked range answer, SHA-1 here, reaches the caller; the next answer that
+// gives none clears it.
+TEST_F(CloudsdkLibraryTest, DetailsGiveTheCountOfALeakedRange) {
+  void* raw = nullptr;
+  ASSERT_EQ(create_(&IID_QueryDetails, &raw), S_OK);
+  auto* object = static_cast<ICloudScanDetails*>(raw);
+  objects_.emplace_back(object);
+  testsupport::ScopedEnvironment environment;
+  environment.Set("CHECKPASS_QUERY", "range");
+  environment.Set("CHECKPASS_RANGE_MODE", "sha1");
+  LoopbackHttpServer server(
+      testsupport::Respond(200, "1E4C9B93F3F0682250B6CF8331B7EE68FD8:10434004\r\n"));
+  const char16_t* sha1 = u"5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8";
+  EXPECT_EQ(object->QueryPassword(Wide(server.address()).c_str(), sha1, 0), 1);
+  QueryDetails details{};
+  details.size = sizeof details;
+  ASSERT_EQ(object->GetLastQueryDetails(&details), 0);
+  EXPECT_EQ(details.count, 10434004u);
+  EXPECT_EQ(details.failure, kFailureNone);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].target, "/range/5BAA6?mode=sha1");
+
+  server.SetResponse(testsupport::Respond(200, ""));
+  EXPECT_EQ(object->QueryPassword(Wide(server.address()).c_str(), sha1, 0), 0);
+  ASSERT_EQ(object->GetLastQueryDetails(&details), 0);
+  EXPECT_EQ(details.count, 0u);
 }

@@ -53,10 +53,10 @@ TEST(RangeExchangeTest, RequestOnTheWire) {
   };
   LoopbackHttpServer server(testsupport::Respond(200, Line(kSuffix, 3)));
   const Case cases[] = {
-      {"", "/range/5F4DC"},
-      {"http://" + server.address(), "/range/5F4DC"},
-      {"http://" + server.address() + "/", "/range/5F4DC"},
-      {"http://" + server.address() + "/leaks/v1/", "/leaks/v1/range/5F4DC"},
+      {"", "/range/5F4DC?mode=md5"},
+      {"http://" + server.address(), "/range/5F4DC?mode=md5"},
+      {"http://" + server.address() + "/", "/range/5F4DC?mode=md5"},
+      {"http://" + server.address() + "/leaks/v1/", "/leaks/v1/range/5F4DC?mode=md5"},
   };
   for (const Case& c : cases) {
     const std::u16string address = Wide(c.server.empty() ? server.address() : c.server);
@@ -110,7 +110,8 @@ TEST(RangeExchangeTest, OnlyThePrefixLeavesTheProcess) {
     absent(digest.substr(5));
     // Not even a part of the suffix: its first eight digits.
     absent(digest.substr(5, 8));
-    EXPECT_NE(wire.find("GET /range/" + Upper(digest.substr(0, 5)) + " "), std::string::npos);
+    EXPECT_NE(wire.find("GET /range/" + Upper(digest.substr(0, 5)) + "?mode=md5 "),
+              std::string::npos);
   }
   absent(testsupport::Narrow(uid));
   absent("checkpass");
@@ -252,6 +253,126 @@ TEST(RangeExchangeTest, NothingIsSentForADigestOrSettingItCannotUse) {
     EXPECT_EQ(RunPasswordQuery({}, server_text, kDigest, digest_exchange), 2);
   }
   EXPECT_EQ(server.connection_count(), 0u);
+}
+
+// Each kind sends its name and its hash's first five digits, and matches the rest: SHA-1
+// over 35 digits, NTLM and MD5 over 27, padded ranges and plain ones, with the count of a
+// listed hash in the outcome. A range of another kind's shape is no answer.
+TEST(RangeExchangeTest, EachKindAsksItsRangeAndGivesTheCount) {
+  struct Kind {
+    RangeKind kind;
+    std::u16string digest;  // of "password"
+    std::string target;
+  };
+  const Kind kinds[] = {
+      {RangeKind::kMd5, kDigest, "/range/5F4DC?mode=md5"},
+      {RangeKind::kSha1, u"5baa61e4c9b93f3f0682250b6cf8331b7ee68fd8", "/range/5BAA6?mode=sha1"},
+      {RangeKind::kNtlm, u"8846F7EAEE8FB117AD06BDD830B7586C", "/range/8846F?mode=ntlm"},
+  };
+  for (const Kind& k : kinds) {
+    const std::string suffix = Upper(testsupport::Narrow(k.digest).substr(5));
+    const std::string other(suffix.size(), 'A');
+    const std::string wrong_shape(suffix.size() == 35 ? 27 : 35, 'B');
+    std::string padding;
+    for (int i = 0; i < 900; ++i)
+      padding += Line(other.substr(0, other.size() - 3) + Upper(std::to_string(100 + i)), 0);
+    struct Answer {
+      const char* name;
+      std::string body;
+      std::int32_t verdict;
+      std::uint64_t count;
+    };
+    std::string padded_listed = padding;
+    padded_listed += Line(Lower(suffix), 12);
+    padded_listed += padding;
+    const Answer answers[] = {
+        {"listed", Line(other, 4) + Line(suffix, 37359), 1, 37359},
+        {"listed, padded", padded_listed, 1, 12},
+        {"listed, last line without its end", Line(other, 4) + suffix + ":9", 1, 9},
+        {"not listed", Line(other, 4), 0, 0},
+        {"not listed, padded", padding + Line(suffix, 0), 0, 0},
+        {"another kind's range", Line(wrong_shape, 4), 2, 0},
+    };
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(RangeModeName(k.kind)) + ": " + a.name);
+      LoopbackHttpServer server(testsupport::Respond(200, a.body));
+      QuerySettings settings = kRange;
+      settings.range_kind = k.kind;
+      QueryOutcome outcome;
+      outcome.count = 5;
+      EXPECT_EQ(RunPasswordQuery({}, Wide(server.address()), k.digest.c_str(), settings, outcome),
+                a.verdict);
+      EXPECT_EQ(outcome.count, a.count);
+      const auto requests = server.requests();
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0].target, k.target);
+      EXPECT_EQ(server.received().find(suffix.substr(0, 8)), std::string::npos);
+    }
+  }
+}
+
+// A digest of another kind's length, a kind the setting does not name, or a kind other than
+// MD5 with the digest exchange (which knows only MD5): nothing is sent.
+TEST(RangeExchangeTest, NothingIsSentForAKindItCannotAsk) {
+  LoopbackHttpServer server(Answer(200, ""));
+  const std::u16string address = Wide(server.address());
+  const std::u16string sha1 = u"5baa61e4c9b93f3f0682250b6cf8331b7ee68fd8";
+  struct Case {
+    QueryExchange exchange;
+    std::optional<RangeKind> kind;
+    std::u16string digest;
+    QueryFailure failure;
+  };
+  const Case cases[] = {
+      {QueryExchange::kRange, RangeKind::kSha1, kDigest, kFailureNone},
+      {QueryExchange::kRange, RangeKind::kMd5, sha1, kFailureNone},
+      {QueryExchange::kRange, RangeKind::kNtlm, sha1, kFailureNone},
+      {QueryExchange::kRange, std::nullopt, kDigest, kFailureSetting},
+      {QueryExchange::kDigest, std::nullopt, kDigest, kFailureSetting},
+      {QueryExchange::kDigest, RangeKind::kSha1, sha1, kFailureSetting},
+      {QueryExchange::kDigest, RangeKind::kNtlm, kDigest, kFailureSetting},
+  };
+  for (const Case& c : cases) {
+    QueryOutcome outcome;
+    EXPECT_EQ(RunPasswordQuery({}, address, c.digest.c_str(), QuerySettings{c.exchange, "", c.kind},
+                               outcome),
+              2);
+    EXPECT_EQ(outcome.failure, c.failure);
+  }
+  EXPECT_EQ(server.connection_count(), 0u);
+}
+
+TEST(RangeExchangeTest, TheKindComesFromTheEnvironment) {
+  LoopbackHttpServer server(Answer(200, ""));
+  const std::u16string address = Wide(server.address());
+  testsupport::ScopedEnvironment environment;
+  environment.Set("CHECKPASS_QUERY", "range");
+  struct Case {
+    std::optional<std::string> value;
+    std::string target;  // "" when nothing may be sent
+  };
+  const Case cases[] = {
+      {std::nullopt, "/range/5F4DC?mode=md5"},
+      {"", "/range/5F4DC?mode=md5"},
+      {"MD5", "/range/5F4DC?mode=md5"},
+      {"ntlm", "/range/5F4DC?mode=ntlm"},
+      {"NTLM", "/range/5F4DC?mode=ntlm"},
+      {"sha1", ""},
+      {"sha-1", ""},
+      {"md4", ""},
+  };
+  for (const Case& c : cases) {
+    environment.Set("CHECKPASS_RANGE_MODE", c.value);
+    const std::size_t before = server.requests().size();
+    RunPasswordQuery({}, address, kDigest);
+    const auto requests = server.requests();
+    if (c.target.empty()) {
+      EXPECT_EQ(requests.size(), before) << *c.value;
+    } else {
+      ASSERT_EQ(requests.size(), before + 1) << c.value.value_or("(unset)");
+      EXPECT_EQ(requests.back().target, c.target) << c.value.value_or("(unset)");
+    }
+  }
 }
 
 // Unset, the server text chooses: a URL takes the range exchange, a host text keeps the

@@ -205,7 +205,7 @@ TEST(MemoryTraces, NoCopyOfThePasswordOrItsDigestOutlivesTheQuery) {
   if (dialog.Binding().LibraryHandle()) dialog.Binding().UnloadAndDelete();
 
   ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(server.requests()[0].target, "/range/B77A0");
+  EXPECT_EQ(server.requests()[0].target, "/range/B77A0?mode=md5");
   bool password_seen = false;
   for (const std::string& trace : before_emptying)
     password_seen = password_seen || trace.rfind("the password (UTF-16)", 0) == 0;

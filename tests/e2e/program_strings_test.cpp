@@ -72,4 +72,20 @@ TEST(ProgramStrings, EnglishTableTranslatesEveryText) {
   EXPECT_EQ(CheckMessagesFromStringTable().about, kChineseTexts.at(kStringAbout));
 }
 
+// The leaked verdict with a count is red in both languages and has its place for the
+// count; the text for a count of 1 writes it out.
+TEST(ProgramStrings, LeakedWithACountSaysTheCountInEachLanguage) {
+  for (MessagesLanguage language : {MessagesLanguage::kChinese, MessagesLanguage::kEnglish}) {
+    LoadProgramStrings(language);
+    const CheckMessages messages = CheckMessagesFromStringTable();
+    EXPECT_EQ(messages.leakedSeen.rfind(u"<c color=FF0000>", 0), 0u);
+    EXPECT_EQ(messages.leakedSeenOnce.rfind(u"<c color=FF0000>", 0), 0u);
+    const std::u16string seen = LeakedMessageWithCount(messages, 37359);
+    EXPECT_NE(seen.find(u"37,359"), std::u16string::npos);
+    EXPECT_EQ(seen.find(u"%count%"), std::u16string::npos);
+    EXPECT_NE(LeakedMessageWithCount(messages, 1), messages.leaked);
+  }
+  LoadProgramStrings(MessagesLanguage::kChinese);
+}
+
 }  // namespace

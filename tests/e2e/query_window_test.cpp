@@ -232,6 +232,40 @@ TEST_F(QueryWindow, NoSecondQueryStartsWhileOneRuns) {
   Finish(dialog);
 }
 
+// A range answer with the password's count: the window asks for the kind the setting names
+// with that kind's hash, keeps the MD5 in the digest box, and says how often the password
+// was seen, as the details interface gives it.
+TEST_F(QueryWindow, ALeakedRangeAnswerSaysHowOftenThePasswordWasSeen) {
+  server_ =
+      std::make_unique<LoopbackHttpServer>(Respond(200,
+                                                   "0000000000000000000000000000000000A:0\r\n"
+                                                   "1E4C9B93F3F0682250B6CF8331B7EE68FD8:37359"));
+  setenv("CHECKPASS_SERVER", ("http://" + server_->address()).c_str(), 1);
+  setenv("CHECKPASS_QUERY", "range", 1);
+  setenv("CHECKPASS_RANGE_MODE", "sha1", 1);
+  ScenarioDlg dialog;
+  std::string message;
+  std::u16string digest;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    StartQuery(self, "password");
+    EXPECT_TRUE(self.WaitForQuery());
+    ScenarioDlg::Pump();
+    message = self.Message();
+    digest = self.GetElementText(kElementDigestBox);
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  unsetenv("CHECKPASS_RANGE_MODE");
+  unsetenv("CHECKPASS_QUERY");
+  EXPECT_NE(message.find(WordsOf(LeakedMessageWithCount(Messages(), 37359))), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("37,359"), std::string::npos) << message;
+  EXPECT_EQ(digest, u"5F4DCC3B5AA765D61D8327DEB882CF99");
+  ASSERT_EQ(server_->requests().size(), 1u);
+  EXPECT_EQ(server_->requests()[0].target, "/range/5BAA6?mode=sha1");
+  Finish(dialog);
+}
+
 // Both ways of closing return from the modal loop at once while the query thread still
 // waits on a service that never answers; the close button's unload and deletion of the
 // library happen under that thread, whose own reference keeps the library loaded.

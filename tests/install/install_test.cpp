@@ -101,6 +101,8 @@ TEST_F(Installed, DestdirHoldsTheProgramsAndTheirDesktopFilesOnly) {
       "usr/share/man/man1/checkpass.1.gz",
       "usr/share/man/man1/checkpass-server.1.gz",
       "usr/lib/systemd/system/checkpass-server.service",
+      "usr/lib/systemd/system/checkpass-server-sync.service",
+      "usr/lib/systemd/system/checkpass-server-sync.timer",
       "usr/share/doc/checkpass/copyright",
       "usr/share/doc/checkpass/changelog.gz",
       "usr/share/doc/checkpass/checkpass.conf.example",
@@ -136,9 +138,12 @@ TEST_F(Installed, DesktopEntryAppStreamDataUnitAndManualPagesPassTheirCheckers) 
   ExpectAccepted("appstreamcli", {"appstreamcli", "validate", "--no-net",
                                   share / "metainfo/checkpass.metainfo.xml"});
   // The unit names the installed service program, and its manual page is found there.
-  ExpectAccepted("systemd-analyze",
-                 {"env", "MANPATH=" + (share / "man").string(), "systemd-analyze", "verify",
-                  prefix_ / "lib/systemd/system/checkpass-server.service"});
+  for (const char* unit : {"checkpass-server.service", "checkpass-server-sync.service",
+                           "checkpass-server-sync.timer"}) {
+    ExpectAccepted("systemd-analyze",
+                   {"env", "MANPATH=" + (share / "man").string(), "systemd-analyze", "verify",
+                    prefix_ / "lib/systemd/system" / unit});
+  }
   for (const char* page : {"checkpass.1.gz", "checkpass-server.1.gz"}) {
     std::string shown;
     ASSERT_EQ(

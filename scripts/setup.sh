@@ -10,6 +10,7 @@ packages=(
   # libraries
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev
+  libicu-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev

@@ -76,6 +76,42 @@ TEST(CreateIconFromResourceEx, PngAndDibImagesBecomeIconsWithTheirPixels) {
   }
 }
 
+// An icon DIB without alpha: 32 bpp with every fourth byte 0, then the AND mask.
+fx::Bytes MaskedIconDib(const std::vector<std::uint32_t>& rgb, const std::vector<bool>& mask) {
+  const auto width = static_cast<std::uint32_t>(rgb.size());
+  fx::Bytes b;
+  auto put = [&b](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) b.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  put(40, 4);
+  put(width, 4);
+  put(2, 4);  // one row of colour, one of mask
+  put(1, 2);
+  put(32, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  for (std::uint32_t colour : rgb) put(colour & 0xFFFFFFu, 4);
+  fx::Bytes row(((width + 31) / 32) * 4, 0);
+  for (std::uint32_t x = 0; x < width; ++x)
+    if (mask[x]) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+  b.insert(b.end(), row.begin(), row.end());
+  return b;
+}
+
+TEST(CreateIconFromResourceEx, MaskedPixelsXorTheirColourOntoTheDestination) {
+  // (destination AND mask) XOR colour: black leaves the destination, white inverts it.
+  const std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
+  const std::vector<bool> mask = {true, true, true, false};
+  HICON icon = FromBytes(MaskedIconDib(colours, mask));
+  ASSERT_NE(icon, nullptr);
+  Canvas canvas(4, 1, RGB(0x30, 0x60, 0x90));
+  ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(canvas.At(0, 0), RGB(0x30, 0x60, 0x90));  // transparent
+  EXPECT_EQ(canvas.At(1, 0), RGB(0xCF, 0x9F, 0x6F));  // inverted
+  EXPECT_EQ(canvas.At(2, 0), RGB(0xCF, 0x60, 0x90));  // red XORed
+  EXPECT_EQ(canvas.At(3, 0), RGB(0x00, 0x00, 0xFF));  // opaque blue
+  DestroyIcon(icon);
+}
+
 TEST(CreateIconFromResourceEx, SizesAndCursorHotSpots) {
   const fx::Bytes png = fx::MakePng(16, 16, fx::IconPngPixel);
   struct Case {

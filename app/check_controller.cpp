@@ -117,15 +117,11 @@ void CCheckController::OnQueryFinished(INT32 verdict) {
   SelectPassword();
 }
 
+// A typed character has already changed the text, and the change notice that came with it
+// (OnPasswordChanged) has put the digest and the about message up: the character's command
+// leaves them, so that each keystroke hashes once and writes the digest box once.
 void CCheckController::OnPasswordCommand() {
-  if (view_.WasEnterPressed(kElementPasswordBox)) {
-    RunQuery();
-    return;
-  }
-  ComputeDigest();
-  ShowMessage(messages_.about);
-  if (TrimWide(view_.GetElementText(kElementPasswordBox)).empty())
-    view_.SetElementText(kElementDigestBox, std::u16string());
+  if (view_.WasEnterPressed(kElementPasswordBox)) RunQuery();
 }
 
 void CCheckController::OnDigestCommand() {
@@ -145,11 +141,15 @@ void CCheckController::OnPasswordFocused() {
   SelectPassword();
 }
 
-// A changed password also replaces a verdict about the old one with the about message. A
-// digest box that already shows the text's digest is left as it is (the show-password toggle
-// writes the same text back).
+// The one place where editing the password computes its digest. A changed password also
+// replaces a verdict about the old one with the about message. A password that is white
+// space only (by the wide test, as the query's) empties the digest box. A digest box that
+// already shows the text's digest is left as it is (the show-password toggle writes the
+// same text back).
 void CCheckController::OnPasswordChanged() {
-  const std::string bytes = PasswordDigestBytes(view_.GetElementText(kElementPasswordBox));
+  const std::u16string password = view_.GetElementText(kElementPasswordBox);
+  const std::string bytes =
+      TrimWide(password).empty() ? std::string() : PasswordDigestBytes(password);
   const std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   if (digest == view_.GetElementText(kElementDigestBox)) return;
   view_.SetElementText(kElementDigestBox, digest);

@@ -14,6 +14,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev
+  # the oracle: the platform checks built for Windows and run under Wine (ctest -L oracle)
+  mingw-w64 wine64
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their
   # reports (scripts/fuzz.sh)
   clang libclang-rt-14-dev llvm

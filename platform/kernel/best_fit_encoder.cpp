@@ -15,15 +15,18 @@ struct Table {
   // Whether ICU's fallbacks for this table agree with Windows' best fit. For the ISO and
   // KOI8 tables they come from IBM's mappings and give bytes Windows does not.
   bool fallbacks_agree;
+  // Whether a fallback to a control byte is IBM's rather than Windows' (code page 936 has
+  // U+FFE9 -> 0x1B from IBM; code page 874's U+00A7 -> 0x15 is Windows' own).
+  bool control_fallbacks_foreign = false;
 };
 
 constexpr Table kTables[] = {
-    {936, "windows-936", true},   {874, "windows-874", true},   {1250, "windows-1250", true},
-    {1251, "windows-1251", true}, {1252, "windows-1252", true}, {1253, "windows-1253", true},
-    {1254, "windows-1254", true}, {1255, "windows-1255", true}, {1256, "windows-1256", true},
-    {1257, "windows-1257", true}, {1258, "windows-1258", true}, {20127, "US-ASCII", true},
-    {20866, "KOI8-R", false},     {21866, "KOI8-U", false},     {28591, "ISO-8859-1", true},
-    {28592, "ISO-8859-2", false}, {28595, "ISO-8859-5", true},  {28597, "ISO-8859-7", false},
+    {936, "windows-936", true, true}, {874, "windows-874", true},   {1250, "windows-1250", true},
+    {1251, "windows-1251", true},     {1252, "windows-1252", true}, {1253, "windows-1253", true},
+    {1254, "windows-1254", true},     {1255, "windows-1255", true}, {1256, "windows-1256", true},
+    {1257, "windows-1257", true},     {1258, "windows-1258", true}, {20127, "US-ASCII", true},
+    {20866, "KOI8-R", false},         {21866, "KOI8-U", false},     {28591, "ISO-8859-1", true},
+    {28592, "ISO-8859-2", false},     {28595, "ISO-8859-5", true},  {28597, "ISO-8859-7", false},
     {28605, "ISO-8859-15", true},
 };
 
@@ -79,16 +82,14 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
   int32_t offsets[sizeof buffer];
   for (;;) {
     char* target = buffer;
-    const std::size_t consumed = static_cast<std::size_t>(source - begin);
+    const auto consumed = static_cast<std::size_t>(source - begin);
     error = U_ZERO_ERROR;
     ucnv_fromUnicode(converter.get(), &target, buffer + sizeof buffer, &source, source_end, offsets,
                      1, &error);
     const auto written = static_cast<std::size_t>(target - buffer);
     for (std::size_t i = 0; i < written; ++i) {
-      // Some IBM-made fallbacks turn symbols into control bytes (U+FFE9 -> 0x1B); Windows
-      // has no such best fit.
       const auto byte = static_cast<unsigned char>(buffer[i]);
-      const bool control = byte < 0x20 || byte == 0x7F;
+      const bool control = table->control_fallbacks_foreign && (byte < 0x20 || byte == 0x7F);
       if (control && offsets[i] >= 0 && input[consumed + offsets[i]] >= 0x80) {
         out += default_char;
         substitution.used = true;

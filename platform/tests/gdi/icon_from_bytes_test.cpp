@@ -4,6 +4,7 @@
 
 #include "fixture_images.h"
 #include "gdi_test_support.h"
+#include "masked_icon_dib.h"
 
 namespace {
 
@@ -76,32 +77,11 @@ TEST(CreateIconFromResourceEx, PngAndDibImagesBecomeIconsWithTheirPixels) {
   }
 }
 
-// An icon DIB without alpha: 32 bpp with every fourth byte 0, then the AND mask.
-fx::Bytes MaskedIconDib(const std::vector<std::uint32_t>& rgb, const std::vector<bool>& mask) {
-  const auto width = static_cast<std::uint32_t>(rgb.size());
-  fx::Bytes b;
-  auto put = [&b](std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) b.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  };
-  put(40, 4);
-  put(width, 4);
-  put(2, 4);  // one row of colour, one of mask
-  put(1, 2);
-  put(32, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  for (std::uint32_t colour : rgb) put(colour & 0xFFFFFFu, 4);
-  fx::Bytes row(((width + 31) / 32) * 4, 0);
-  for (std::uint32_t x = 0; x < width; ++x)
-    if (mask[x]) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-  b.insert(b.end(), row.begin(), row.end());
-  return b;
-}
-
 TEST(CreateIconFromResourceEx, MaskedPixelsXorTheirColourOntoTheDestination) {
   // (destination AND mask) XOR colour: black leaves the destination, white inverts it.
   const std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
   const std::vector<bool> mask = {true, true, true, false};
-  HICON icon = FromBytes(MaskedIconDib(colours, mask));
+  HICON icon = FromBytes(fx::MaskedIconDib(colours, mask));
   ASSERT_NE(icon, nullptr);
   Canvas canvas(4, 1, RGB(0x30, 0x60, 0x90));
   ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));

@@ -183,23 +183,14 @@ void CCheckController::OnQueryFinished(const QueryResult& result) {
   SelectPassword();
 }
 
+// A typed character has already changed the text, and the change notice that came with it
+// (OnPasswordChanged) has put the digest and the about message up: the character's command
+// leaves them, so that each keystroke hashes once and writes the digest box once.
 void CCheckController::OnPasswordCommand() {
   if (view_.WasEnterPressed(kElementPasswordBox)) {
     RunQuery();
     WipeStackBelow();
-    return;
   }
-  ComputeDigest();
-  ShowAboutUnlessQueryRuns();
-  std::u16string password = view_.GetElementText(kElementPasswordBox);
-  std::u16string trimmed = TrimWide(password);
-  const WipeAtExit wipe(password, trimmed);
-  if (trimmed.empty()) {
-    view_.SetElementText(kElementDigestBox, std::u16string());
-    // An emptied box keeps nothing to undo either: its undo step held the password.
-    if (password.empty()) view_.ForgetEditUndo(kElementPasswordBox);
-  }
-  WipeStackBelow();
 }
 
 void CCheckController::OnDigestCommand() {
@@ -222,15 +213,21 @@ void CCheckController::OnPasswordFocused() {
   SelectPassword();
 }
 
-// A changed password also replaces a verdict about the old one with the about message. A
-// digest box that already shows the text's digest is left as it is (the show-password toggle
-// writes the same text back).
+// The one place where editing the password computes its digest. A changed password also
+// replaces a verdict about the old one with the about message. A password that is white
+// space only (by the wide test, as the query's) empties the digest box. A digest box that
+// already shows the text's digest is left as it is (the show-password toggle writes the
+// same text back).
 void CCheckController::OnPasswordChanged() {
   std::u16string password = view_.GetElementText(kElementPasswordBox);
-  std::string bytes = PasswordDigestBytes(password);
+  std::u16string trimmed = TrimWide(password);
+  std::string bytes = trimmed.empty() ? std::string() : PasswordDigestBytes(password);
   std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   std::u16string shown = view_.GetElementText(kElementDigestBox);
-  const WipeAtExit wipe(password, bytes, digest, shown);
+  const WipeAtExit wipe(password, trimmed, bytes, digest, shown);
+  // An emptied box keeps nothing to undo either: its undo step held the password.
+  if (password.empty()) view_.ForgetEditUndo(kElementPasswordBox);
+  WipeStackBelow();
   if (digest == shown) return;
   view_.SetElementText(kElementDigestBox, digest);
   ShowAboutUnlessQueryRuns();

@@ -25,11 +25,12 @@ class CCheckController {
   // False, with nothing done, for any other element.
   bool OnCommand(UINT elementId);
 
-  // Command of element 1; also the first step of the query and of typing.
+  // Command of element 1; also the first step of the query.
   void ComputeDigest();
   // Query button, or Enter in either edit box. Does nothing while a query runs.
   void RunQuery();
-  // Password box: a typed character or Enter.
+  // Password box: Enter runs the query; a typed character's command does nothing more,
+  // its change notice (OnPasswordChanged) having updated the digest.
   void OnPasswordCommand();
   // Digest box: only Enter does anything.
   void OnDigestCommand();

@@ -10,9 +10,12 @@ packages=(
   # libraries
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev nettle-dev
+  libicu-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev
+  # the oracle: the platform checks built for Windows and run under Wine (ctest -L oracle)
+  mingw-w64 wine64
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their
   # reports (scripts/fuzz.sh)
   clang libclang-rt-14-dev llvm

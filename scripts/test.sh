@@ -12,20 +12,26 @@ bash scripts/check_format.sh
 
 jobs=${CHECKPASS_JOBS:-$(nproc)}
 run_build() {
-  local dir=$1; shift
+  local dir=$1 select=$2; shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKPASS_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 $select
 }
 
 echo "== normal build =="
-run_build build/test
+run_build build/test "-LE oracle"
+# The platform checks here and, built with mingw-w64, under Wine in a prefix of its own.
+# On 2 cores the run takes about 11 s (8 s of it creating the Wine prefix), and building
+# the Windows program in the normal build about 11 s more.
+echo "== oracle: the platform checks here and under Wine =="
+ctest --test-dir build/test --output-on-failure -L oracle --timeout 300 -V |
+  grep -E '^[0-9]+: (oracle|FAILED|FIXED)|tests passed|tests failed'
 echo "== layering =="
 bash scripts/check_layers.sh build/test
 echo "== clang-tidy =="
 bash scripts/check_tidy.sh build/test "$jobs"
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_build build/sanitize -DCHECKPASS_SANITIZE=ON -DCHECKPASS_BENCH=OFF
+  run_build build/sanitize "-E ^oracle\.wine$" -DCHECKPASS_SANITIZE=ON -DCHECKPASS_BENCH=OFF
 echo "== fuzz targets, 15 seconds each =="
 bash scripts/fuzz.sh 15

@@ -120,15 +120,18 @@ class FakeRunner final : public IQueryRunner {
 
 class CheckControllerTest : public ::testing::Test {
  protected:
-  // Types the characters one by one, each followed by the edit box's command.
+  // Types the characters one by one as the edit box reports them: the change notice, then
+  // the character's command.
   void Type(const std::u16string& characters) {
     for (char16_t c : characters) {
       form.texts[kElementPasswordBox].push_back(c);
+      controller.OnPasswordChanged();
       controller.OnPasswordCommand();
     }
   }
   void Backspace() {
     form.texts[kElementPasswordBox].pop_back();
+    controller.OnPasswordChanged();
     controller.OnPasswordCommand();
   }
   void PressEnterIn(UINT id) {
@@ -170,6 +173,10 @@ TEST_F(CheckControllerTest, EveryTypedCharacterShowsItsDigestAndTheAboutMessage)
   EXPECT_EQ(form.texts[kElementDigestBox], kSecretDigest);
   EXPECT_EQ(form.message, kTestMessages.about);
   EXPECT_TRUE(scan.calls.empty());
+  // Each keystroke writes the digest box once and puts the about message up once.
+  form.log.clear();
+  Type(u"!");
+  EXPECT_EQ(form.log, (std::vector<std::string>{"set 1006", "message"}));
 }
 
 TEST_F(CheckControllerTest, EnterInThePasswordBoxSendsTheDigestInLowerCase) {
@@ -366,7 +373,7 @@ TEST_F(CheckControllerTest, CommandsAreRoutedByElementId) {
        {"set 1006", "disable 2", "message", "enable 2", "message", "select 1005 0 100",
         "scroll 1005"},
        3},
-      {kElementPasswordBox, true, {"set 1006", "message"}, 0},
+      {kElementPasswordBox, true, {}, 0},  // a character: its change notice did the work
       {kElementDigestBox, true, {}, 0},
       {kElementShowPassword, true, {"mask 1005 42", "set 1005", "select 1005 6 6"}, 0},
       {0, false, {}, 0},

@@ -170,7 +170,9 @@ std::optional<DecodedImage> DecodeIconImage(const unsigned char* data, size_t si
         transparent = (mask_row[x / 8] >> (7 - x % 8)) & 1;
       }
       if (bits == 32 && alpha_used) continue;  // the alpha channel rules
-      pixel = transparent ? 0 : (pixel | 0xFF000000u);
+      // Where the mask is 1 the colour is XORed onto the screen (black leaves it as it is).
+      pixel = transparent ? (pixel & 0x00FFFFFFu) : (pixel | 0xFF000000u);
+      if (transparent && pixel) image->inverts = true;
     }
   }
   image->has_alpha = true;

@@ -88,9 +88,11 @@ int WINAPI GetClipBox(HDC handle, LPRECT rect) {
 
 int WINAPI GetClipRgn(HDC handle, HRGN region) {
   DeviceContext* dc = FindDC(handle);
-  RegionObject* target = FindRegion(region);
-  if (!dc || !target) return -1;
+  if (!dc) return -1;
+  // No clip region is answered before the region is looked at: GetClipRgn(dc, NULL) is 0.
   if (!dc->state.has_clip) return 0;
+  RegionObject* target = FindRegion(region);
+  if (!target) return -1;
   target->data = dc->state.clip;
   return 1;
 }

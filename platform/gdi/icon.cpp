@@ -13,7 +13,7 @@
 namespace platform::gdi {
 
 HICON CreateIconFromPixels(int width, int height, const std::uint32_t* argb, bool is_icon,
-                           POINT hotspot, bool shared) {
+                           POINT hotspot, bool shared, bool inverts) {
   if (width <= 0 || height <= 0 || !argb) return nullptr;
   auto icon = std::make_unique<IconObject>();
   icon->width = width;
@@ -22,6 +22,7 @@ HICON CreateIconFromPixels(int width, int height, const std::uint32_t* argb, boo
   icon->is_icon = is_icon;
   icon->hotspot = hotspot;
   icon->shared = shared;
+  icon->inverts = inverts;
   return MakeHandle<HICON>(GdiTables::Get().Icons().Add(std::move(icon)));
 }
 
@@ -58,6 +59,7 @@ DecodedImage ScaleImage(const DecodedImage& image, int width, int height) {
   out.height = height;
   out.bits_per_pixel = image.bits_per_pixel;
   out.has_alpha = image.has_alpha;
+  out.inverts = image.inverts;
   out.pixels.resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -112,6 +114,18 @@ BOOL WINAPI DestroyIcon(HICON icon) {
   return TRUE;
 }
 
+namespace {
+
+// The icon's pixel under destination pixel (x, y) of a cx × cy drawing; an inverting
+// pixel keeps alpha 0 only where no opaque pixel was averaged with it.
+std::uint32_t NearestPixel(const IconObject& icon, int x, int y, int cx, int cy) {
+  auto sx = static_cast<int>(static_cast<long long>(x) * icon.width / cx);
+  auto sy = static_cast<int>(static_cast<long long>(y) * icon.height / cy);
+  return icon.pixels[static_cast<size_t>(sy) * icon.width + sx];
+}
+
+}  // namespace
+
 BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UINT,
                        HBRUSH background, UINT flags) {
   DeviceContext* dc = FindDC(handle);
@@ -144,7 +158,12 @@ BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UIN
                            continue;
                          }
                          if (parts == DI_IMAGE) a = 255;
-                         if (a == 0) continue;
+                         if (a == 0) {
+                           // (destination AND mask) XOR colour, the mask being 1 here.
+                           if (object->inverts)
+                             d ^= NearestPixel(*object, px - left, py - top, cx, cy) & 0xFFFFFFu;
+                           continue;
+                         }
                          std::uint32_t out = MixPixels(s, d, a, false);
                          d = mono ? MonochromePixel(out) : out;
                        }
@@ -183,6 +202,7 @@ HICON WINAPI CreateIconIndirect(PICONINFO info) {
   if (color && color->surface->width() != width) return nullptr;
   std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
   bool alpha = false;
+  bool inverts = false;
   if (color && color->bits_pixel == 32)
     for (int y = 0; y < height && !alpha; ++y)
       for (int x = 0; x < width; ++x)
@@ -191,10 +211,11 @@ HICON WINAPI CreateIconIndirect(PICONINFO info) {
     for (int x = 0; x < width; ++x) {
       bool transparent = y < mask->surface->height() && (mask->surface->row(y)[x] & 0xFFFFFF) != 0;
       std::uint32_t p = color ? color->surface->row(y)[x] : kBlackPixel;
-      if (!alpha) p = transparent ? 0 : (p | 0xFF000000u);
+      if (!alpha) p = transparent ? (p & 0x00FFFFFFu) : (p | 0xFF000000u);
+      if (!alpha && transparent && p) inverts = true;
       pixels[static_cast<size_t>(y) * width + x] = p;
     }
   return CreateIconFromPixels(
       width, height, pixels.data(), info->fIcon != FALSE,
-      POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)}, false);
+      POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)}, false, inverts);
 }

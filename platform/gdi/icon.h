@@ -13,8 +13,9 @@
 
 namespace platform::gdi {
 
+// `inverts`: pixels of alpha 0 hold a colour that drawing XORs (DecodedImage::inverts).
 HICON CreateIconFromPixels(int width, int height, const std::uint32_t* argb, bool is_icon,
-                           POINT hotspot, bool shared);
+                           POINT hotspot, bool shared, bool inverts = false);
 // Null for a stale handle.
 const IconObject* FindIcon(HICON icon);
 

@@ -16,6 +16,9 @@ struct DecodedImage {
   int height = 0;
   int bits_per_pixel = 32;  // of the source
   bool has_alpha = false;   // the source carried an alpha channel
+  // An icon without alpha whose AND mask is 1 where its colour is not black: such a pixel
+  // is kept with alpha 0 and its colour, which drawing XORs onto the destination.
+  bool inverts = false;
   std::vector<std::uint32_t> pixels;
 };
 

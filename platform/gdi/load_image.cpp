@@ -53,7 +53,7 @@ HICON IconFromImage(const DecodedImage& image, int cx, int cy, bool shared,
               static_cast<LONG>(static_cast<long long>(cursor_hotspot->y) * cy / image.height)};
   }
   return CreateIconFromPixels(scaled.width, scaled.height, scaled.pixels.data(), !cursor_hotspot,
-                              hotspot, shared);
+                              hotspot, shared, scaled.inverts);
 }
 
 // A whole .ico file: ICONDIR, 16-byte entries with file offsets.

@@ -25,7 +25,8 @@ struct IconObject {
   std::vector<std::uint32_t> pixels;
   bool is_icon = true;
   POINT hotspot{0, 0};
-  bool shared = false;  // LR_SHARED and system icons: DestroyIcon leaves them alone
+  bool shared = false;   // LR_SHARED and system icons: DestroyIcon leaves them alone
+  bool inverts = false;  // pixels of alpha 0 hold a colour to XOR (DecodedImage::inverts)
 };
 
 struct GdiObject {

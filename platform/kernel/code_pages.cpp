@@ -2,8 +2,9 @@
 //
 // Replacement rules: in UTF-8 input each maximal invalid subsequence becomes U+FFFD; in
 // input of another set each byte the set cannot decode becomes '?' (U+003F), the set's
-// default character. On output a character the set cannot hold becomes the default
-// character; for UTF-8 output a lone surrogate becomes U+FFFD.
+// default character. On output a character the set cannot hold becomes its Windows best
+// fit (unless WC_NO_BEST_FIT_CHARS), else the default character once per UTF-16 unit; for
+// UTF-8 output a lone surrogate becomes U+FFFD.
 #include <iconv.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "kernel/ansi_charset.h"
+#include "kernel/best_fit_encoder.h"
 #include "kernel/unicode.h"
 
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is the native order");
@@ -115,12 +117,15 @@ bool EncodeWithIconv(const platform::Charset& set, std::u16string_view input,
     used_default = true;
     out += default_char;
     if (step == Step::kIncomplete) break;
-    // Skip the character the set cannot hold: a surrogate pair or one unit.
+    // Skip the character the set cannot hold: a surrogate pair or one unit. Win32 writes
+    // the default character once for each unit.
     std::size_t unit = static_cast<std::size_t>(in - begin) / 2;
     std::size_t skip = 1;
     if (input[unit] >= 0xD800 && input[unit] <= 0xDBFF && unit + 1 < input.size() &&
-        input[unit + 1] >= 0xDC00 && input[unit + 1] <= 0xDFFF)
+        input[unit + 1] >= 0xDC00 && input[unit + 1] <= 0xDFFF) {
       skip = 2;
+      out += default_char;
+    }
     in += skip * 2;
     left -= skip * 2;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -250,8 +255,15 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
       }
       start = i + 1;
     }
-  } else if (!EncodeWithIconv(*set, input, DefaultChar(*set, lpDefaultChar), out, used_default)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+  } else {
+    std::string default_char = DefaultChar(*set, lpDefaultChar);
+    bool best_fit = (dwFlags & WC_NO_BEST_FIT_CHARS) == 0;
+    auto result = platform::EncodeForCodePage(set->code_page, input, best_fit, default_char, out,
+                                              used_default);
+    if (result == platform::EncodeResult::kFailed ||
+        (result == platform::EncodeResult::kNoConverter &&
+         !EncodeWithIconv(*set, input, default_char, out, used_default)))
+      return Fail(ERROR_INVALID_PARAMETER);
   }
   if (lpUsedDefaultChar) *lpUsedDefaultChar = used_default ? TRUE : FALSE;
   if (out.size() > 0x7FFFFFFF) return Fail(ERROR_NOT_ENOUGH_MEMORY);

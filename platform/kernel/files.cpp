@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -205,14 +206,25 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
   std::string from = platform::NativePath(lpExistingFileName);
   std::string to = platform::NativePath(lpNewFileName);
   if (from.empty() || to.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
-    // Without replacing, an existing target refuses the move, as on Windows.
-    if (::link(from.c_str(), to.c_str()) != 0)
-      return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::FileErrorFromErrno(errno, to));
-    ::unlink(from.c_str());
-    return TRUE;
-  }
   struct stat info;
+  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
+    // Without replacing, an existing target refuses the move, as on Windows; a file or
+    // folder moved onto its own name stays where it is. RENAME_NOREPLACE renames folders
+    // too (link(2) cannot); a file system without it gets link and unlink.
+    struct stat target;
+    if (::lstat(from.c_str(), &info) == 0 && ::lstat(to.c_str(), &target) == 0 &&
+        info.st_dev == target.st_dev && info.st_ino == target.st_ino)
+      return TRUE;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+      return TRUE;
+    if (errno == EINVAL || errno == ENOSYS) {
+      if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return TRUE;
+      }
+    }
+    return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::FileErrorFromErrno(errno, to));
+  }
   if (::lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   // rename(2) swaps the name in one step: whoever has the old file open or mapped keeps it.
   if (::rename(from.c_str(), to.c_str()) != 0)

@@ -62,6 +62,9 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
   ThreadQueue& q = CurrentQueue();
   {
     std::lock_guard<std::mutex> lock(q.mutex);
+    // A post from another thread can land after DestroyWindow flushed the window's
+    // messages: a dead window's message is dropped here, never retrieved.
+    std::erase_if(q.posted, [](const MSG& m) { return m.hwnd && !Find(m.hwnd); });
     if (TakeFrom(q.posted, msg, hwnd, first, last, remove)) return true;
     // WM_QUIT comes whatever message range the caller filters on, as on Win32.
     if (q.quit) {
@@ -132,6 +135,14 @@ bool Retrieve(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
 
 void KillWindowTimers(HWND hwnd) {
   std::erase_if(CurrentQueue().timers, [&](const Timer& t) { return t.hwnd == hwnd; });
+}
+
+void FlushWindowMessages(HWND hwnd) {
+  ThreadQueue& q = CurrentQueue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  auto for_window = [&](const MSG& m) { return m.hwnd == hwnd; };
+  std::erase_if(q.posted, for_window);
+  std::erase_if(q.input, for_window);
 }
 
 }  // namespace platform::window

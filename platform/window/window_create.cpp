@@ -78,6 +78,7 @@ void FreeWindow(HWND hwnd) {
   if (w->native)
     if (backend::Backend* b = backend::Current()) b->DestroyTopLevel(w->native);
   Manager().windows.Remove(HandleValue(hwnd));
+  FlushWindowMessages(hwnd);
 }
 
 void MarkDestroying(HWND hwnd) {

@@ -308,5 +308,7 @@ void PresentPendingWindows();
 void ForgetInput(HWND hwnd, bool destroying);
 // Removes the window's timers.
 void KillWindowTimers(HWND hwnd);
+// Drops the posted and input messages still queued for a window that is going away.
+void FlushWindowMessages(HWND hwnd);
 
 }  // namespace platform::window

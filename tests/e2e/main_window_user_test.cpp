@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main_window_fixture.h"
+#include "platform/kernel/trace.h"
 
 namespace {
 
@@ -89,6 +93,45 @@ TEST_F(MainWindow, TheFocusIsInThePasswordBoxWhenTheWindowFirstShows) {
   };
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(focused);
+  EXPECT_EQ(digest, kDigestOfAbc);
+  Release(dialog, true);
+}
+
+// The msg trace of typing: each character reaches the digest box as one WM_SETTEXT (one
+// digest computed and written), however many notices the password box sends about it.
+TEST_F(MainWindow, EachKeystrokeWritesTheDigestBoxOnce) {
+  ScenarioDlg dialog;
+  std::string output;
+  std::u16string digest;
+  HWND digest_edit = nullptr, password_edit = nullptr;
+  dialog.scenario = [&](ScenarioDlg& self) {
+    digest_edit = self.EditOf(kElementDigestBox);
+    password_edit = self.EditOf(kElementPasswordBox);
+    platform::trace::SetChannels(platform::trace::kMessages);
+    ::testing::internal::CaptureStderr();
+    self.Type("abc");
+    platform::trace::SetChannels(0);
+    output = ::testing::internal::GetCapturedStderr();
+    digest = self.GetElementText(kElementDigestBox);
+    self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(dialog.DoModal(), 2);
+  ASSERT_NE(digest_edit, nullptr);
+  // Lines "trace msg: <indent>NAME -> Class 0xHANDLE[ id=N]" of one message to one window.
+  auto count = [&output](const char* message, HWND window) {
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+    const std::regex line(std::string("trace msg: *") + message + " -> \\S+ " + handle +
+                          "( id=[0-9]+)?");
+    int n = 0;
+    std::istringstream lines(output);
+    for (std::string text; std::getline(lines, text);)
+      if (std::regex_match(text, line)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("WM_CHAR", password_edit), 3) << output;
+  EXPECT_EQ(count("WM_SETTEXT", digest_edit), 3) << output;
   EXPECT_EQ(digest, kDigestOfAbc);
   Release(dialog, true);
 }

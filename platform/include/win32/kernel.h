@@ -53,8 +53,10 @@ void WINAPI SetLastError(DWORD error);
 // return (936, 950, 932, 949, 1252, 28591, 20127, ...).
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar);
-// A character the target set cannot hold becomes lpDefaultChar (its first character) when given,
-// otherwise '?', and *lpUsedDefaultChar is set TRUE. For CP_UTF8, lpDefaultChar and
+// A character the target set cannot hold becomes its Windows best fit (code page 936 and the
+// single-byte Windows sets; off under WC_NO_BEST_FIT_CHARS), else lpDefaultChar (its first
+// character) when given, otherwise '?', once for each UTF-16 unit (a surrogate pair gives
+// two), and *lpUsedDefaultChar is set TRUE. For CP_UTF8, lpDefaultChar and
 // lpUsedDefaultChar must be null (ERROR_INVALID_PARAMETER), and a lone surrogate becomes
 // U+FFFD.
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,

@@ -4,6 +4,7 @@
 
 #include "fixture_images.h"
 #include "gdi_test_support.h"
+#include "masked_icon_dib.h"
 
 namespace {
 
@@ -74,6 +75,21 @@ TEST(CreateIconFromResourceEx, PngAndDibImagesBecomeIconsWithTheirPixels) {
     }
     DestroyIcon(icon);
   }
+}
+
+TEST(CreateIconFromResourceEx, MaskedPixelsXorTheirColourOntoTheDestination) {
+  // (destination AND mask) XOR colour: black leaves the destination, white inverts it.
+  const std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
+  const std::vector<bool> mask = {true, true, true, false};
+  HICON icon = FromBytes(fx::MaskedIconDib(colours, mask));
+  ASSERT_NE(icon, nullptr);
+  Canvas canvas(4, 1, RGB(0x30, 0x60, 0x90));
+  ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(canvas.At(0, 0), RGB(0x30, 0x60, 0x90));  // transparent
+  EXPECT_EQ(canvas.At(1, 0), RGB(0xCF, 0x9F, 0x6F));  // inverted
+  EXPECT_EQ(canvas.At(2, 0), RGB(0xCF, 0x60, 0x90));  // red XORed
+  EXPECT_EQ(canvas.At(3, 0), RGB(0x00, 0x00, 0xFF));  // opaque blue
+  DestroyIcon(icon);
 }
 
 TEST(CreateIconFromResourceEx, SizesAndCursorHotSpots) {

@@ -139,8 +139,10 @@ TEST(Clipping, ExtSelectClipRgnCombinesWithTheCurrentClip) {
   HRGN copy = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetClipRgn(dc, copy), 1);
   EXPECT_TRUE(PtInRegion(copy, 5, 16));
+  EXPECT_EQ(GetClipRgn(dc, nullptr), -1);  // a clip region and nowhere to copy it
   SelectClipRgn(dc, nullptr);
   EXPECT_EQ(GetClipRgn(dc, copy), 0);
+  EXPECT_EQ(GetClipRgn(dc, nullptr), 0);  // none: 0 whatever the region argument
   DeleteObject(left);
   DeleteObject(top);
   DeleteObject(copy);

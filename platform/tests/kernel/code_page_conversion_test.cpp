@@ -151,7 +151,7 @@ TEST(CodePageConversion, GbkAnsiSetEncodesTwoByteCharactersAndReplacesTheRest) {
        "b",
        false},
       {"ideographic space", u"\u3000", "\xA1\xA1", false},
-      {"emoji", u"a\U0001F600b", "a?b", true},
+      {"emoji", u"a\U0001F600b", "a??b", true},  // one default per UTF-16 unit
       {"thai", u"\u0e01", "?", true},
       {"lone surrogate", u"x\xD800", "x?", true},
   };

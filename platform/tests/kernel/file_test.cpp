@@ -212,6 +212,29 @@ TEST(Files, MoveFileExReplacesOnlyWhenAskedAndInOneStep) {
   EXPECT_FALSE(std::filesystem::exists(from));
 }
 
+TEST(Files, MoveFileExRenamesFoldersAndLeavesASelfMoveAlone) {
+  TempFolder folder;
+  const std::string dir = folder.path() + "/dir", moved = folder.path() + "/moved";
+  std::filesystem::create_directory(dir);
+  WriteText(dir + "/inside.txt", "kept");
+  // A folder moves without MOVEFILE_REPLACE_EXISTING, with what it holds.
+  EXPECT_TRUE(MoveFileExW(Wide(dir).c_str(), Wide(moved).c_str(), 0)) << GetLastError();
+  EXPECT_EQ(Contents(moved + "/inside.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  // A folder onto an existing name is refused and both stay.
+  std::filesystem::create_directory(dir);
+  EXPECT_FALSE(MoveFileExW(Wide(moved).c_str(), Wide(dir).c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(std::filesystem::exists(moved + "/inside.txt"));
+  // A file or folder moved onto its own name succeeds and stays.
+  const std::string file = folder.path() + "/same.txt";
+  WriteText(file, "same");
+  EXPECT_TRUE(MoveFileExW(Wide(file).c_str(), Wide(file).c_str(), 0)) << GetLastError();
+  EXPECT_EQ(Contents(file), "same");
+  EXPECT_TRUE(MoveFileExW(Wide(moved).c_str(), Wide(moved).c_str(), 0)) << GetLastError();
+  EXPECT_TRUE(std::filesystem::exists(moved + "/inside.txt"));
+}
+
 TEST(Files, StaleAndForeignHandlesFailWithInvalidHandle) {
   TempFolder folder;
   std::u16string path = folder.backslashed(u"a.txt");

@@ -200,12 +200,33 @@ TEST_F(MessageQueue, PostsFromAnotherThreadRaceDestructionSafely) {
     if (msg.message == kFirst) ++received;
   EXPECT_EQ(delivered.load() + refused.load(), posts.load());
   EXPECT_GE(refused.load(), kWindows);
-  EXPECT_EQ(received, delivered.load());
+  // What was posted before each DestroyWindow went with the window.
+  EXPECT_EQ(received, 0);
 }
 
 TEST_F(MessageQueue, PostingToAThreadWithoutQueueFails) {
   EXPECT_FALSE(PostThreadMessageW(0x7FFFFFF0u, kFirst, 0, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
+}
+
+TEST_F(MessageQueue, DestroyWindowFlushesTheMessagesPostedToIt) {
+  HWND keep = MakeTopLevel(0, 0, 20, 20);
+  int dead = 0, kept = 0;
+  MSG msg;
+  for (int round = 0; round < 200; ++round) {
+    HWND w = MakeTopLevel(0, 0, 20, 20);
+    PostMessageW(w, kFirst, 0, 0);
+    PostMessageW(keep, kSecond, 0, 0);
+    PostMessageW(w, kSecond, 0, 0);
+    DestroyWindow(w);
+    while (PeekMessageW(&msg, nullptr, kFirst, kSecond, PM_REMOVE)) {
+      if (msg.hwnd == w) ++dead;
+      if (msg.hwnd == keep) ++kept;
+    }
+  }
+  EXPECT_EQ(dead, 0);
+  EXPECT_EQ(kept, 200);  // other windows' messages stay
+  DestroyWindow(keep);
 }
 
 TEST_F(MessageQueue, DestroyedWindowsTakeNoMessages) {

@@ -1,0 +1,21 @@
+// UTF-16 to a Windows code page as Windows converts it: ICU's converters for the Windows
+// tables, with their fallback (best-fit) mappings unless the caller turns them off.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <win32/kernel.h>
+
+namespace platform {
+
+enum class EncodeResult { kDone, kNoConverter, kFailed };
+
+// Appends the conversion of `input` to `out`. A character with no mapping (nor best fit,
+// when `best_fit`) becomes `default_char` once for each UTF-16 unit it takes, as Win32
+// does, and sets `used_default`. kNoConverter when the code page has no table here.
+EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool best_fit,
+                               const std::string& default_char, std::string& out,
+                               bool& used_default);
+
+}  // namespace platform

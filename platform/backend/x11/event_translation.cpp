@@ -309,6 +309,7 @@ void X11Backend::Translate(XEvent& x) {
       TranslatePointer(*top, x);
       break;
     case Expose: {
+      top->exposed = true;
       Event e;
       e.kind = Event::Kind::kExpose;
       e.window = static_cast<NativeWindow>(top->xid);

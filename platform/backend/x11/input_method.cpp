@@ -1,5 +1,5 @@
 // The input method and the windows' input contexts, made once the program first idles
-// with the keyboard focus, or at the first key.
+// with the focused window drawn on the screen, or at the first key.
 #include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 
@@ -38,6 +38,11 @@ void X11Backend::StartInputMethod() {
   OpenInputMethod();
   for (auto& [id, top] : windows_) CreateInputContext(top);
   XFlush(display_);
+}
+
+bool X11Backend::FocusedWindowShown() {
+  TopLevel* top = FindX(focus_xid_);
+  return top && top->shown_drawn;
 }
 
 void X11Backend::CreateInputContext(TopLevel& top) {

@@ -409,8 +409,7 @@ void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
     const gdi::Surface& device = top->scaled->Render(surface, damage, &device_damage);
     top->presenter->Present(device, *device_damage.get());
   }
-  // The window is on the screen: now is the time for the input method it will need.
-  if (input_method_wanted_ && !input_method_tried_) StartInputMethod();
+  if (top->exposed) top->shown_drawn = true;
 }
 
 }  // namespace platform::backend::x11

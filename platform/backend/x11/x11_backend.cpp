@@ -128,8 +128,8 @@ void X11Backend::Wait(int wake_fd, int timeout_ms) {
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!pending_.empty() || XPending(display_) > 0) return;
-    if (input_method_wanted_ && !input_method_tried_) {
-      // The first idle moment after a window took the focus: the windows are drawn.
+    if (input_method_wanted_ && !input_method_tried_ && FocusedWindowShown()) {
+      // Idle with the focused window's picture on the screen: the start-up frame is done.
       StartInputMethod();
       return;
     }

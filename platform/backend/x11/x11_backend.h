@@ -74,8 +74,10 @@ class X11Backend : public Backend {
     ShowState state = ShowState::kHidden;
     bool override_redirect = false;
     bool is_menu = false;
-    bool fixed_size = false;  // no sizing border: the desktop must not resize it
-    bool mapped = false;      // as the server last told
+    bool fixed_size = false;   // no sizing border: the desktop must not resize it
+    bool mapped = false;       // as the server last told
+    bool exposed = false;      // the server asked for its contents at least once
+    bool shown_drawn = false;  // presented after that: its picture is on the screen
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<gdi::ScaledPresent> scaled;  // at a device scale other than 1
@@ -122,10 +124,11 @@ class X11Backend : public Backend {
   void WriteTitle(Window xid, const std::u16string& title);
   void ActivateX(Window xid);
   void ReadWorkArea();
-  // The input method (its Compose table costs milliseconds and heap) opens once one of
-  // the windows took the keyboard focus and then was presented or the program idled, so
-  // that start-up draws first; or at the first key, when no focus event came before.
+  // The input method (its Compose table costs milliseconds and heap) opens once the window
+  // holding the keyboard focus has its picture on the screen and the program idles, so
+  // that the start-up frame is complete first; or at the first key, when that comes sooner.
   void StartInputMethod();
+  bool FocusedWindowShown();
   void OpenInputMethod();
   void CreateInputContext(TopLevel& top);
   Window SelectionWindow();

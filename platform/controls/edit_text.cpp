@@ -61,6 +61,7 @@ void EditText::MoveCaret(size_t position, bool extend) {
 void EditText::SetText(const std::u16string& text) {
   text_ = text;
   ++revision_;
+  last_change_ = Change{};
   anchor_ = caret_ = 0;
   undo_ = UndoStep{};
 }
@@ -84,6 +85,7 @@ void EditText::Replace(size_t start, size_t end, const std::u16string& insert, b
   }
   text_.replace(start, end - start, insert);
   ++revision_;
+  last_change_ = Change{start, end - start, insert.size(), false};
   anchor_ = caret_ = start + insert.size();
 }
 
@@ -134,6 +136,7 @@ bool EditText::Undo() {
   const std::u16string restored = undo_.removed;
   text_.replace(start, end - start, restored);
   ++revision_;
+  last_change_ = Change{start, end - start, restored.size(), false};
   std::swap(undo_.removed, undo_.inserted);
   undo_.typing = false;
   anchor_ = start;

@@ -125,8 +125,9 @@ class X11Backend : public Backend {
   void ActivateX(Window xid);
   void ReadWorkArea();
   // The input method (its Compose table costs milliseconds and heap) opens once the window
-  // holding the keyboard focus has its picture on the screen and the program idles, so
-  // that the start-up frame is complete first; or at the first key, when that comes sooner.
+  // holding the keyboard focus has been presented after the server asked for its contents
+  // (at that present, or when the program idles with the focus taken later), so that the
+  // start-up frame is complete first; or at the first key, when that comes sooner.
   void StartInputMethod();
   bool FocusedWindowShown();
   void OpenInputMethod();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <querylib/http_client_preload.h>
+
 #include "password_digest.h"
 #include "wide_text.h"
 
@@ -150,6 +152,8 @@ void CCheckController::OnPasswordFocused() {
 // writes the same text back).
 void CCheckController::OnPasswordChanged() {
   const std::string bytes = PasswordDigestBytes(view_.GetElementText(kElementPasswordBox));
+  // A password is being typed: a query is likely, its HTTP client may load meanwhile.
+  if (!bytes.empty()) querylib::PreloadHttpClientInBackground();
   const std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   if (digest == view_.GetElementText(kElementDigestBox)) return;
   view_.SetElementText(kElementDigestBox, digest);

@@ -1,5 +1,5 @@
-// The input method and the windows' input contexts, made once the program first idles
-// with the focused window drawn on the screen, or at the first key.
+// The input method and the windows' input contexts, made at the first key or when a window
+// whose start-up frame is on the screen takes the focus.
 #include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 
@@ -38,11 +38,6 @@ void X11Backend::StartInputMethod() {
   OpenInputMethod();
   for (auto& [id, top] : windows_) CreateInputContext(top);
   XFlush(display_);
-}
-
-bool X11Backend::FocusedWindowShown() {
-  TopLevel* top = FindX(focus_xid_);
-  return top && top->shown_drawn;
 }
 
 void X11Backend::CreateInputContext(TopLevel& top) {

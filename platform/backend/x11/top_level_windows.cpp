@@ -409,11 +409,9 @@ void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
     const gdi::Surface& device = top->scaled->Render(surface, damage, &device_damage);
     top->presenter->Present(device, *device_damage.get());
   }
-  if (!top->exposed) return;
-  // The server has asked for the window's contents and now has them: the start-up frame
-  // is on the screen, the time for the input method the focused window needs.
-  top->shown_drawn = true;
-  if (input_method_wanted_ && !input_method_tried_ && FocusedWindowShown()) StartInputMethod();
+  // The server has asked for the window's contents and now has them: its start-up frame
+  // is on the screen.
+  if (top->exposed) top->shown_drawn = true;
 }
 
 }  // namespace platform::backend::x11

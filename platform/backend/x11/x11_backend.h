@@ -124,12 +124,10 @@ class X11Backend : public Backend {
   void WriteTitle(Window xid, const std::u16string& title);
   void ActivateX(Window xid);
   void ReadWorkArea();
-  // The input method (its Compose table costs milliseconds and heap) opens once the window
-  // holding the keyboard focus has been presented after the server asked for its contents
-  // (at that present, or when the program idles with the focus taken later), so that the
-  // start-up frame is complete first; or at the first key, when that comes sooner.
+  // The input method (its Compose table costs milliseconds and a few hundred kB) opens at
+  // the first key, or when a window whose start-up frame is on the screen takes the focus:
+  // never before the start-up frame, and not at all in a run that never types.
   void StartInputMethod();
-  bool FocusedWindowShown();
   void OpenInputMethod();
   void CreateInputContext(TopLevel& top);
   Window SelectionWindow();
@@ -147,8 +145,14 @@ class X11Backend : public Backend {
   RECT work_area_{};
   XIM input_method_ = nullptr;
   bool input_method_tried_ = false;
-  bool input_method_wanted_ = false;   // a window took the focus
-  Window focus_xid_ = 0;               // our window holding the keyboard focus
+  Window focus_xid_ = 0;  // our window holding the keyboard focus
+  // The key that opened the input method, with its symbol read before it opened.
+  struct OpeningKey {
+    Time time = CurrentTime;
+    unsigned int keycode = 0;
+    KeySym symbol = NoSymbol;
+  };
+  OpeningKey opening_key_;
   unsigned int buttons_reported_ = 0;  // bit per button (0 left, 1 right, 2 middle)
   Time last_time_ = CurrentTime;       // server time of the latest input
   std::unique_ptr<Move> move_;

@@ -251,7 +251,9 @@ void X11Backend::TranslateFocus(TopLevel& top, const XFocusChangeEvent& f) {
   HWND hwnd = top.hwnd;
   if (f.type == FocusIn) {
     focus_xid_ = top.xid;
-    if (top.shown_drawn && !input_method_tried_) StartInputMethod();
+    // The focus coming back to a window that is on the screen: typing is likely.
+    if (top.had_focus && top.shown_drawn && !input_method_tried_) StartInputMethod();
+    top.had_focus = true;
     if (top.input_context) XSetICFocus(top.input_context);
     PushCall([hwnd] {
       if (GetActiveWindow() != hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))

@@ -78,6 +78,7 @@ class X11Backend : public Backend {
     bool mapped = false;       // as the server last told
     bool exposed = false;      // the server asked for its contents at least once
     bool shown_drawn = false;  // presented after that: its picture is on the screen
+    bool had_focus = false;    // it took the keyboard focus before
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<gdi::ScaledPresent> scaled;  // at a device scale other than 1
@@ -125,8 +126,8 @@ class X11Backend : public Backend {
   void ActivateX(Window xid);
   void ReadWorkArea();
   // The input method (its Compose table costs milliseconds and a few hundred kB) opens at
-  // the first key, or when a window whose start-up frame is on the screen takes the focus:
-  // never before the start-up frame, and not at all in a run that never types.
+  // the first key, or when the focus comes back to a window whose start-up frame is on the
+  // screen: never before the start-up frame, and not at all in a run that never types.
   void StartInputMethod();
   void OpenInputMethod();
   void CreateInputContext(TopLevel& top);

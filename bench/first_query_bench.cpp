@@ -57,6 +57,7 @@ int Child(const std::string& mode, const std::string& address) {
   };
   const double first = timed();
   std::vector<double> warm;
+  warm.reserve(kWarmQueries);
   for (int i = 0; i < kWarmQueries; ++i) warm.push_back(timed());
   if (first < 0 || *std::min_element(warm.begin(), warm.end()) < 0) {
     std::fprintf(stderr, "first_query_bench: a query got no answer\n");

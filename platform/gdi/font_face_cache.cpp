@@ -18,7 +18,7 @@ namespace platform::gdi {
 namespace {
 
 constexpr const char* kHeader = "checkpass font faces 1";
-constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+constexpr std::streamsize kMaxFileBytes = std::streamsize{64} * 1024;
 
 // What a later run compares to see that a file or folder is unchanged: its change time and
 // size, or "-" when it is missing.
@@ -39,7 +39,15 @@ void AddFolderStamp(const std::string& folder, std::string& stamp) {
     if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
   ::closedir(dir);
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) stamp += name + "=" + StampOf(folder + "/" + name) + "\n";
+  for (const std::string& name : names) {
+    std::string path = folder;
+    path += '/';
+    path += name;
+    stamp += name;
+    stamp += '=';
+    stamp += StampOf(path);
+    stamp += '\n';
+  }
 }
 
 std::string Variable(const char* name) {

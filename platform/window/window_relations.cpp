@@ -12,16 +12,18 @@ namespace {
 // its hash; no string is made, so that the lookups controls make on every message stay cheap.
 struct PropertyKey {
   explicit PropertyKey(LPCWSTR name) {
-    if (!IS_INTRESOURCE(name)) {
-      view.name = name;
-    } else {
+    const char16_t* text = name;
+    if (IS_INTRESOURCE(name)) {
       const std::string number = std::to_string(reinterpret_cast<ULONG_PTR>(name));
       buffer[0] = u'#';
       for (size_t i = 0; i < number.size(); ++i) buffer[i + 1] = static_cast<char16_t>(number[i]);
-      view.name = std::u16string_view(buffer, number.size() + 1);
+      text = buffer;
     }
-    view.hash = 0xcbf29ce484222325ULL;  // FNV-1a
-    for (char16_t unit : view.name) view.hash = (view.hash ^ unit) * 0x100000001b3ULL;
+    // The length and the hash (FNV-1a) in one pass.
+    view.hash = 0xcbf29ce484222325ULL;
+    size_t length = 0;
+    for (; text[length] != 0; ++length) view.hash = (view.hash ^ text[length]) * 0x100000001b3ULL;
+    view.name = std::u16string_view(text, length);
   }
   char16_t buffer[24] = {};
   PropertyNameView view;

@@ -317,6 +317,7 @@ void FontLibrary::ResolveFallbacks(RealizedFont& font) {
   std::vector<ChainFace> sorted = ChainOf(set, &family);
   FcFontSetDestroy(set);
   // The cached first face stays first, with the character set fontconfig knows for it.
+  font.chain.reserve(font.chain.size() + sorted.size());  // `first` stays valid
   ChainFace& first = font.chain[0];
   for (ChainFace& entry : sorted) {
     if (entry.path == first.path && entry.index == first.index) {

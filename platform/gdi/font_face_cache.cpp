@@ -129,7 +129,7 @@ void FontFaceCache::Load() {
   std::istringstream lines(text);
   std::string line;
   if (!std::getline(lines, line) || line != kHeader) return;
-  if (!std::getline(lines, line) || line != "config\t" + ConfigurationStamp()) return;
+  if (!std::getline(lines, line) || line != "config\t" + Stamp()) return;
   std::map<std::string, Face> faces;
   std::vector<std::string> folders;
   while (std::getline(lines, line)) {
@@ -159,10 +159,15 @@ void FontFaceCache::Store(const std::string& request, const Face& face,
 
 // Written to a private file beside the cache and renamed over it, so that a reader sees the
 // old file or the new one, never a part.
-void FontFaceCache::Save() const {
+const std::string& FontFaceCache::Stamp() {
+  if (stamp_.empty()) stamp_ = ConfigurationStamp();
+  return stamp_;
+}
+
+void FontFaceCache::Save() {
   const std::size_t slash = file_.find_last_of('/');
   if (slash == std::string::npos || !MakePrivateFolders(file_.substr(0, slash))) return;
-  std::string text = std::string(kHeader) + "\nconfig\t" + ConfigurationStamp() + "\n";
+  std::string text = std::string(kHeader) + "\nconfig\t" + Stamp() + "\n";
   for (const std::string& folder : font_folders_)
     text += "folder\t" + StampOf(folder) + "\t" + folder + "\n";
   for (const auto& [request, face] : faces_)

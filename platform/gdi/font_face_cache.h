@@ -33,8 +33,11 @@ class FontFaceCache {
 
  private:
   void Load();
-  void Save() const;
+  void Save();
+  // The configuration's stamp, taken once: a run sees one configuration.
+  const std::string& Stamp();
   std::string file_;
+  std::string stamp_;
   std::map<std::string, Face> faces_;
   std::vector<std::string> font_folders_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <querylib/http_client_preload.h>
+
 #include "kind_hash.h"
 #include "password_digest.h"
 #include "verdict_text.h"
@@ -222,6 +224,8 @@ void CCheckController::OnPasswordChanged() {
   std::u16string password = view_.GetElementText(kElementPasswordBox);
   std::u16string trimmed = TrimWide(password);
   std::string bytes = trimmed.empty() ? std::string() : PasswordDigestBytes(password);
+  // A password is being typed: a query is likely, its HTTP client may load meanwhile.
+  if (!bytes.empty()) querylib::PreloadHttpClientInBackground();
   std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   std::u16string shown = view_.GetElementText(kElementDigestBox);
   const WipeAtExit wipe(password, trimmed, bytes, digest, shown);

@@ -1,8 +1,8 @@
 # Shared by the desktop benchmarks (sourced): a private Xvfb without a window manager, a
 # work folder, fresh homes, and the processes started here stopped at the end.
 #   start_display            sets DISPLAY to a private Xvfb (scale 1, 1024 x 768 x 24)
-#   fresh_home NAME          makes $work/NAME a fresh home and prints the environment
-#                            assignments that point a program at it
+#   fresh_home NAME          makes $work/NAME a fresh home (its folders mode 0700) and prints
+#                            the environment assignments that point a program at it
 #   median                   the median of the numbers on standard input
 work=$(mktemp -d)
 started_pids=()
@@ -25,7 +25,9 @@ start_display() {
 fresh_home() {
   local home="$work/$1"
   rm -rf "$home"
-  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/lock"
+  # Private, as the program wants its lock folder: a folder others can enter is refused.
+  mkdir -p -m 0700 "$home" "$home/.config" "$home/.local" "$home/.local/share" "$home/.cache" \
+    "$home/.local/state" "$home/lock"
   echo "HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share" \
     "XDG_CACHE_HOME=$home/.cache XDG_STATE_HOME=$home/.local/state CHECKPASS_LOCK_DIR=$home/lock"
 }

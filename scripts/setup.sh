@@ -13,9 +13,12 @@ packages=(
   libicu-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
-  xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev
+  xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev libxtst-dev
   # the oracle: the platform checks built for Windows and run under Wine (ctest -L oracle)
   mingw-w64 wine64
+  # the start-up benchmark's peers (bench/startup.sh): the plain X password dialog, xmessage
+  # (x11-utils) and a toolkit one
+  ssh-askpass pinentry-gtk2
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their
   # reports (scripts/fuzz.sh)
   clang libclang-rt-14-dev llvm

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <win32/windows.h>
@@ -49,6 +50,20 @@ struct EditState {
     bool valid = false;
   };
   mutable Layout layout;
+
+  // The widths of one shown line: prefix[i] is the width of its first i characters. A
+  // typed or deleted character of a single-line control re-measures only what changed.
+  struct LineWidths {
+    std::vector<int> prefix;
+    unsigned revision = 0;
+    size_t line = 0;
+    size_t start = 0;
+    HFONT font = nullptr;
+    WCHAR password_char = 0;  // as shown: 0 when unmasked
+    bool valid = false;
+  };
+  mutable LineWidths widths;
+  mutable std::u16string mask_run;  // password characters, what a masked line shows
 
   DWORD style() const { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
   bool multiline() const { return (style() & ES_MULTILINE) != 0; }
@@ -97,8 +112,12 @@ size_t EditLineCountOf(const EditState& edit, const std::u16string& text);
 RECT EditFormatRect(const EditState& edit);
 // Whole lines that fit in the formatting rectangle; at least one.
 size_t EditVisibleLines(const EditState& edit);
-// What is drawn: the text, or the password character once per character.
-std::u16string EditDisplayLine(const EditState& edit, size_t line);
+// What is drawn: the text, or the password character once per character. A view of the
+// control's own strings, valid until the next change or call.
+std::u16string_view EditShownLine(const EditState& edit, size_t line);
+// The widths of the line's first 0, 1, ... shown characters (its length + 1 values), valid
+// until the next change or call.
+const std::vector<int>& EditLineWidths(const EditState& edit, size_t line);
 // Position of a character in client coordinates (top-left of its cell).
 POINT EditPosFromChar(EditState& edit, size_t position);
 size_t EditCharFromPos(EditState& edit, POINT client);

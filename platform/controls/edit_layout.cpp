@@ -76,8 +76,9 @@ void Build(const EditState& edit, const std::u16string& text, int width, bool wr
 }
 
 int WrapWidth(const EditState& edit, bool wrap) {
+  if (!wrap) return 0;
   const RECT r = EditFormatRect(edit);
-  return wrap ? r.right - r.left : 0;
+  return r.right - r.left;
 }
 
 }  // namespace

@@ -35,6 +35,45 @@ int Extent(HDC dc, const std::u16string& text, size_t count) {
   return size.cx;
 }
 
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// prefix[from + 1 ...] for shown[from, to), from the widths measured of that part alone.
+void MeasureInto(const EditState& edit, std::u16string_view shown, size_t from, size_t to,
+                 std::vector<int>& prefix) {
+  if (to <= from) return;
+  std::vector<INT> part(to - from);
+  MeasuringDC dc(edit);
+  GetTextExtentExPointW(dc.get(), shown.data() + from, static_cast<int>(to - from), 0, nullptr,
+                        part.data(), nullptr);
+  for (size_t i = 0; i < part.size(); ++i) prefix[from + 1 + i] = prefix[from] + part[i];
+}
+
+// Brings the widths of a single line past one change: the part before it stays, the part
+// it put in is measured, the part after it moves by the difference. Advances add up, so
+// this gives what a full measuring would.
+bool FollowChange(const EditState& edit, std::u16string_view shown, std::vector<int>& prefix) {
+  const EditText::Change& c = edit.text.last_change();
+  const size_t old_length = prefix.size() - 1;
+  if (c.whole || c.start + c.removed > old_length ||
+      old_length - c.removed + c.inserted != shown.size())
+    return false;
+  // A surrogate pair measures as one character: the measured part never splits one.
+  size_t from = c.start;
+  if (from > 0 && IsLowSurrogate(shown[from])) --from;
+  size_t to = c.start + c.inserted;
+  if (to < shown.size() && IsLowSurrogate(shown[to])) ++to;
+  const size_t old_to = to - c.inserted + c.removed;
+  std::vector<int> next(shown.size() + 1);
+  std::copy(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(from) + 1, next.begin());
+  MeasureInto(edit, shown, from, to, next);
+  for (size_t j = to; j < shown.size(); ++j)
+    next[j + 1] = next[to] + prefix[j - to + old_to + 1] - prefix[old_to];
+  prefix.swap(next);
+  return true;
+}
+
 // The scroll bars are drawn inside the client area, at its right and bottom edges.
 RECT VerticalBar(const EditState& edit) {
   RECT r{};
@@ -129,20 +168,44 @@ RECT EditFormatRect(const EditState& edit) {
   return r;
 }
 
-std::u16string EditDisplayLine(const EditState& edit, size_t line) {
-  const EditText& t = edit.text;
+std::u16string_view EditShownLine(const EditState& edit, size_t line) {
   const size_t start = EditLineStart(edit, line);
   const size_t length = EditLineLength(edit, line);
-  if (edit.masked()) return std::u16string(length, edit.password_char);
-  return t.text().substr(start, length);
+  if (!edit.masked()) return std::u16string_view(edit.text.text()).substr(start, length);
+  if (edit.mask_run.size() != length || (length > 0 && edit.mask_run[0] != edit.password_char))
+    edit.mask_run.assign(length, edit.password_char);
+  return edit.mask_run;
+}
+
+const std::vector<int>& EditLineWidths(const EditState& edit, size_t line) {
+  EditState::LineWidths& w = edit.widths;
+  const std::u16string_view shown = EditShownLine(edit, line);
+  const size_t start = EditLineStart(edit, line);
+  const unsigned revision = edit.text.revision();
+  const WCHAR mask = edit.masked() ? edit.password_char : 0;
+  const bool same_line = w.valid && w.line == line && w.start == start && w.font == edit.font &&
+                         w.password_char == mask;
+  if (same_line && w.revision == revision && w.prefix.size() == shown.size() + 1) return w.prefix;
+  const bool followed = same_line && w.revision + 1 == revision && !edit.multiline() &&
+                        FollowChange(edit, shown, w.prefix);
+  if (!followed) {
+    w.prefix.assign(shown.size() + 1, 0);
+    MeasureInto(edit, shown, 0, shown.size(), w.prefix);
+  }
+  w.revision = revision;
+  w.line = line;
+  w.start = start;
+  w.font = edit.font;
+  w.password_char = mask;
+  w.valid = true;
+  return w.prefix;
 }
 
 POINT EditPosFromChar(EditState& edit, size_t position) {
   const RECT r = EditFormatRect(edit);
   const size_t line = EditLineFromChar(edit, position);
   const size_t column = std::min(position - EditLineStart(edit, line), EditLineLength(edit, line));
-  MeasuringDC dc(edit);
-  const int x = r.left + Extent(dc.get(), EditDisplayLine(edit, line), column) - edit.scroll_x;
+  const int x = r.left + EditLineWidths(edit, line)[column] - edit.scroll_x;
   const int y =
       r.top + (static_cast<int>(line) - static_cast<int>(edit.first_line)) * edit.line_height;
   return POINT{x, y};
@@ -157,21 +220,12 @@ size_t EditCharFromPos(EditState& edit, POINT client) {
   LONG line_number = static_cast<LONG>(edit.first_line) + row;
   line_number = std::clamp<LONG>(line_number, 0, static_cast<LONG>(EditLineCount(edit)) - 1);
   const auto line = static_cast<size_t>(line_number);
-  const std::u16string shown = EditDisplayLine(edit, line);
   const int x = client.x - r.left + edit.scroll_x;
-  MeasuringDC dc(edit);
-  // The boundary nearest to x, from the partial extents measured in one pass.
-  std::vector<INT> extents(shown.size());
-  if (!shown.empty())
-    GetTextExtentExPointW(dc.get(), shown.data(), static_cast<int>(shown.size()), 0, nullptr,
-                          extents.data(), nullptr);
-  int previous = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const int next = extents[i];
-    if (x < (previous + next + 1) / 2) return EditLineStart(edit, line) + i;
-    previous = next;
-  }
-  return EditLineStart(edit, line) + shown.size();
+  // The boundary nearest to x.
+  const std::vector<int>& widths = EditLineWidths(edit, line);
+  for (size_t i = 0; i + 1 < widths.size(); ++i)
+    if (x < (widths[i] + widths[i + 1] + 1) / 2) return EditLineStart(edit, line) + i;
+  return EditLineStart(edit, line) + widths.size() - 1;
 }
 
 void EditScrollCaretIntoView(EditState& edit) {
@@ -184,15 +238,13 @@ void EditScrollCaretIntoView(EditState& edit) {
     if (line < edit.first_line) edit.first_line = line;
     if (line >= edit.first_line + visible) edit.first_line = line + 1 - visible;
   }
-  MeasuringDC dc(edit);
-  const std::u16string shown = EditDisplayLine(edit, line);
-  const int caret_x =
-      Extent(dc.get(), shown, std::min(t.caret() - EditLineStart(edit, line), shown.size()));
+  const std::vector<int>& widths = EditLineWidths(edit, line);
+  const int caret_x = widths[std::min(t.caret() - EditLineStart(edit, line), widths.size() - 1)];
   // Scrolls by a quarter of the width at a time, so typing does not scroll on every key.
   const int step = std::max(1, width / 4);
   if (caret_x - edit.scroll_x >= width) edit.scroll_x = caret_x - width + step;
   if (caret_x < edit.scroll_x) edit.scroll_x = std::max(0, caret_x - step);
-  const int total = Extent(dc.get(), shown, shown.size());
+  const int total = widths.back();
   // No more blank space on the right than the caret needs.
   if (edit.scroll_x > 0 && total - edit.scroll_x < width - 1)
     edit.scroll_x = std::max(0, std::min(edit.scroll_x, total - width + 1));
@@ -244,29 +296,45 @@ void EditPaint(EditState& edit, HDC dc) {
   const COLORREF back_color = GetBkColor(dc);
   const size_t lines = EditLineCount(edit);
   const size_t last = std::min(lines, edit.first_line + VisibleLines(edit) + 1);
+  // Characters whose cells lie this far outside the formatting rectangle are not drawn: no
+  // glyph reaches that far out of its cell.
+  const int margin = 2 * edit.line_height;
   for (size_t line = edit.first_line; line < last; ++line) {
-    const std::u16string shown = EditDisplayLine(edit, line);
+    const std::u16string_view shown = EditShownLine(edit, line);
+    const std::vector<int>& widths = EditLineWidths(edit, line);
     const size_t start = EditLineStart(edit, line);
     const int y = r.top + static_cast<int>(line - edit.first_line) * edit.line_height;
     const int x0 = r.left - edit.scroll_x;
+    // The characters that show: from the first ending right of the left edge to the last
+    // starting left of the right edge.
+    const auto first_shown = static_cast<size_t>(
+        std::upper_bound(widths.begin() + 1, widths.end(), edit.scroll_x - margin) -
+        (widths.begin() + 1));
+    size_t shown_from = first_shown;
+    if (shown_from > 0 && shown_from < shown.size() && IsLowSurrogate(shown[shown_from]))
+      --shown_from;
+    const size_t shown_to =
+        static_cast<size_t>(std::lower_bound(widths.begin(), widths.end(),
+                                             edit.scroll_x + (r.right - r.left) + margin) -
+                            widths.begin());
     // Three runs: before, inside and after the selection.
     const size_t a = std::clamp(sel_start, start, start + shown.size()) - start;
     const size_t b = std::clamp(sel_end, start, start + shown.size()) - start;
     auto draw = [&](size_t from, size_t to, bool selected) {
       if (to <= from) return;
-      const int x = x0 + Extent(dc, shown, from);
+      const size_t draw_from = std::max(from, shown_from);
+      const size_t draw_to = std::max(draw_from, std::min(to, shown_to));
+      const int x = x0 + widths[draw_from];
+      const auto count = static_cast<UINT>(draw_to - draw_from);
       if (selected) {
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-        const int right = x0 + Extent(dc, shown, to);
-        RECT cell{x, y, right, y + edit.line_height};
-        ExtTextOutW(dc, x, y, ETO_OPAQUE, &cell, shown.data() + from, static_cast<UINT>(to - from),
-                    nullptr);
+        RECT cell{x0 + widths[from], y, x0 + widths[to], y + edit.line_height};
+        ExtTextOutW(dc, x, y, ETO_OPAQUE, &cell, shown.data() + draw_from, count, nullptr);
         SetTextColor(dc, text_color);
         SetBkColor(dc, back_color);
-      } else {
-        ExtTextOutW(dc, x, y, 0, nullptr, shown.data() + from, static_cast<UINT>(to - from),
-                    nullptr);
+      } else if (count > 0) {
+        ExtTextOutW(dc, x, y, 0, nullptr, shown.data() + draw_from, count, nullptr);
       }
     };
     const bool selecting = show_selection && sel_start != sel_end;
@@ -284,11 +352,12 @@ void EditPaint(EditState& edit, HDC dc) {
     const size_t visible = VisibleLines(edit);
     PaintBar(dc, VerticalBar(edit), true, static_cast<int>(edit.first_line),
              static_cast<int>(visible), static_cast<int>(lines));
+    const RECT bar = HorizontalBar(edit);
     int widest = 0;
-    for (size_t line = 0; line < lines; ++line)
-      widest =
-          std::max(widest, Extent(dc, EditDisplayLine(edit, line), EditLineLength(edit, line)));
-    PaintBar(dc, HorizontalBar(edit), false, edit.scroll_x, r.right - r.left, widest);
+    if (!IsRectEmpty(&bar))
+      for (size_t line = 0; line < lines; ++line)
+        widest = std::max(widest, EditLineWidths(edit, line).back());
+    PaintBar(dc, bar, false, edit.scroll_x, r.right - r.left, widest);
   }
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
 

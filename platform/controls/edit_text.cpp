@@ -98,6 +98,7 @@ void EditText::SetText(const std::u16string& text) {
   Reserve(text_, text.size());
   text_.assign(text);
   ++revision_;
+  last_change_ = Change{};
   anchor_ = caret_ = 0;
   EmptyUndo();
 }
@@ -130,6 +131,7 @@ void EditText::Replace(size_t start, size_t end, const std::u16string& insert, b
     ::explicit_bzero(text_.data() + text_.size() + 1, (old_size - text_.size()) * sizeof(char16_t));
   }
   ++revision_;
+  last_change_ = Change{start, end - start, insert.size(), false};
   anchor_ = caret_ = start + insert.size();
 }
 
@@ -185,6 +187,7 @@ bool EditText::Undo() {
     ::explicit_bzero(text_.data() + text_.size() + 1, (old_size - text_.size()) * sizeof(char16_t));
   }
   ++revision_;
+  last_change_ = Change{start, end - start, restored, false};
   std::swap(undo_.removed, undo_.inserted);
   undo_.typing = false;
   anchor_ = start;

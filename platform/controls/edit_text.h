@@ -22,6 +22,15 @@ class EditText {
   const std::u16string& text() const { return text_; }
   // Changes whenever the text does.
   unsigned revision() const { return revision_; }
+  // The latest change, so that what depends on the text can follow it without a full pass:
+  // `removed` units at `start` became `inserted` units; `whole`: the text was set anew.
+  struct Change {
+    size_t start = 0;
+    size_t removed = 0;
+    size_t inserted = 0;
+    bool whole = true;
+  };
+  const Change& last_change() const { return last_change_; }
   size_t length() const { return text_.size(); }
 
   // The selection: `anchor` stays put while `caret` moves with Shift.
@@ -98,6 +107,7 @@ class EditText {
   size_t caret_ = 0;
   size_t limit_ = 0x7FFFFFFE;
   unsigned revision_ = 0;
+  Change last_change_;
   UndoStep undo_;
 };
 

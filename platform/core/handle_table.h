@@ -3,7 +3,8 @@
 //
 // Lookups are the hot path (thousands a keystroke, nearly all on the thread that made the
 // handles): each thread keeps a small cache of the handles it looked up, valid as long as
-// nothing was removed from the table since, so that a repeated lookup takes no lock.
+// nothing that maps to the same cache slot was removed from the table since, so that a
+// repeated lookup takes no lock even while short-lived objects come and go.
 #pragma once
 
 #include <atomic>
@@ -29,8 +30,9 @@ class HandleTable {
 
   // The object, or null for a value that names no live object.
   Object* Find(std::uintptr_t value) const {
-    const std::uint64_t generation = removals_.load(std::memory_order_acquire);
-    CacheSlot& slot = Cache()[(value / 4) % kCacheSlots];
+    const std::size_t index = SlotOf(value);
+    const std::uint64_t generation = removals_[index].load(std::memory_order_acquire);
+    CacheSlot& slot = Cache()[index];
     if (slot.table == this && slot.value == value && slot.generation == generation)
       return slot.object;
     Object* object = nullptr;
@@ -61,8 +63,9 @@ class HandleTable {
     if (it == objects_.end()) return nullptr;
     std::unique_ptr<Object> object = std::move(it->second);
     objects_.erase(it);
-    // Every thread's cached lookups of this table are void from now on.
-    removals_.fetch_add(1, std::memory_order_acq_rel);
+    // Every thread's cached lookups of this value (and of the others in its slot) are void
+    // from now on.
+    removals_[SlotOf(value)].fetch_add(1, std::memory_order_acq_rel);
     return object;
   }
 
@@ -75,10 +78,14 @@ class HandleTable {
   // first: the first value handed out; step: distance between values. Distinct tables can
   // use distinct ranges so that a handle of one kind never names an object of another.
   explicit HandleTable(std::uintptr_t first = 0x10000, std::uintptr_t step = 4)
-      : removals_(NewGenerationBase()), next_(first), step_(step) {}
+      : next_(first), step_(step) {
+    const std::uint64_t base = NewGenerationBase();
+    for (auto& removals : removals_) removals.store(base, std::memory_order_relaxed);
+  }
 
  private:
-  static constexpr std::size_t kCacheSlots = 64;
+  static constexpr std::size_t kCacheSlots = 256;
+  static std::size_t SlotOf(std::uintptr_t value) { return (value / 4) % kCacheSlots; }
   struct CacheSlot {
     const HandleTable* table = nullptr;
     std::uintptr_t value = 0;
@@ -96,7 +103,7 @@ class HandleTable {
     return next.fetch_add(1, std::memory_order_relaxed) << 40;
   }
 
-  std::atomic<std::uint64_t> removals_;
+  std::atomic<std::uint64_t> removals_[kCacheSlots];  // removals per cache slot
   mutable std::mutex mutex_;
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects_;
   std::uintptr_t next_;

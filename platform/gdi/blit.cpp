@@ -196,6 +196,11 @@ BOOL Stretch(HDC dst_handle, int x, int y, int width, int height, HDC src_handle
     width = ClampCoordinate(width), height = ClampCoordinate(height);
     RECT area = canvas.ToSurface(RECT{std::min(x, x + width), std::min(y, y + height),
                                       std::max(x, x + width), std::max(y, y + height)});
+    // The operations that ignore the destination too are fills.
+    if (code == 0xF0 || code == 0x00 || code == 0xFF) {
+      canvas.Fill(area, 0xFF000000u | Rop3(code, pattern, 0, 0));
+      return TRUE;
+    }
     canvas.ForEachSpan(area, [&](std::uint32_t* row, int x0, int x1, int) {
       for (int i = 0; i < x1 - x0; ++i) row[i] = 0xFF000000u | Rop3(code, pattern, 0, row[i]);
     });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <pixman.h>
+
 #include "gdi/pixel_math.h"
 
 namespace platform::gdi {
@@ -34,8 +36,12 @@ std::uint32_t Canvas::Pixel(COLORREF color) const {
 }
 
 void Canvas::Fill(const RECT& rect, std::uint32_t pixel) {
+  // Long spans go to pixman's vector fill; it pays off from a few dozen pixels on.
+  constexpr int kVectorFillPixels = 32;
   ForEachSpan(rect, [pixel](std::uint32_t* row, int x0, int x1, int) {
-    std::fill(row, row + (x1 - x0), pixel);
+    const int width = x1 - x0;
+    if (width < kVectorFillPixels || !pixman_fill(row, width, 32, 0, 0, width, 1, pixel))
+      std::fill(row, row + width, pixel);
   });
 }
 

@@ -113,16 +113,39 @@ ChainFace::Range RangeOf(char32_t c) {
   return ChainFace::Range::kAll;
 }
 
+const FaceAlias* AliasOf(const std::string& face) {
+  const std::string lower = LowerAscii(face);
+  const FaceAlias* alias = nullptr;
+  for (const FaceAlias& candidate : kAliases)
+    if (lower == candidate.windows_name) alias = &candidate;
+  return alias;
+}
+
 }  // namespace
 
 static void CloseFontsAtExit() {
   GdiTables::Get().Fonts().Close();
 }
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary(std::string face_cache_file, bool process_wide)
+    : process_wide_(process_wide), face_cache_(std::move(face_cache_file)) {
   FT_Init_FreeType(&library_);
-  config_ = FcInitLoadConfigAndFonts();
-  std::atexit(CloseFontsAtExit);
+  if (process_wide_) std::atexit(CloseFontsAtExit);
+}
+
+FcConfig* FontLibrary::Config() {
+  if (!config_ && !closed_) config_ = FcInitLoadConfigAndFonts();
+  return config_;
+}
+
+std::vector<std::string> FontLibrary::FontFolders() {
+  std::vector<std::string> folders;
+  FcStrList* list = Config() ? FcConfigGetFontDirs(config_) : nullptr;
+  if (!list) return folders;
+  while (FcChar8* folder = FcStrListNext(list))
+    folders.emplace_back(reinterpret_cast<const char*>(folder));
+  FcStrListDone(list);
+  return folders;
 }
 
 FontLibrary::~FontLibrary() {
@@ -144,8 +167,8 @@ void FontLibrary::Close() {
   realized_.clear();
   faces_.clear();  // FT_Done_Face also frees the sizes fonts still refer to
   if (config_) FcConfigDestroy(config_);
+  if (config_ && process_wide_) FcFini();
   config_ = nullptr;
-  FcFini();
   if (library_) FT_Done_FreeType(library_);
   library_ = nullptr;
 }
@@ -173,7 +196,7 @@ FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
 }
 
 std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
-  if (closed_ || !library_ || !config_) return nullptr;
+  if (closed_ || !library_) return nullptr;
   std::string face = Utf16ToUtf8(std::u16string(log.lfFaceName, FaceLength(log.lfFaceName)));
   bool antialias = log.lfQuality != NONANTIALIASED_QUALITY;
   int weight = log.lfWeight == FW_DONTCARE ? FW_NORMAL : static_cast<int>(log.lfWeight);
@@ -187,27 +210,6 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   auto found = realized_.find(key);
   if (found != realized_.end()) return found->second;
 
-  FcPattern* pattern = FcPatternCreate();
-  if (!face.empty())
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  std::string lower = LowerAscii(face);
-  const FaceAlias* alias = nullptr;
-  for (const FaceAlias& candidate : kAliases)
-    if (lower == candidate.windows_name) alias = &candidate;
-  if (alias)
-    for (const char* family : alias->families)
-      if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, log.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config_, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcFontSet* set = FcFontSort(config_, pattern, FcTrue, nullptr, &result);
-  FcPatternDestroy(pattern);
-  if (!set) return nullptr;
-
   auto font = std::make_shared<RealizedFont>();
   font->weight = weight;
   font->italic = log.lfItalic != 0;
@@ -215,32 +217,31 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
   font->strike_out = log.lfStrikeOut != 0;
   font->antialias = antialias;
   font->library = this;
-  // The first face that opens gives the font its metrics; the fallbacks after it open when
-  // first needed.
-  constexpr int kMaxChain = 8;
-  for (int i = 0; i < set->nfont && static_cast<int>(font->chain.size()) < kMaxChain; ++i) {
-    FcChar8* file = nullptr;
+  font->asked_face = face;
+  const FaceAlias* alias = AliasOf(face);
+  // A face chosen in an earlier run opens without fontconfig; its fallbacks wait until a
+  // character it lacks is drawn.
+  const std::string request = LowerAscii(face) + "|" + std::to_string(weight) + "|" +
+                              std::to_string(static_cast<int>(font->italic));
+  const FontFaceCache::Face* known = face_cache_.Find(request);
+  if (FaceFile* primary = known ? OpenFace(known->path, known->index) : nullptr) {
     ChainFace entry;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    entry.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &entry.index);
-    FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
-      entry.charset = FcCharSetCopy(charset);
-    if (font->chain.empty()) {
-      FaceFile* primary = OpenFace(entry.path, entry.index);
-      if (!primary) {
-        if (entry.charset) FcCharSetDestroy(entry.charset);
-        continue;
-      }
-      entry.file = primary;
-      FcChar8* family = nullptr;
-      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
-        font->face_name = Utf8ToUtf16(reinterpret_cast<const char*>(family));
-    }
+    entry.path = known->path;
+    entry.index = known->index;
+    entry.file = primary;
     font->chain.push_back(std::move(entry));
+    font->face_name = Utf8ToUtf16(known->family);
+    font->fallbacks_pending = true;
+  } else {
+    FcFontSet* set = SortedFaces(face, weight, font->italic);
+    if (!set) return nullptr;
+    font->chain = ChainOf(set, &font->face_name);
+    FcFontSetDestroy(set);
+    if (!font->chain.empty())
+      face_cache_.Store(request,
+                        {font->chain[0].path, font->chain[0].index, Utf16ToUtf8(font->face_name)},
+                        FontFolders());
   }
-  FcFontSetDestroy(set);
   if (font->chain.empty()) return nullptr;
 
   // Pixel size and metrics from the first face, the way Windows reads them: a negative
@@ -293,35 +294,24 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
 }
 
 // A face for a range goes last in the chain. The Latin one takes an em at which its advance
-// is half the font's em: the half-width cell of the Song faces.
+// is half the font's em: the half-width cell of the Song faces. A face found in an earlier
+// run opens from the face cache, without fontconfig.
 void FontLibrary::AddRangeFace(RealizedFont& font, const char* family, ChainFace::Range range,
                                int em) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   // The Latin face's bold is the regular one emboldened: a bold face at half-width cells
   // fills the counters of an m.
   const int weight = range == ChainFace::Range::kLatin ? FW_NORMAL : font.weight;
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config_, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config_, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return;
-  FcChar8* file = nullptr;
-  FcChar8* matched_family = nullptr;
+  const std::string request = "range:" + LowerAscii(family) + "|" + std::to_string(weight) + "|" +
+                              std::to_string(static_cast<int>(font.italic));
   ChainFace entry;
-  const bool found =
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
-      LowerAscii(reinterpret_cast<const char*>(matched_family)) == LowerAscii(family);
-  if (found) {
-    entry.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &entry.index);
+  if (const FontFaceCache::Face* known = face_cache_.Find(request)) {
+    entry.path = known->path;
+    entry.index = known->index;
+  } else if (!FindRangeFace(family, weight, font.italic, entry)) {
+    return;
+  } else {
+    face_cache_.Store(request, {entry.path, entry.index, family}, FontFolders());
   }
-  FcPatternDestroy(match);
-  if (!found) return;
   FaceFile* face_file = OpenFace(entry.path, entry.index);
   if (!face_file || !FT_IS_SCALABLE(face_file->face)) return;
   FT_Face face = face_file->face;
@@ -334,6 +324,106 @@ void FontLibrary::AddRangeFace(RealizedFont& font, const char* family, ChainFace
   if (range == ChainFace::Range::kLatin)
     entry.em_pixels = std::max(1, Round(em / 2.0 / advance_per_em));
   font.chain.push_back(std::move(entry));
+}
+
+FcFontSet* FontLibrary::SortedFaces(const std::string& face, int weight, bool italic) {
+  FcConfig* config = Config();
+  if (!config) return nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  if (!face.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  if (const FaceAlias* alias = AliasOf(face))
+    for (const char* family : alias->families)
+      if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+  FcPatternDestroy(pattern);
+  return set;
+}
+
+std::vector<ChainFace> FontLibrary::ChainOf(FcFontSet* set, std::u16string* family) {
+  // The first face that opens gives the font its metrics; the fallbacks after it open when
+  // first needed.
+  constexpr int kMaxChain = 8;
+  std::vector<ChainFace> chain;
+  for (int i = 0; i < set->nfont && static_cast<int>(chain.size()) < kMaxChain; ++i) {
+    FcChar8* file = nullptr;
+    ChainFace entry;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    entry.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &entry.index);
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
+      entry.charset = FcCharSetCopy(charset);
+    if (chain.empty()) {
+      FaceFile* primary = OpenFace(entry.path, entry.index);
+      if (!primary) {
+        if (entry.charset) FcCharSetDestroy(entry.charset);
+        continue;
+      }
+      entry.file = primary;
+      FcChar8* name = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+        *family = Utf8ToUtf16(reinterpret_cast<const char*>(name));
+    }
+    chain.push_back(std::move(entry));
+  }
+  return chain;
+}
+
+void FontLibrary::ResolveFallbacks(RealizedFont& font) {
+  font.fallbacks_pending = false;
+  if (closed_ || font.sizes_released) return;
+  FcFontSet* set = SortedFaces(font.asked_face, font.weight, font.italic);
+  if (!set) return;
+  std::u16string family;
+  std::vector<ChainFace> sorted = ChainOf(set, &family);
+  FcFontSetDestroy(set);
+  // The cached first face stays first, with the character set fontconfig knows for it.
+  font.chain.reserve(font.chain.size() + sorted.size());  // `first` stays valid
+  ChainFace& first = font.chain[0];
+  for (ChainFace& entry : sorted) {
+    if (entry.path == first.path && entry.index == first.index) {
+      if (!first.charset) std::swap(first.charset, entry.charset);
+      if (!first.file->charset && first.charset) first.file->charset = FcCharSetCopy(first.charset);
+      if (entry.charset) FcCharSetDestroy(entry.charset);
+      continue;
+    }
+    font.chain.push_back(std::move(entry));
+  }
+}
+
+bool FontLibrary::FindRangeFace(const char* family, int weight, bool italic, ChainFace& entry) {
+  FcConfig* config = Config();
+  if (!config) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* file = nullptr;
+  FcChar8* matched_family = nullptr;
+  const bool found =
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
+      LowerAscii(reinterpret_cast<const char*>(matched_family)) == LowerAscii(family);
+  if (found) {
+    entry.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &entry.index);
+  }
+  FcPatternDestroy(match);
+  return found;
 }
 
 bool FontLibrary::OpenChainFace(ChainFace& entry, int em, int weight, bool italic) {
@@ -375,18 +465,20 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
   auto it = glyphs.find(character);
   if (it != glyphs.end()) return it->second;
   Glyph& glyph = glyphs[character];
-  const ChainFace* chosen = &chain[0];
-  FT_UInt index = 0;
   // A character of a range from the range's face when the font has one; everything else
-  // from the others.
+  // from the others, whose fallbacks are resolved once the first face lacks a character.
   const ChainFace::Range range = RangeOf(character);
   auto range_face = std::find_if(chain.begin(), chain.end(), [&](const ChainFace& entry) {
     return range != ChainFace::Range::kAll && entry.range == range;
   });
-  if (range_face != chain.end() && OpenFallback(*range_face)) {
+  FT_UInt index = 0;
+  if (range_face != chain.end() && OpenFallback(*range_face))
     index = FT_Get_Char_Index(range_face->file->face, character);
-    if (index != 0) chosen = &*range_face;
-  }
+  const ChainFace* chosen = index != 0 ? &*range_face : nullptr;
+  if (index == 0 && fallbacks_pending && library &&
+      FT_Get_Char_Index(chain[0].file->face, character) == 0)
+    library->ResolveFallbacks(*this);
+  if (chosen == nullptr) chosen = &chain[0];
   for (ChainFace& entry : chain) {
     if (index != 0) break;
     if (entry.range != ChainFace::Range::kAll) continue;

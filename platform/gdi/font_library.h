@@ -14,6 +14,8 @@
 
 #include <win32/gdi.h>
 
+#include "gdi/font_face_cache.h"
+
 namespace platform::gdi {
 
 // One rendered glyph: an 8-bit coverage picture placed relative to the pen position on the
@@ -76,6 +78,10 @@ struct RealizedFont {
   const Glyph& GlyphFor(char32_t character);
   std::unordered_map<char32_t, Glyph> glyphs;
   bool sizes_released = false;  // the library closed: the FreeType sizes are gone
+  // Realized from the face cache: the chain holds the first face only until a character
+  // it lacks asks fontconfig for the rest.
+  bool fallbacks_pending = false;
+  std::string asked_face;  // UTF-8, as the LOGFONTW named it
 
  private:
   bool OpenFallback(ChainFace& entry);
@@ -83,7 +89,10 @@ struct RealizedFont {
 
 class FontLibrary {
  public:
-  FontLibrary();
+  // Faces fontconfig chose are remembered in `face_cache_file` (empty: nowhere). The
+  // process's own library (`process_wide`) closes at exit and then also shuts fontconfig
+  // down, which no other library may do while that one lives.
+  explicit FontLibrary(std::string face_cache_file, bool process_wide = false);
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
@@ -96,16 +105,32 @@ class FontLibrary {
   // fontconfig's own allocations returned). Text functions fail afterwards.
   void Close();
   bool closed() const { return closed_; }
+  // Whether fontconfig's configuration has been loaded (a realization the face cache could
+  // not serve, or a fallback face, needs it).
+  bool fontconfig_loaded() const { return config_ != nullptr; }
   // The face of a font file (opened once), with its FreeType size at `em` pixels and its
   // synthesised styles in `entry`; false when the file cannot be opened.
   bool OpenChainFace(ChainFace& entry, int em, int weight, bool italic);
+  // Completes a font realized from the face cache with fontconfig's fallback faces.
+  void ResolveFallbacks(RealizedFont& font);
 
  private:
   FaceFile* OpenFace(const std::string& path, int index);
   void AddRangeFace(RealizedFont& font, const char* family, ChainFace::Range range, int em);
+  // Fontconfig's face of exactly that family, in entry's path and index; false when none.
+  bool FindRangeFace(const char* family, int weight, bool italic, ChainFace& entry);
+  FcConfig* Config();  // loaded on first use; null when fontconfig fails
+  // Fontconfig's faces for a family, weight and slant, best first; null when none.
+  FcFontSet* SortedFaces(const std::string& face, int weight, bool italic);
+  // The chain of a sorted set: its faces from the first that opens (which is opened, its
+  // family in `family`), at most eight.
+  std::vector<ChainFace> ChainOf(FcFontSet* set, std::u16string* family);
+  std::vector<std::string> FontFolders();
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;
   bool closed_ = false;
+  bool process_wide_ = false;
+  FontFaceCache face_cache_;
   std::map<std::string, std::unique_ptr<FaceFile>> faces_;
   std::map<std::string, std::shared_ptr<RealizedFont>> realized_;
 };

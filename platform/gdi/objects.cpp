@@ -29,7 +29,7 @@ GdiTables& GdiTables::Get() {
   return *tables;
 }
 
-GdiTables::GdiTables() : fonts_(std::make_unique<FontLibrary>()) {
+GdiTables::GdiTables() : fonts_(std::make_unique<FontLibrary>(FontFaceCache::DefaultFile(), true)) {
   auto brush = [](UINT style, COLORREF color) {
     return std::make_unique<BrushObject>(LOGBRUSH{style, color, 0});
   };

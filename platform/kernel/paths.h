@@ -24,4 +24,14 @@ DWORD FileErrorFromErrno(int error, const std::string& native);
 // written) when it does not fit.
 bool CopyToBuffer(std::u16string_view text, LPWSTR buffer, std::size_t size);
 
+// True when the path names a folder.
+bool IsFolder(const std::string& path);
+
+// An XDG base folder ("XDG_CACHE_HOME", ...): the variable when it holds an absolute path,
+// else home + fallback (XDG variables that are not absolute paths are ignored).
+std::string XdgBaseFolder(const char* variable, const std::string& home, const char* fallback);
+
+// Makes the folder and any missing parents; the folders it makes get mode 0700.
+bool MakePrivateFolders(const std::string& path);
+
 }  // namespace platform

@@ -18,33 +18,11 @@
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else home + fallback.
-std::string BaseFolder(const char* variable, const std::string& home, const char* fallback) {
-  const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return value;
-  return home + fallback;
-}
-
-// Makes the folder and any missing parents; the folders it makes get mode 0700.
-bool MakePrivateFolders(const std::string& path) {
-  if (IsFolder(path)) return true;
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  return IsFolder(path);
-}
-
 // XDG_TEMPLATES_DIR of user-dirs.dirs: a line XDG_TEMPLATES_DIR="$HOME/..." or "/...".
 // "$HOME" alone means the folder is switched off.
 std::optional<std::string> XdgTemplatesFolder(const std::string& home) {
-  std::ifstream file(BaseFolder("XDG_CONFIG_HOME", home, "/.config") + "/user-dirs.dirs");
+  std::ifstream file(platform::XdgBaseFolder("XDG_CONFIG_HOME", home, "/.config") +
+                     "/user-dirs.dirs");
   std::string line;
   std::optional<std::string> found;
   while (std::getline(file, line)) {
@@ -86,15 +64,17 @@ std::optional<std::string> XdgTemplatesFolder(const std::string& home) {
 
 std::optional<std::string> TemplatesFolder(const std::string& home) {
   std::optional<std::string> xdg = XdgTemplatesFolder(home);
-  if (xdg && IsFolder(*xdg)) return xdg;
-  std::string own = BaseFolder("XDG_DATA_HOME", home, "/.local/share") + "/checkpass/Templates";
-  if (!MakePrivateFolders(own)) return std::nullopt;
+  if (xdg && platform::IsFolder(*xdg)) return xdg;
+  std::string own =
+      platform::XdgBaseFolder("XDG_DATA_HOME", home, "/.local/share") + "/checkpass/Templates";
+  if (!platform::MakePrivateFolders(own)) return std::nullopt;
   return own;
 }
 
 std::optional<std::string> HistoryFolder(const std::string& home) {
-  std::string own = BaseFolder("XDG_STATE_HOME", home, "/.local/state") + "/checkpass/History";
-  if (!MakePrivateFolders(own)) return std::nullopt;
+  std::string own =
+      platform::XdgBaseFolder("XDG_STATE_HOME", home, "/.local/state") + "/checkpass/History";
+  if (!platform::MakePrivateFolders(own)) return std::nullopt;
   return own;
 }
 

@@ -8,15 +8,26 @@
 namespace platform::window {
 namespace {
 
-std::u16string PropertyKey(LPCWSTR name) {
-  if (IS_INTRESOURCE(name)) {
-    std::u16string key = u"#";
-    for (char c : std::to_string(reinterpret_cast<ULONG_PTR>(name)))
-      key.push_back(static_cast<char16_t>(c));
-    return key;
+// A property's key: its name, or "#" and the number of an atom written into `buffer`, with
+// its hash; no string is made, so that the lookups controls make on every message stay cheap.
+struct PropertyKey {
+  explicit PropertyKey(LPCWSTR name) {
+    const char16_t* text = name;
+    if (IS_INTRESOURCE(name)) {
+      const std::string number = std::to_string(reinterpret_cast<ULONG_PTR>(name));
+      buffer[0] = u'#';
+      for (size_t i = 0; i < number.size(); ++i) buffer[i + 1] = static_cast<char16_t>(number[i]);
+      text = buffer;
+    }
+    // The length and the hash (FNV-1a) in one pass.
+    view.hash = 0xcbf29ce484222325ULL;
+    size_t length = 0;
+    for (; text[length] != 0; ++length) view.hash = (view.hash ^ text[length]) * 0x100000001b3ULL;
+    view.name = std::u16string_view(text, length);
   }
-  return name;
-}
+  char16_t buffer[24] = {};
+  PropertyNameView view;
+};
 
 }  // namespace
 }  // namespace platform::window
@@ -241,21 +252,26 @@ LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
 BOOL WINAPI SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
   Window* w = Lookup(hwnd);
   if (!w || !name) return FALSE;
-  w->properties[PropertyKey(name)] = data;
+  const PropertyKey key(name);
+  auto it = w->properties.find(key.view);
+  if (it == w->properties.end())
+    w->properties.emplace(PropertyName{key.view.hash, std::u16string(key.view.name)}, data);
+  else
+    it->second = data;
   return TRUE;
 }
 
 HANDLE WINAPI GetPropW(HWND hwnd, LPCWSTR name) {
   Window* w = Find(hwnd);
   if (!w || !name) return nullptr;
-  auto it = w->properties.find(PropertyKey(name));
+  auto it = w->properties.find(PropertyKey(name).view);
   return it == w->properties.end() ? nullptr : it->second;
 }
 
 HANDLE WINAPI RemovePropW(HWND hwnd, LPCWSTR name) {
   Window* w = Find(hwnd);
   if (!w || !name) return nullptr;
-  auto it = w->properties.find(PropertyKey(name));
+  auto it = w->properties.find(PropertyKey(name).view);
   if (it == w->properties.end()) return nullptr;
   HANDLE data = it->second;
   w->properties.erase(it);

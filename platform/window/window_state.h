@@ -6,12 +6,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pixman.h>
@@ -52,6 +55,26 @@ struct SubclassEntry {
 // An owned pixman region (client or surface coordinates, as each use says).
 using Region = gdi::PixRegion;
 
+// A window property's name with a hash of it: a lookup compares numbers, and compares the
+// name only where the hashes agree. `View` looks up without making a string.
+template <class Text>
+struct PropertyNameOf {
+  std::uint64_t hash = 0;
+  Text name;
+};
+using PropertyName = PropertyNameOf<std::u16string>;
+using PropertyNameView = PropertyNameOf<std::u16string_view>;
+struct PropertyNameLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const PropertyNameOf<A>& a, const PropertyNameOf<B>& b) const {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+    // Any consistent order does: bytes compare faster than characters.
+    return std::memcmp(a.name.data(), b.name.data(), a.name.size() * sizeof(char16_t)) < 0;
+  }
+};
+
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> window_class;
@@ -81,7 +104,7 @@ struct Window {
   HRGN window_region = nullptr;  // owned; window coordinates
   HICON icon_small = nullptr;
   HICON icon_big = nullptr;
-  std::map<std::u16string, HANDLE> properties;
+  std::map<PropertyName, HANDLE, PropertyNameLess> properties;
 
   std::vector<SubclassEntry> subclasses;  // newest last
   WNDPROC subclassed_proc = nullptr;      // the procedure the first subclass replaced

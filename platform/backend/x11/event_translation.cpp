@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <string>
+#include <utility>
 
 #include <win32/windows.h>
 
@@ -129,6 +130,9 @@ void X11Backend::TranslatePointer(TopLevel& top, const XEvent& original) {
 
 void X11Backend::TranslateKey(TopLevel& top, XKeyEvent& key) {
   last_time_ = key.time;
+  const OpeningKey opening = std::exchange(opening_key_, OpeningKey{});
+  const bool opened_by_this =
+      key.type == KeyPress && opening.time == key.time && opening.keycode == key.keycode;
   const KeySym base = XLookupKeysym(&key, 0);
   if (key.type == KeyRelease) {
     if (UINT vk = VirtualKeyOf(base)) {
@@ -155,6 +159,13 @@ void X11Backend::TranslateKey(TopLevel& top, XKeyEvent& key) {
                     ? static_cast<size_t>(std::max(length, 0))
                     : 0);
     has_keysym = status == XLookupKeySym || status == XLookupBoth;
+    // The key that opened the input method, looked up under a mapping changed meanwhile:
+    // its symbol from before gives the character.
+    if (opened_by_this && opening.symbol != NoSymbol && keysym != opening.symbol) {
+      keysym = opening.symbol;
+      has_keysym = true;
+      text = Utf16ToUtf8(CharacterOfKeysym(keysym));
+    }
   } else {
     const int length =
         XLookupString(&key, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
@@ -240,7 +251,9 @@ void X11Backend::TranslateFocus(TopLevel& top, const XFocusChangeEvent& f) {
   HWND hwnd = top.hwnd;
   if (f.type == FocusIn) {
     focus_xid_ = top.xid;
-    input_method_wanted_ = true;
+    // The focus coming back to a window that is on the screen: typing is likely.
+    if (top.had_focus && top.shown_drawn && !input_method_tried_) StartInputMethod();
+    top.had_focus = true;
     if (top.input_context) XSetICFocus(top.input_context);
     PushCall([hwnd] {
       if (GetActiveWindow() != hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
@@ -312,6 +325,7 @@ void X11Backend::Translate(XEvent& x) {
       TranslatePointer(*top, x);
       break;
     case Expose: {
+      top->exposed = true;
       Event e;
       e.kind = Event::Kind::kExpose;
       e.window = static_cast<NativeWindow>(top->xid);

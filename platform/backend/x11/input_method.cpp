@@ -1,5 +1,5 @@
-// The input method and the windows' input contexts, made once the program first idles
-// with the keyboard focus, or at the first key.
+// The input method and the windows' input contexts, made at the first key or when the focus
+// comes back to a window whose start-up frame is on the screen.
 #include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 

@@ -6,6 +6,8 @@
 
 #include <win32/user.h>
 
+#include "kernel/unicode.h"
+
 namespace platform::backend::x11 {
 namespace {
 
@@ -91,6 +93,18 @@ UINT VirtualKeyOf(KeySym keysym) {
   for (const KeyPair& pair : kKeys)
     if (pair.keysym == keysym) return pair.vk;
   return 0;
+}
+
+std::u16string CharacterOfKeysym(KeySym keysym) {
+  constexpr KeySym kUnicodeKeysyms = 0x01000000;
+  char32_t character = 0;
+  if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+    character = static_cast<char32_t>(keysym);
+  else if (keysym >= kUnicodeKeysyms + 0x100 && keysym <= kUnicodeKeysyms + 0x10FFFF)
+    character = static_cast<char32_t>(keysym - kUnicodeKeysyms);
+  std::u16string text;
+  if (character != 0 && (character < 0xD800 || character > 0xDFFF)) AppendUtf16(text, character);
+  return text;
 }
 
 }  // namespace platform::backend::x11

@@ -60,13 +60,23 @@ void X11Backend::WriteTitle(Window xid, const std::u16string& title) {
   XChangeProperty(display_, xid, a.net_wm_name, a.utf8_string, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()),
                   static_cast<int>(utf8.size()));
-  // WM_NAME for clients that read only the ICCCM name: compound text holds any character.
-  char* list[] = {const_cast<char*>(utf8.c_str())};
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &property) >= Success) {
-    XSetWMName(display_, xid, &property);
-    XFree(property.value);
+  // WM_NAME for clients that read only the ICCCM name: Latin-1 text as STRING, any other as
+  // compound text with one UTF-8 segment. Made here rather than by Xlib's converters, whose
+  // locale tables take milliseconds to load before the first frame.
+  std::string latin1;
+  bool plain = true;
+  for (char16_t unit : title) {
+    if (unit > 0xFF || (unit < 0x20 && unit != u'\t' && unit != u'\n') ||
+        (unit >= 0x7F && unit < 0xA0)) {
+      plain = false;
+      break;
+    }
+    latin1.push_back(static_cast<char>(unit));
   }
+  const std::string compound = plain ? latin1 : "\x1b%G" + utf8 + "\x1b%@";
+  XChangeProperty(display_, xid, XA_WM_NAME, plain ? XA_STRING : a.compound_text, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(compound.data()),
+                  static_cast<int>(compound.size()));
 }
 
 // Position and size as the program placed the window; a window without a sizing border
@@ -409,8 +419,9 @@ void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
     const gdi::Surface& device = top->scaled->Render(surface, damage, &device_damage);
     top->presenter->Present(device, *device_damage.get());
   }
-  // The window is on the screen: now is the time for the input method it will need.
-  if (input_method_wanted_ && !input_method_tried_) StartInputMethod();
+  // The server has asked for the window's contents and now has them: its start-up frame
+  // is on the screen.
+  if (top->exposed) top->shown_drawn = true;
 }
 
 }  // namespace platform::backend::x11

@@ -103,8 +103,13 @@ bool X11Backend::NextEvent(Event* event) {
         XEvent xevent;
         XNextEvent(display_, &xevent);
         TraceXEvent(xevent);
-        // A key before the input method opened (no focus event came): open it now.
+        // The first key opens the input method. Its symbol is read first: opening takes in
+        // further events, and a keyboard mapping changed by them (tools that type by
+        // remapping a spare key do so) would give this key another one.
         if (xevent.type == KeyPress && !input_method_tried_) {
+          char ignored[8];
+          opening_key_ = OpeningKey{xevent.xkey.time, xevent.xkey.keycode, NoSymbol};
+          XLookupString(&xevent.xkey, ignored, sizeof ignored, &opening_key_.symbol, nullptr);
           focus_xid_ = xevent.xkey.window;
           StartInputMethod();
         }
@@ -128,11 +133,6 @@ void X11Backend::Wait(int wake_fd, int timeout_ms) {
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!pending_.empty() || XPending(display_) > 0) return;
-    if (input_method_wanted_ && !input_method_tried_) {
-      // The first idle moment after a window took the focus: the windows are drawn.
-      StartInputMethod();
-      return;
-    }
   }
   pollfd fds[2] = {{connection_->fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
   poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms);

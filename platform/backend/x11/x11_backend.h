@@ -76,8 +76,11 @@ class X11Backend : public Backend {
     ShowState state = ShowState::kHidden;
     bool override_redirect = false;
     bool is_menu = false;
-    bool fixed_size = false;  // no sizing border: the desktop must not resize it
-    bool mapped = false;      // as the server last told
+    bool fixed_size = false;   // no sizing border: the desktop must not resize it
+    bool mapped = false;       // as the server last told
+    bool exposed = false;      // the server asked for its contents at least once
+    bool shown_drawn = false;  // presented after that: its picture is on the screen
+    bool had_focus = false;    // it took the keyboard focus before
     XIC input_context = nullptr;
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<gdi::ScaledPresent> scaled;  // at a device scale other than 1
@@ -124,9 +127,9 @@ class X11Backend : public Backend {
   void WriteTitle(Window xid, const std::u16string& title);
   void ActivateX(Window xid);
   void ReadWorkArea();
-  // The input method (its Compose table costs milliseconds and heap) opens once one of
-  // the windows took the keyboard focus and then was presented or the program idled, so
-  // that start-up draws first; or at the first key, when no focus event came before.
+  // The input method (its Compose table costs milliseconds and a few hundred kB) opens at
+  // the first key, or when the focus comes back to a window whose start-up frame is on the
+  // screen: never before the start-up frame, and not at all in a run that never types.
   void StartInputMethod();
   void OpenInputMethod();
   void CreateInputContext(TopLevel& top);
@@ -145,8 +148,14 @@ class X11Backend : public Backend {
   RECT work_area_{};
   XIM input_method_ = nullptr;
   bool input_method_tried_ = false;
-  bool input_method_wanted_ = false;   // a window took the focus
-  Window focus_xid_ = 0;               // our window holding the keyboard focus
+  Window focus_xid_ = 0;  // our window holding the keyboard focus
+  // The key that opened the input method, with its symbol read before it opened.
+  struct OpeningKey {
+    Time time = CurrentTime;
+    unsigned int keycode = 0;
+    KeySym symbol = NoSymbol;
+  };
+  OpeningKey opening_key_;
   unsigned int buttons_reported_ = 0;  // bit per button (0 left, 1 right, 2 middle)
   Time last_time_ = CurrentTime;       // server time of the latest input
   std::unique_ptr<Move> move_;

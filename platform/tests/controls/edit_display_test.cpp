@@ -1,5 +1,8 @@
 // What the EDIT control shows: the password character, lines and wrapping, scrolling and
 // scroll bars, the caret, and the parent's colours.
+#include <functional>
+#include <vector>
+
 #include "controls_test_support.h"
 
 namespace controls_tests {
@@ -327,6 +330,68 @@ TEST_F(EditControl, CopyingFollowsThePasswordCharacter) {
         << "password char " << static_cast<int>(step.password_char);
   }
   EXPECT_EQ(TextOf(box), u"secret");
+}
+
+// The widths a box keeps follow each change; a box given the same text at once measures it
+// whole. Their character positions, relative to the first, must agree after every step.
+TEST_F(EditControl, PositionsAfterEachChangeMatchAFreshlyMeasuredBox) {
+  for (const DWORD style : {DWORD{ES_AUTOHSCROLL}, DWORD{ES_AUTOHSCROLL | ES_PASSWORD}}) {
+    SCOPED_TRACE(style & ES_PASSWORD ? "masked" : "plain");
+    HWND edited = MakeEdit(style, u"", 1, RECT{10, 10, 110, 34});
+    HWND fresh = MakeEdit(style, u"", 2, RECT{10, 50, 110, 74});
+    SetFocus(edited);
+    auto relative_positions = [](HWND edit) {
+      std::vector<int> xs;
+      const int length = GetWindowTextLengthW(edit);
+      const int first = static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)));
+      for (int i = 1; i < length; ++i)
+        xs.push_back(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, i, 0))) - first);
+      return xs;
+    };
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"typing", [] { Type(u"Wide iiii words"); }},
+        {"a paste in the middle",
+         [&] {
+           SendMessageW(edited, EM_SETSEL, 4, 4);
+           SendMessageW(edited, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u" MWMW"));
+         }},
+        {"backspace", [] { headless::KeyPress(VK_BACK); }},
+        {"a selection replaced by a shorter text",
+         [&] {
+           SendMessageW(edited, EM_SETSEL, 1, 9);
+           SendMessageW(edited, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"x"));
+         }},
+        {"a surrogate pair before a character",
+         [&] {
+           SendMessageW(edited, EM_SETSEL, 2, 2);
+           SendMessageW(edited, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"\U0001F600"));
+         }},
+        {"delete",
+         [&] {
+           SendMessageW(edited, EM_SETSEL, 0, 0);
+           headless::KeyPress(VK_DELETE);
+         }},
+        {"undo", [&] { SendMessageW(edited, EM_UNDO, 0, 0); }},
+        {"a long run typed at the end",
+         [&] {
+           SendMessageW(edited, EM_SETSEL, -1, -1);
+           Type(std::u16string(120, u'm'));
+         }},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      Pump();
+      SetWindowTextW(fresh, TextOf(edited).c_str());
+      EXPECT_EQ(relative_positions(edited), relative_positions(fresh));
+    }
+    DestroyWindow(edited);
+    DestroyWindow(fresh);
+  }
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ struct Window {
   bool created = false;            // WM_NCCREATE answered
   bool restore_maximized = false;  // a minimised window returns maximised
   HWND last_focus = nullptr;       // focus to restore on activation (top-level windows)
+  // Keyboard cues (UISF_HIDEFOCUS, UISF_HIDEACCEL): hidden in a new tree until keys ask.
+  WORD ui_state = UISF_HIDEFOCUS | UISF_HIDEACCEL;
 };
 
 struct Timer {
@@ -308,5 +310,7 @@ void PresentPendingWindows();
 void ForgetInput(HWND hwnd, bool destroying);
 // Removes the window's timers.
 void KillWindowTimers(HWND hwnd);
+// Default processing of WM_CHANGEUISTATE, WM_UPDATEUISTATE and WM_QUERYUISTATE.
+LRESULT UiStateMessage(HWND hwnd, UINT message, WPARAM wparam);
 
 }  // namespace platform::window

@@ -5,6 +5,7 @@
 #include <win32/atl.h>
 
 #include <skinui/bk_dialog_view.h>
+#include <skinui/bk_inner_edit.h>
 #include <skinui/bk_win_manager.h>
 
 // The dialog class style for a system version word (GetVersion): a drop shadow from 5.1 on.
@@ -106,6 +107,18 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
     ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
   }
 
+  // The dialog keys of the view (IsDialogMessage) for a key message of the dialog or of a
+  // window inside it; TRUE when the message was used up and must not be dispatched. The
+  // modal loop calls it, as must any other loop that serves the dialog.
+  BOOL PreTranslateMessage(MSG* msg) {
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !msg->hwnd || !this->m_hWnd ||
+        (msg->hwnd != this->m_hWnd && !::IsChild(this->m_hWnd, msg->hwnd)))
+      return FALSE;
+    const BOOL used = view_.TranslateDialogKey(*msg);
+    view_.WatchCapsLock();
+    return used;
+  }
+
   BEGIN_MSG_MAP(CBkDialogImpl)
   MESSAGE_HANDLER(WM_SIZE, OnWindowSize)
   MESSAGE_HANDLER(WM_CLOSE, OnClose)
@@ -114,6 +127,8 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
   MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
   MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+  MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditFocusNotice)
+  MESSAGE_HANDLER(WM_BKEDIT_KILLFOCUS, OnEditFocusNotice)
   COMMAND_ID_HANDLER(IDOK, OnOkOrCancel)
   COMMAND_ID_HANDLER(IDCANCEL, OnOkOrCancel)
   END_MSG_MAP()
@@ -138,6 +153,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
         ::PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
+      if (PreTranslateMessage(&msg)) continue;
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
@@ -174,6 +190,13 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
       if (wparam == VK_ESCAPE) this->SendMessage(WM_COMMAND, IDCANCEL, 0);
       if (wparam == VK_RETURN) this->SendMessage(WM_COMMAND, IDOK, 0);
     }
+    handled = FALSE;
+    return 0;
+  }
+  // An edit box gained or lost the focus: the Caps Lock notice may start or end. The owner
+  // hears of the notice too.
+  LRESULT OnEditFocusNotice(UINT, WPARAM, LPARAM, BOOL& handled) {
+    view_.WatchCapsLock();
     handled = FALSE;
     return 0;
   }

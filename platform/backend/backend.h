@@ -123,6 +123,8 @@ class Backend {
 
   // The desktop's alert sound (MessageBeep).
   virtual void Beep() = 0;
+  // The desktop announces an accessibility bus (AT-SPI) for its programs.
+  virtual bool AccessibilityBusAnnounced() { return false; }
 };
 
 // The process's backend, chosen once from CHECKPASS_BACKEND ("x11" or "headless", default

@@ -92,6 +92,8 @@ TEST_F(Installed, DestdirHoldsTheProgramsAndTheirDesktopFilesOnly) {
       "usr/lib/systemd/system/checkpass-server.service",
       "usr/share/doc/checkpass/copyright",
       "usr/share/doc/checkpass/changelog.gz",
+      // The accessibility bridge, loaded only on a desktop with an accessibility bus.
+      "usr/lib/checkpass/checkpass-a11y.so",
   };
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);

@@ -4,9 +4,11 @@
 
 #include <win32/atl.h>
 
+#include <skinui/bk_accessible_bridge.h>
 #include <skinui/bk_dialog_view.h>
 #include <skinui/bk_inner_edit.h>
 #include <skinui/bk_win_manager.h>
+#include <skinui/bk_window_registry.h>
 
 // The dialog class style for a system version word (GetVersion): a drop shadow from 5.1 on.
 UINT BkDialogClassStyle(DWORD version);
@@ -66,6 +68,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
       ::MoveWindow(window, frame.left, frame.top, view_.GetLayoutWidth(), view_.GetLayoutHeight(),
                    FALSE);
     }
+    if (::IsWindow(window)) accessible_.Start(window, &view_);
     return window;
   }
 
@@ -90,6 +93,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
     if (show_on_start_)
       ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
     RunModalLoop(window);
+    accessible_.Stop();
     end_ = FALSE;
     ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                    SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
@@ -127,6 +131,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
   MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
   MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+  MESSAGE_HANDLER(WM_BKACCESSIBLE_ACTION, OnAccessibleAction)
   MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditFocusNotice)
   MESSAGE_HANDLER(WM_BKEDIT_KILLFOCUS, OnEditFocusNotice)
   COMMAND_ID_HANDLER(IDOK, OnOkOrCancel)
@@ -139,6 +144,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   TView view_;
   BOOL show_on_start_ = TRUE;
   BOOL end_ = FALSE;
+  CBkAccessibleBridge accessible_;
 
  private:
   void RunModalLoop(HWND window) {
@@ -153,9 +159,11 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
         ::PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
-      if (PreTranslateMessage(&msg)) continue;
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
+      if (!PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+      accessible_.Refresh();
     }
   }
 
@@ -198,6 +206,11 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   LRESULT OnEditFocusNotice(UINT, WPARAM, LPARAM, BOOL& handled) {
     view_.WatchCapsLock();
     handled = FALSE;
+    return 0;
+  }
+  // Assistive technology pressed an element (by its handle).
+  LRESULT OnAccessibleAction(UINT, WPARAM wparam, LPARAM, BOOL&) {
+    view_.PressElement(BkWindowRegistry::GetWindow(static_cast<UINT>(wparam)));
     return 0;
   }
   LRESULT OnOkOrCancel(WORD, WORD id, HWND, BOOL&) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <a11y/accessible_tree.h>
+
 #include <skinui/bk_container.h>
 #include <skinui/bk_image.h>
 #include <skinui/bk_notify.h>
@@ -61,6 +63,14 @@ class CBkViewImpl {
   // Gives the element the keyboard focus: its edit control, or the view for a window-less
   // element, which then shows the focus frame.
   void FocusElement(CBkWindow* element);
+
+  // Presses an element as a click or a key does (a check box toggles, the owner hears of
+  // the click); nothing for a disabled or hidden one.
+  void PressElement(CBkWindow* element);
+  // The visible elements as assistive technology sees them, in reading order (header, body,
+  // footer): labels, edit boxes named by the label before them, check boxes, buttons and
+  // the rich-text message area; `dialog` is the window they are in.
+  void DescribeAccessibleTree(HWND dialog, a11y::Tree* tree);
 
   CBkDialog& Header() { return header_; }
   CBkDialog& Body() { return body_; }
@@ -129,7 +139,6 @@ class CBkViewImpl {
   std::vector<CBkWindow*> TabOrder();
   CBkWindow* FindKeyboardElement(bool (*matches)(const CBkWindow&, char16_t), char16_t key);
   void MoveFocus(bool backwards, bool within_group);
-  void PressByKeyboard(CBkWindow* element);
   void ChangeCues(WORD action, WORD cues);
   // The element whose focus frame shows now, or null.
   CBkWindow* FocusFrameElement();

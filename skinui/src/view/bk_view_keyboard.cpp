@@ -148,7 +148,7 @@ void CBkViewImpl::MoveFocus(bool backwards, bool within_group) {
   }
 }
 
-void CBkViewImpl::PressByKeyboard(CBkWindow* element) {
+void CBkViewImpl::PressElement(CBkWindow* element) {
   if (!element || !CanTakeKeys(*element)) return;
   const RECT& r = element->GetRect();
   const POINT centre{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
@@ -180,7 +180,7 @@ BOOL CBkViewImpl::TranslateDialogKey(const MSG& msg) {
         if (!CanTakeKeys(*element)) return TRUE;
         ChangeCues(UIS_CLEAR, UISF_HIDEFOCUS);
         if (element->GetKeyboard().tabStop > 0 || EditControlOf(element)) FocusElement(element);
-        if (IsPressable(*element)) PressByKeyboard(element);
+        if (IsPressable(*element)) PressElement(element);
         return TRUE;
       }
       return FALSE;
@@ -197,7 +197,7 @@ BOOL CBkViewImpl::TranslateDialogKey(const MSG& msg) {
         if (!element) return TRUE;
         element->ChangeState(0, ELEM_PUSHED);
         RedrawElement(element);
-        if (on_view && handle == keyboard_focus_) PressByKeyboard(element);
+        if (on_view && handle == keyboard_focus_) PressElement(element);
         return TRUE;
       }
       return FALSE;
@@ -245,13 +245,13 @@ BOOL CBkViewImpl::TranslateDialogKey(const MSG& msg) {
       CBkWindow* target =
           focused && IsButton(*focused) ? focused : FindKeyboardElement(IsDefaultElement, 0);
       if (!target) return FALSE;
-      PressByKeyboard(target);
+      PressElement(target);
       return TRUE;
     }
     case VK_ESCAPE: {
       CBkWindow* target = FindKeyboardElement(IsCancelElement, 0);
       if (!target) return FALSE;
-      PressByKeyboard(target);
+      PressElement(target);
       return TRUE;
     }
     default:

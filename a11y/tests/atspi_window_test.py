@@ -31,6 +31,7 @@ class LeakedService(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        time.sleep(1)  # long enough to see the query under way
         body = json.dumps({"data": {"info": [{"report": {"trust": "no"}}]}}).encode()
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
@@ -131,33 +132,48 @@ class WithoutAccessibilityBus(unittest.TestCase):
 
 
 class OnTheAccessibilityBus(unittest.TestCase):
-    def setUp(self):
-        self.desktop = Desktop()
-        self.launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
-                                         env=self.desktop.env, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
+    # One desktop and one accessibility bus for the class: the screen reader's side of
+    # pyatspi keeps its connection to the bus it met first.
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+        cls.launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
+                                        env=cls.desktop.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         # The launcher owns org.a11y.Bus on the session bus once its bus runs; its address
-        # is what a desktop session hands its programs.
-        address = wait_for(lambda: self.bus_address())
-        self.assertTrue(address, "the accessibility bus launcher started no bus")
-        self.desktop.env["AT_SPI_BUS_ADDRESS"] = address
-        self.service = http.server.HTTPServer(("127.0.0.1", 0), LeakedService)
-        threading.Thread(target=self.service.serve_forever, daemon=True).start()
+        # is what a desktop session may hand its programs.
+        cls.address = wait_for(cls.bus_address)
+        cls.service = http.server.HTTPServer(("127.0.0.1", 0), LeakedService)
+        threading.Thread(target=cls.service.serve_forever, daemon=True).start()
 
-    def bus_address(self):
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.shutdown()
+        cls.launcher.terminate()
+        cls.launcher.wait()
+        cls.desktop.close()
+
+    @classmethod
+    def bus_address(cls):
         reply = subprocess.run(
             ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
-             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.desktop.env,
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=cls.desktop.env,
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         return reply.stdout.decode().strip() if reply.returncode == 0 else ""
 
-    def tearDown(self):
-        self.service.shutdown()
-        self.launcher.terminate()
-        self.launcher.wait()
-        self.desktop.close()
+    def setUp(self):
+        self.assertTrue(self.address, "the accessibility bus launcher started no bus")
+        self.desktop.env.pop("AT_SPI_BUS_ADDRESS", None)
 
-    def test_a_screen_reader_reads_and_works_the_window(self):
+    def test_found_on_the_session_bus(self):
+        """As on a desktop whose session starts the accessibility bus (GNOME)."""
+        self.reads_and_works_the_window()
+
+    def test_named_in_the_environment(self):
+        self.desktop.env["AT_SPI_BUS_ADDRESS"] = self.address
+        self.reads_and_works_the_window()
+
+    def reads_and_works_the_window(self):
         import pyatspi
         from gi.repository import GLib
 
@@ -168,9 +184,16 @@ class OnTheAccessibilityBus(unittest.TestCase):
                 pass
 
         events = []
-        listener = lambda event: events.append(
-            (event.type, event.source.getRoleName() if event.source else "",
-             str(event.any_data) if event.any_data is not None else ""))
+
+        def listener(event):
+            # Events of a program that has ended meanwhile name a source that is gone.
+            try:
+                role = event.source.getRoleName() if event.source else ""
+            except GLib.GError:
+                return
+            events.append((event.type, role,
+                           str(event.any_data) if event.any_data is not None else ""))
+
         pyatspi.Registry.registerEventListener(
             listener, "object:text-changed", "object:announcement", "object:state-changed")
 
@@ -194,9 +217,8 @@ class OnTheAccessibilityBus(unittest.TestCase):
             for child in frame:
                 if child.getRole() == role and child.name == name:
                     return child
-            self.fail("no %s named %r among %r" % (
-                pyatspi.Accessible.getRoleName(frame) if False else role, name,
-                [(c.getRoleName(), c.name) for c in frame]))
+            self.fail("no control of role %s named %r among %r" % (
+                role, name, [(c.getRoleName(), c.name) for c in frame]))
 
         password = control(pyatspi.ROLE_PASSWORD_TEXT, "Pass")
         digest = control(pyatspi.ROLE_ENTRY, "MD5")
@@ -241,6 +263,8 @@ class OnTheAccessibilityBus(unittest.TestCase):
         press = button.queryAction()
         self.assertEqual(press.getName(0), "press")
         press.doAction(0)
+        self.assertTrue(wait_for(lambda: not button.getState().contains(pyatspi.STATE_ENABLED),
+                                 pump=pump), "the button is not disabled during the query")
         verdict = lambda: "exposed" in message.queryText().getText(0, -1)
         self.assertTrue(wait_for(verdict, pump=pump), "no verdict in the message area")
         self.assertTrue(wait_for(lambda: any(
@@ -248,7 +272,8 @@ class OnTheAccessibilityBus(unittest.TestCase):
             for e in events), pump=pump), "no text change event: %r" % events)
         self.assertTrue(any(e[0] == "object:announcement" and "exposed" in e[2]
                             for e in events), "no announcement: %r" % events)
-        self.assertTrue(button.getState().contains(pyatspi.STATE_ENABLED))
+        self.assertTrue(wait_for(lambda: button.getState().contains(pyatspi.STATE_ENABLED),
+                                 pump=pump), "the button stays disabled after the query")
 
         pyatspi.Registry.deregisterEventListener(
             listener, "object:text-changed", "object:announcement", "object:state-changed")
@@ -266,4 +291,9 @@ if __name__ == "__main__":
     if not os.access(BUS_LAUNCHER, os.X_OK):
         print("skipped: at-spi2-core is missing")
         sys.exit(77)
-    unittest.main(verbosity=2)
+    # Without a bus first, before anything on the session bus has started one.
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite([loader.loadTestsFromTestCase(WithoutAccessibilityBus),
+                                loader.loadTestsFromTestCase(OnTheAccessibilityBus)])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -12,6 +12,12 @@ class CBkViewImpl;
 
 // Posted to the dialog by the bridge's thread: the element handle in wParam to press.
 #define WM_BKACCESSIBLE_ACTION 3022
+// Posted to the dialog when the session bus has an accessibility bus running.
+#define WM_BKACCESSIBLE_BUS_FOUND 3023
+
+// Asks the session bus, off the window's thread, whether an accessibility bus runs there;
+// posts WM_BKACCESSIBLE_BUS_FOUND to `dialog` when it does. Nothing without a session bus.
+void BkProbeAccessibilityBus(HWND dialog);
 
 class CBkAccessibleBridge final : public a11y::IAccessibleWindow {
  public:
@@ -20,7 +26,11 @@ class CBkAccessibleBridge final : public a11y::IAccessibleWindow {
   CBkAccessibleBridge(const CBkAccessibleBridge&) = delete;
   CBkAccessibleBridge& operator=(const CBkAccessibleBridge&) = delete;
 
+  // Starts the bridge when SPI_GETSCREENREADER says the desktop has a bus, else asks the
+  // session bus in the background (BkProbeAccessibilityBus).
   void Start(HWND dialog, CBkViewImpl* view);
+  // The session bus has an accessibility bus: the bridge starts now.
+  void OnBusFound();
   void Stop();
   // Sends the view's elements when they changed since they were last sent.
   void Refresh();
@@ -30,9 +40,13 @@ class CBkAccessibleBridge final : public a11y::IAccessibleWindow {
   void DoAction(unsigned id) override;
 
  private:
+  void StartBridge(HWND dialog, CBkViewImpl* view);
+
   a11y::IAccessibleBridge* bridge_ = nullptr;
   HWND dialog_ = nullptr;
   CBkViewImpl* view_ = nullptr;
+  HWND probed_dialog_ = nullptr;
+  CBkViewImpl* probed_view_ = nullptr;
   a11y::Tree sent_;
   bool sent_once_ = false;
 };

@@ -132,6 +132,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
   MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
   MESSAGE_HANDLER(WM_BKACCESSIBLE_ACTION, OnAccessibleAction)
+  MESSAGE_HANDLER(WM_BKACCESSIBLE_BUS_FOUND, OnAccessibleBusFound)
   MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditFocusNotice)
   MESSAGE_HANDLER(WM_BKEDIT_KILLFOCUS, OnEditFocusNotice)
   COMMAND_ID_HANDLER(IDOK, OnOkOrCancel)
@@ -211,6 +212,10 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   // Assistive technology pressed an element (by its handle).
   LRESULT OnAccessibleAction(UINT, WPARAM wparam, LPARAM, BOOL&) {
     view_.PressElement(BkWindowRegistry::GetWindow(static_cast<UINT>(wparam)));
+    return 0;
+  }
+  LRESULT OnAccessibleBusFound(UINT, WPARAM, LPARAM, BOOL&) {
+    accessible_.OnBusFound();
     return 0;
   }
   LRESULT OnOkOrCancel(WORD, WORD id, HWND, BOOL&) {

@@ -49,7 +49,21 @@ CBkAccessibleBridge::~CBkAccessibleBridge() {
 void CBkAccessibleBridge::Start(HWND dialog, CBkViewImpl* view) {
   if (bridge_) return;
   BOOL screen_reader = FALSE;
-  if (!::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screen_reader, 0) || !screen_reader) return;
+  if (!::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screen_reader, 0) || !screen_reader) {
+    probed_dialog_ = dialog;
+    probed_view_ = view;
+    BkProbeAccessibilityBus(dialog);
+    return;
+  }
+  StartBridge(dialog, view);
+}
+
+void CBkAccessibleBridge::OnBusFound() {
+  if (!bridge_ && probed_dialog_ && ::IsWindow(probed_dialog_))
+    StartBridge(probed_dialog_, probed_view_);
+}
+
+void CBkAccessibleBridge::StartBridge(HWND dialog, CBkViewImpl* view) {
   // Never freed: the module's types stay registered for the life of the process.
   HMODULE module = LoadBridgeModule();
   if (!module) return;
@@ -64,6 +78,8 @@ void CBkAccessibleBridge::Start(HWND dialog, CBkViewImpl* view) {
 }
 
 void CBkAccessibleBridge::Stop() {
+  probed_dialog_ = nullptr;
+  probed_view_ = nullptr;
   if (!bridge_) return;
   bridge_->Stop();
   bridge_ = nullptr;

@@ -6,6 +6,7 @@
 #include <atk-bridge.h>
 #include <atk/atk.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -31,10 +32,20 @@ const gchar* ToolkitVersion() {
   return "1.0";
 }
 
-class Bridge final : public IAccessibleBridge {
+// How long closing the window waits for the bridge to leave the bus; a bus that does not
+// answer (its calls time out after many seconds) keeps only the bridge's thread.
+constexpr auto kStopWait = std::chrono::milliseconds(500);
+
+class Bridge final : public IAccessibleBridge, public IAccessibleWindow {
  public:
   explicit Bridge(IAccessibleWindow* window) : window_(window) {
     thread_ = std::thread([this] { Run(); });
+  }
+
+  // The tree's actions pass here, so that none reaches a window that has gone.
+  void DoAction(unsigned id) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (window_) window_->DoAction(id);
   }
 
   void Update(const Tree& tree) override {
@@ -46,13 +57,19 @@ class Bridge final : public IAccessibleBridge {
   }
 
   void Stop() override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      // Queued, so that a loop not running yet ends as soon as it starts.
-      if (context_) Queue(context_, QuitLoop, this);
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopping_ = true;
+    window_ = nullptr;
+    // Queued, so that a loop not running yet ends as soon as it starts.
+    if (context_) Queue(context_, QuitLoop, this);
+    if (!finished_changed_.wait_for(lock, kStopWait, [this] { return finished_; })) {
+      // Still waiting on the bus: the thread ends by itself, or with the process.
+      lock.unlock();
+      thread_.detach();
+      return;
     }
-    if (thread_.joinable()) thread_.join();
+    lock.unlock();
+    thread_.join();
     delete this;
   }
 
@@ -77,7 +94,7 @@ class Bridge final : public IAccessibleBridge {
     util->get_root = RootObject;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
-    AtkTree tree(window_);
+    AtkTree tree(this);
     g_root = tree.Root();
     tree_ = &tree;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -102,6 +119,8 @@ class Bridge final : public IAccessibleBridge {
     context_ = nullptr;
     tree_ = nullptr;
     g_main_loop_unref(loop);
+    finished_ = true;
+    finished_changed_.notify_all();
   }
 
   static gboolean ApplyPending(gpointer self_pointer) {
@@ -122,6 +141,8 @@ class Bridge final : public IAccessibleBridge {
   std::optional<Tree> pending_;
   bool scheduled_ = false;
   bool stopping_ = false;
+  bool finished_ = false;
+  std::condition_variable finished_changed_;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   AtkTree* tree_ = nullptr;  // the bridge thread's only

@@ -476,7 +476,7 @@ TEST_F(Input, KeyboardCuesChangeForTheWholeTreeFromItsTop) {
 TEST_F(Input, CapsLockTogglesOnEachPress) {
   MakeWindows();
   SetFocus(child);
-  const SHORT before = GetKeyState(VK_CAPITAL) & 1;
+  const int before = GetKeyState(VK_CAPITAL) & 1;
   headless::KeyPress(VK_CAPITAL, 0);
   Pump();
   EXPECT_NE(GetKeyState(VK_CAPITAL) & 1, before);

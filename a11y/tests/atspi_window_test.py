@@ -79,6 +79,9 @@ class Desktop:
             "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
             "CHECKPASS_LOCK_DIR": os.path.join(self.home, "lock"),
         })
+        # The program leaves its query object to the end of the process, as the other
+        # tests of the whole program note: a leak checker would turn that into exit code 1.
+        self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
         os.environ["DISPLAY"] = self.display
 
@@ -125,7 +128,7 @@ class WithoutAccessibilityBus(unittest.TestCase):
             self.assertNotIn("checkpass-a11y", maps)
             self.assertNotIn("libatk", maps)
             code, printed = finish(program, desktop)
-            self.assertEqual(code, 0)
+            self.assertEqual(code, 0, printed)
             self.assertEqual(printed, b"")
         finally:
             desktop.close()
@@ -278,7 +281,7 @@ class OnTheAccessibilityBus(unittest.TestCase):
         pyatspi.Registry.deregisterEventListener(
             listener, "object:text-changed", "object:announcement", "object:state-changed")
         code, printed = finish(program, self.desktop)
-        self.assertEqual(code, 0)
+        self.assertEqual(code, 0, printed)
         self.assertEqual(printed, b"")
 
 

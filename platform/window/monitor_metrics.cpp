@@ -73,6 +73,12 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvparam, UINT) {
     return TRUE;
   }
   if (action == SPI_GETSCREENREADER && pvparam) {
+    // A virtual screen has no desktop whose assistive technology could listen.
+    backend::Backend* b = backend::Current();
+    if (!b || std::string_view(b->name()) == "headless") {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return FALSE;
+    }
     *static_cast<BOOL*>(pvparam) = ScreenReaderExpected() ? TRUE : FALSE;
     return TRUE;
   }

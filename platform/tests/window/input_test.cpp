@@ -485,5 +485,12 @@ TEST_F(Input, CapsLockTogglesOnEachPress) {
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
 }
 
+// The virtual screen has no desktop to ask about assistive technology.
+TEST_F(Input, NoScreenReaderQuestionOnTheVirtualScreen) {
+  BOOL on = TRUE;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
 }  // namespace
 }  // namespace window_tests

@@ -49,7 +49,9 @@ CBkAccessibleBridge::~CBkAccessibleBridge() {
 void CBkAccessibleBridge::Start(HWND dialog, CBkViewImpl* view) {
   if (bridge_) return;
   BOOL screen_reader = FALSE;
-  if (!::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screen_reader, 0) || !screen_reader) {
+  // Without a desktop (a virtual screen) there is nobody to ask.
+  if (!::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screen_reader, 0)) return;
+  if (!screen_reader) {
     probed_dialog_ = dialog;
     probed_view_ = view;
     BkProbeAccessibilityBus(dialog);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <skinui/bk_string.h>
+
 #include "client_identity.h"
 #include "program_strings.h"
 #include "server_address.h"
@@ -30,6 +32,8 @@ CMainDlg::CMainDlg()
     : CBkDialogImpl<CMainDlg>(kMainLayoutId),
       server_address_(QueryServerAddress()),
       messages_(CheckMessagesFromStringTable()),
+      caps_lock_notice_(BkString::Get(kStringCapsLockOn) ? BkString::Get(kStringCapsLockOn) : u"",
+                        messages_.about),
       controller_(*this, *this, binding_.QueryObject(), client_identity_, server_address_,
                   messages_) {}
 
@@ -73,7 +77,8 @@ void CMainDlg::SetElementText(UINT id, const std::u16string& text) {
 }
 
 void CMainDlg::ShowRichMessage(const std::u16string& markup) {
-  View().SetRichText(static_cast<int>(kElementMessageArea), markup.c_str());
+  View().SetRichText(static_cast<int>(kElementMessageArea),
+                     caps_lock_notice_.OnMessage(markup).c_str());
 }
 
 bool CMainDlg::IsElementChecked(UINT id) {
@@ -230,6 +235,13 @@ LRESULT CMainDlg::OnActivate(UINT, WPARAM wparam, LPARAM, BOOL& handled) {
 
 LRESULT CMainDlg::OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&) {
   if (lparam == static_cast<LPARAM>(kElementPasswordBox)) controller_.OnPasswordFocused();
+  return 0;
+}
+
+LRESULT CMainDlg::OnEditCapsLock(UINT, WPARAM wparam, LPARAM lparam, BOOL&) {
+  if (lparam == static_cast<LPARAM>(kElementPasswordBox))
+    View().SetRichText(static_cast<int>(kElementMessageArea),
+                       caps_lock_notice_.OnCapsLock(wparam != 0).c_str());
   return 0;
 }
 

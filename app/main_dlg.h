@@ -8,6 +8,7 @@
 #include <skinui/bk_inner_edit.h>
 #include <skinui/bk_real_wnd.h>
 
+#include "caps_lock_notice.h"
 #include "check_controller.h"
 #include "check_view.h"
 #include "main_navigator.h"
@@ -69,6 +70,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   MESSAGE_HANDLER(WM_SYSCOMMAND, OnSysCommand)
   MESSAGE_HANDLER(WM_TIMER, OnTimer)
   MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditSetFocus)
+  MESSAGE_HANDLER(WM_BKEDIT_CAPSLOCK, OnEditCapsLock)
   MESSAGE_HANDLER(kQueryFinishedMessage, OnQueryFinished)
   END_MSG_MAP()
 
@@ -88,6 +90,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   LRESULT OnSysCommand(UINT, WPARAM wparam, LPARAM, BOOL& handled);
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
   LRESULT OnEditSetFocus(UINT, WPARAM, LPARAM lparam, BOOL&);
+  LRESULT OnEditCapsLock(UINT, WPARAM wparam, LPARAM lparam, BOOL&);
   LRESULT OnPasswordChange(WORD, WORD, HWND, BOOL&);
   LRESULT OnActivate(UINT, WPARAM wparam, LPARAM, BOOL& handled);
   LRESULT OnQueryFinished(UINT, WPARAM wparam, LPARAM lparam, BOOL&);
@@ -96,6 +99,7 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   std::u16string client_identity_;
   std::u16string server_address_;
   CheckMessages messages_;
+  CapsLockNotice caps_lock_notice_;
   QueryWorker query_worker_;
   CCheckController controller_;
   bool activated_before_ = false;

@@ -5,7 +5,8 @@
 #   widejson -> nothing of the others (it stands alone)
 #   md5      -> nothing but platform
 #   platform -> nothing of skinui, querylib, app, server, widejson, md5
-#   skinui   -> nothing of app, querylib, server
+#   a11y     -> nothing of the others (the accessibility bridge stands alone)
+#   skinui   -> nothing of app, querylib, server (the bridge's seam header only)
 #   querylib -> nothing of app, skinui, server
 #   server   -> nothing of app, skinui; inside it, store (digests, lists, the index) ->
 #               nothing of http (the service) or tools (offline commands), and neither of
@@ -26,14 +27,14 @@ ninja -C "$build" -t deps | awk -v top="$top/" '
       if (rel ~ /^server\/(store|http|tools)\//) { split(rel, part, "/"); return "server/" part[2] }
       return "server"
     }
-    if (first ~ /^(platform|skinui|querylib|app|widejson|md5)$/) return first
+    if (first ~ /^(platform|skinui|querylib|app|widejson|md5|a11y)$/) return first
     return ""
   }
   function forbidden(from, to) {
     if (from == to || to == "") return 0
-    if (from == "platform" || from == "widejson") return 1
+    if (from == "platform" || from == "widejson" || from == "a11y") return 1
     if (from == "md5") return to != "platform"
-    if (from == "skinui") return to != "platform"
+    if (from == "skinui") return to != "platform" && to != "a11y"
     if (from == "querylib") return to != "platform" && to != "widejson"
     if (from ~ /^server/ && (to == "app" || to == "skinui")) return 1
     if (from == "server/store") return to ~ /^server/

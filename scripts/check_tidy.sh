@@ -10,7 +10,7 @@ jobs=${2:-${CHECKPASS_JOBS:-$(nproc)}}
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
-filter="^$top/(platform|skinui|querylib|app|server|tests|tools|bench)/"
+filter="^$top/(platform|skinui|querylib|app|server|tests|tools|bench|a11y)/"
 
 sources() {
   python3 - "$build/compile_commands.json" "$top" "$build" <<'PY'

@@ -25,7 +25,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/debian"
 printf 'Source: checkpass\n\nPackage: checkpass\nArchitecture: any\n' > "$work/debian/control"
 binaries=()
-for binary in app/checkpass server/checkpass-server querylib/libcloudsdk.so; do
+# The accessibility bridge module (its libatk-bridge brings libdbus, which the program also
+# loads when it looks for an accessibility bus) is loaded at run time too.
+for binary in app/checkpass server/checkpass-server querylib/libcloudsdk.so \
+    app/checkpass-a11y.so; do
   binaries+=("$(realpath "$build/$binary")")
 done
 depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')

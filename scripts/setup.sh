@@ -11,6 +11,8 @@ packages=(
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
   libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev nettle-dev
   libicu-dev
+  # the accessibility bridge module (ATK objects on AT-SPI through libatk-bridge)
+  libatk-bridge2.0-dev libatk1.0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev libxtst-dev
@@ -19,6 +21,8 @@ packages=(
   # the start-up benchmark's peers (bench/startup.sh): the plain X password dialog, xmessage
   # (x11-utils) and a toolkit one
   ssh-askpass pinentry-gtk2
+  # the screen reader's side in tests: a private session bus, the accessibility bus, pyatspi
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-gi
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their
   # reports (scripts/fuzz.sh)
   clang libclang-rt-14-dev llvm

@@ -57,6 +57,8 @@ struct Event {
   char16_t character = 0;  // the character the key produces, 0 for none
   RECT rect{};             // exposed area (window coordinates) or the new screen rectangle
   DWORD time = 0;          // milliseconds, the GetTickCount clock
+  // Keys: Caps Lock's toggle as the desktop holds it when the key came (-1: not known).
+  int caps_lock = -1;
 };
 
 // A window of another process, found by title.
@@ -125,6 +127,8 @@ class Backend {
 
   // The desktop's alert sound (MessageBeep).
   virtual void Beep() = 0;
+  // The desktop announces an accessibility bus (AT-SPI) for its programs.
+  virtual bool AccessibilityBusAnnounced() { return false; }
 };
 
 // The process's backend, chosen once from CHECKPASS_BACKEND ("x11" or "headless", default

@@ -230,6 +230,10 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       if (wparam == VK_F4 && (HIWORD(lparam) & KF_ALTDOWN))
         if (HWND top = TopLevelOf(hwnd)) Send(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_CHANGEUISTATE:
+    case WM_UPDATEUISTATE:
+    case WM_QUERYUISTATE:
+      return UiStateMessage(hwnd, message, wparam);
     case WM_SETTEXT:
       return SetText(hwnd, reinterpret_cast<LPCWSTR>(lparam));
     case WM_GETTEXT:

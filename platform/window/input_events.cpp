@@ -176,6 +176,9 @@ void HandleKey(const Event& e) {
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) in.key_down[VK_SHIFT] = in.key_down[vk];
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) in.key_down[VK_CONTROL] = in.key_down[vk];
   if (vk == VK_LMENU || vk == VK_RMENU) in.key_down[VK_MENU] = in.key_down[vk];
+  // The desktop's own Caps Lock state wins (it may have been on before the program started);
+  // the key's own press toggles it, as on Win32.
+  if (e.caps_lock >= 0 && vk != VK_CAPITAL) in.key_toggled[VK_CAPITAL] = e.caps_lock ? 1 : 0;
   if (down && !was_down) in.key_toggled[vk] ^= 1;
   if (down) in.typed[vk] = e.character;
 

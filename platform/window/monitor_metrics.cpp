@@ -1,4 +1,7 @@
 // The one monitor (the backend's screen), its work area, and system metrics.
+#include <cstdlib>
+#include <string_view>
+
 #include "window/window_state.h"
 
 namespace platform::window {
@@ -14,6 +17,17 @@ RECT Screen() {
 RECT Work() {
   backend::Backend* b = backend::Current();
   return b ? b->WorkArea() : RECT{0, 0, 1280, 760};
+}
+
+// An assistive technology may listen: the desktop announces an accessibility bus (or the
+// environment names one), unless NO_AT_BRIDGE=1 turns the bridges of toolkits off.
+bool ScreenReaderExpected() {
+  const char* off = std::getenv("NO_AT_BRIDGE");
+  if (off && std::string_view(off) == "1") return false;
+  const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+  if (address && *address) return true;
+  backend::Backend* b = backend::Current();
+  return b && b->AccessibilityBusAnnounced();
 }
 
 bool Overlaps(const RECT& a, const RECT& b) {
@@ -56,6 +70,16 @@ BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvparam, UINT) {
   if (action == SPI_GETWORKAREA && pvparam) {
     *static_cast<RECT*>(pvparam) = Work();
+    return TRUE;
+  }
+  if (action == SPI_GETSCREENREADER && pvparam) {
+    // A virtual screen has no desktop whose assistive technology could listen.
+    backend::Backend* b = backend::Current();
+    if (!b || std::string_view(b->name()) == "headless") {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return FALSE;
+    }
+    *static_cast<BOOL*>(pvparam) = ScreenReaderExpected() ? TRUE : FALSE;
     return TRUE;
   }
   SetLastError(ERROR_INVALID_PARAMETER);

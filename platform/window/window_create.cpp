@@ -143,6 +143,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   if (child) {
     w->parent = parent;
     w->id = reinterpret_cast<UINT_PTR>(menu_or_id);
+    w->ui_state = parent_window->ui_state;
   } else if (parent) {
     w->owner = TopLevelOf(parent);
   }

@@ -119,6 +119,8 @@ struct Window {
   bool created = false;            // WM_NCCREATE answered
   bool restore_maximized = false;  // a minimised window returns maximised
   HWND last_focus = nullptr;       // focus to restore on activation (top-level windows)
+  // Keyboard cues (UISF_HIDEFOCUS, UISF_HIDEACCEL): hidden in a new tree until keys ask.
+  WORD ui_state = UISF_HIDEFOCUS | UISF_HIDEACCEL;
 };
 
 struct Timer {
@@ -333,5 +335,7 @@ void ForgetInput(HWND hwnd, bool destroying);
 void KillWindowTimers(HWND hwnd);
 // Drops the posted and input messages still queued for a window that is going away.
 void FlushWindowMessages(HWND hwnd);
+// Default processing of WM_CHANGEUISTATE, WM_UPDATEUISTATE and WM_QUERYUISTATE.
+LRESULT UiStateMessage(HWND hwnd, UINT message, WPARAM wparam);
 
 }  // namespace platform::window

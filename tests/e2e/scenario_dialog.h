@@ -92,6 +92,8 @@ class ScenarioDlg : public CMainDlg {
     for (int round = 0; round < 3; ++round)
       while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_PAINT) ++paints;
+        // The dialog keys, as the modal loop offers them.
+        if (running_ && running_->PreTranslateMessage(&msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
       }
@@ -161,9 +163,14 @@ class ScenarioDlg : public CMainDlg {
   }
   LRESULT OnRun(UINT, WPARAM, LPARAM, BOOL&) {
     shaped_after_first_size = headless::StateOf(m_hWnd).has_shape;
+    running_ = this;
     if (scenario) scenario(*this);
+    running_ = nullptr;
     return 0;
   }
+
+  // The dialog whose steps run now.
+  static inline ScenarioDlg* running_ = nullptr;
 };
 
 }  // namespace scenario

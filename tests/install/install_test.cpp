@@ -107,6 +107,8 @@ TEST_F(Installed, DestdirHoldsTheProgramsAndTheirDesktopFilesOnly) {
       "usr/share/doc/checkpass/changelog.gz",
       "usr/share/doc/checkpass/checkpass.conf.example",
       "etc/checkpass/checkpass.conf",
+      // The accessibility bridge, loaded only on a desktop with an accessibility bus.
+      "usr/lib/checkpass/checkpass-a11y.so",
   };
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);

@@ -139,6 +139,7 @@ void X11Backend::TranslateKey(TopLevel& top, XKeyEvent& key) {
       Event up;
       up.kind = Event::Kind::kKeyUp;
       up.virtual_key = vk;
+      up.caps_lock = (key.state & LockMask) ? 1 : 0;
       Push(up);
     }
     return;
@@ -186,6 +187,7 @@ void X11Backend::TranslateKey(TopLevel& top, XKeyEvent& key) {
     Event down;
     down.kind = Event::Kind::kKeyDown;
     down.virtual_key = vk;
+    down.caps_lock = (key.state & LockMask) ? 1 : 0;
     if (typed.size() == 1) {
       down.character = typed[0];
       next_unit = 1;

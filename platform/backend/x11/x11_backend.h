@@ -56,6 +56,8 @@ class X11Backend : public Backend {
   bool NextEvent(Event* event) override;
   void Wait(int wake_fd, int timeout_ms) override;
 
+  bool AccessibilityBusAnnounced() override;
+
   void SetClipboardText(const std::u16string& text) override;
   bool GetClipboardText(std::u16string* text) override;
   void SetPrimaryText(const std::u16string& text) override;

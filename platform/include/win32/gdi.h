@@ -538,6 +538,8 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL WINAPI InvertRect(HDC dc, const RECT* rect);
+// The dotted focus frame; drawing it twice on the same rectangle removes it.
+BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
 // DFC_BUTTON check boxes and radio buttons in the classic look.
 BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 

@@ -238,6 +238,15 @@ typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
 #define WM_KEYLAST 0x0109
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+// Keyboard cues of a window tree: focus rectangles and mnemonic underlines shown or hidden.
+#define WM_CHANGEUISTATE 0x0127
+#define WM_UPDATEUISTATE 0x0128
+#define WM_QUERYUISTATE 0x0129
+#define UIS_SET 1
+#define UIS_CLEAR 2
+#define UIS_INITIALIZE 3
+#define UISF_HIDEFOCUS 0x1
+#define UISF_HIDEACCEL 0x2
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
@@ -733,6 +742,7 @@ typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
 #define MONITORINFOF_PRIMARY 0x00000001
 
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETSCREENREADER 0x0046
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1

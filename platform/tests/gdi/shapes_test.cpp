@@ -158,6 +158,27 @@ TEST(FillRect, AcceptsSystemColourIndexPlusOneAndExcludesRightAndBottom) {
   EXPECT_EQ(canvas.At(1, 1), RGB(255, 255, 255));
 }
 
+// The frame Win32 draws around a focused control: every other pixel of its edge inverted,
+// starting at the corner, nothing inside; a second call takes it away.
+TEST(DrawFocusRect, InvertsEveryOtherEdgePixelAndASecondCallRestores) {
+  Canvas canvas(12, 8, RGB(255, 255, 255));
+  RECT r{2, 1, 9, 6};
+  ASSERT_TRUE(DrawFocusRect(canvas.dc(), &r));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool edge =
+          x >= 2 && x <= 8 && y >= 1 && y <= 5 && (x == 2 || x == 8 || y == 1 || y == 5);
+      const bool dot = edge && ((x - 2) + (y - 1)) % 2 == 0;
+      EXPECT_EQ(canvas.At(x, y), dot ? RGB(0, 0, 0) : RGB(255, 255, 255)) << x << "," << y;
+    }
+  ASSERT_TRUE(DrawFocusRect(canvas.dc(), &r));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(canvas.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+  RECT empty{4, 4, 4, 9};
+  EXPECT_TRUE(DrawFocusRect(canvas.dc(), &empty));
+  EXPECT_EQ(canvas.At(4, 4), RGB(255, 255, 255));
+}
+
 TEST(SystemColours, ClassicValues) {
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
   EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));

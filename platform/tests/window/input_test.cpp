@@ -445,5 +445,52 @@ TEST_F(Input, DestroyingTheFocusedChildMovesTheFocusToItsParent) {
   EXPECT_EQ(recorder().MessagesOf(top, {WM_SETFOCUS}).size(), 1u);
 }
 
+// The keyboard cues of a tree start hidden; a change asked by any window goes to the
+// top-level window, which applies it to itself and every window below (WM_UPDATEUISTATE),
+// and a child made later starts with its parent's cues.
+TEST_F(Input, KeyboardCuesChangeForTheWholeTreeFromItsTop) {
+  MakeWindows();
+  const WPARAM hidden = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+  EXPECT_EQ(static_cast<WPARAM>(SendMessageW(top, WM_QUERYUISTATE, 0, 0)), hidden);
+  EXPECT_EQ(static_cast<WPARAM>(SendMessageW(child, WM_QUERYUISTATE, 0, 0)), hidden);
+  HWND grandchild = MakeChild(child, 2, 0, 0, 10, 10);
+  recorder().Clear();
+  SendMessageW(grandchild, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+  EXPECT_EQ(recorder().MessagesOf(top, {WM_CHANGEUISTATE, WM_UPDATEUISTATE}),
+            (std::vector<UINT>{WM_CHANGEUISTATE, WM_UPDATEUISTATE}));
+  EXPECT_EQ(recorder().MessagesOf(grandchild, {WM_UPDATEUISTATE}).size(), 1u);
+  for (HWND window : {top, child, grandchild})
+    EXPECT_EQ(SendMessageW(window, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS);
+  // Nothing to change: no update goes down.
+  recorder().Clear();
+  SendMessageW(child, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+  EXPECT_TRUE(recorder().MessagesOf(child, {WM_UPDATEUISTATE}).empty());
+  HWND later = MakeChild(top, 3, 0, 0, 10, 10);
+  EXPECT_EQ(SendMessageW(later, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS);
+  SendMessageW(later, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+  SendMessageW(top, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  EXPECT_EQ(SendMessageW(child, WM_QUERYUISTATE, 0, 0), UISF_HIDEACCEL);
+}
+
+// Caps Lock's toggle flips on each press of the key, as GetKeyState reports it.
+TEST_F(Input, CapsLockTogglesOnEachPress) {
+  MakeWindows();
+  SetFocus(child);
+  const int before = GetKeyState(VK_CAPITAL) & 1;
+  headless::KeyPress(VK_CAPITAL, 0);
+  Pump();
+  EXPECT_NE(GetKeyState(VK_CAPITAL) & 1, before);
+  headless::KeyPress(VK_CAPITAL, 0);
+  Pump();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
+}
+
+// The virtual screen has no desktop to ask about assistive technology.
+TEST_F(Input, NoScreenReaderQuestionOnTheVirtualScreen) {
+  BOOL on = TRUE;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
 }  // namespace
 }  // namespace window_tests

@@ -120,6 +120,26 @@ TEST_F(InputTest, TypedKeysGiveKeyDownCharKeyUpWithVirtualKeys) {
   EXPECT_EQ(keys, expected);
 }
 
+// Caps Lock turned on by the desktop while the program heard no key of it (before the
+// program started, or in another window) shows in GetKeyState with the next key, and so
+// does turning it off again.
+TEST_F(InputTest, CapsLockLockedElsewhereShowsWithTheNextKey) {
+  ShownProbe(u"caps lock window");
+  Peer peer;
+  const unsigned int lock = LockMask;
+  ASSERT_TRUE(XkbLockModifiers(peer.display(), XkbUseCoreKbd, lock, lock));
+  XSync(peer.display(), False);
+  ASSERT_EQ(RunPumping({"xdotool", "key", "a"}), 0);
+  ASSERT_TRUE(PumpUntil([] { return Filtered({WM_KEYUP}).size() >= 1; }, 3000));
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+  EXPECT_EQ(Filtered({WM_CHAR}), (std::vector<Pair>{Key(WM_CHAR, 'A')}));
+  ASSERT_TRUE(XkbLockModifiers(peer.display(), XkbUseCoreKbd, lock, 0));
+  XSync(peer.display(), False);
+  ASSERT_EQ(RunPumping({"xdotool", "key", "a"}), 0);
+  ASSERT_TRUE(PumpUntil([] { return Filtered({WM_KEYUP}).size() >= 2; }, 3000));
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+}
+
 TEST_F(InputTest, ShiftAndControlChordsKeepWin32Order) {
   ShownProbe(u"chord window");
   ASSERT_EQ(RunPumping({"xdotool", "keydown", "shift", "key", "b", "keyup", "shift", "keydown",

@@ -316,5 +316,36 @@ TEST_F(WindowPropertiesTest, WorkAreaFollowsTheRootProperties) {
   XSync(peer.display(), False);
 }
 
+// A screen reader may listen when the desktop announces an accessibility bus on the root
+// window or the environment names one; NO_AT_BRIDGE=1 says no whatever is announced.
+TEST_F(WindowPropertiesTest, ScreenReaderFollowsTheAnnouncedAccessibilityBus) {
+  Peer peer;
+  const Atom announced = XInternAtom(peer.display(), "AT_SPI_BUS", False);
+  const Window root = DefaultRootWindow(peer.display());
+  const auto screen_reader = [] {
+    BOOL on = TRUE;
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0));
+    return on == TRUE;
+  };
+  unsetenv("AT_SPI_BUS_ADDRESS");
+  unsetenv("NO_AT_BRIDGE");
+  XDeleteProperty(peer.display(), root, announced);
+  XSync(peer.display(), False);
+  EXPECT_FALSE(screen_reader());
+  const char address[] = "unix:path=/nonexistent/bus";
+  XChangeProperty(peer.display(), root, announced, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(address), sizeof address - 1);
+  XSync(peer.display(), False);
+  EXPECT_TRUE(screen_reader());
+  setenv("NO_AT_BRIDGE", "1", 1);
+  EXPECT_FALSE(screen_reader());
+  unsetenv("NO_AT_BRIDGE");
+  XDeleteProperty(peer.display(), root, announced);
+  XSync(peer.display(), False);
+  setenv("AT_SPI_BUS_ADDRESS", address, 1);
+  EXPECT_TRUE(screen_reader());
+  unsetenv("AT_SPI_BUS_ADDRESS");
+}
+
 }  // namespace
 }  // namespace x11test

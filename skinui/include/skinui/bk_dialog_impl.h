@@ -4,8 +4,11 @@
 
 #include <win32/atl.h>
 
+#include <skinui/bk_accessible_bridge.h>
 #include <skinui/bk_dialog_view.h>
+#include <skinui/bk_inner_edit.h>
 #include <skinui/bk_win_manager.h>
+#include <skinui/bk_window_registry.h>
 
 // The dialog class style for a system version word (GetVersion): a drop shadow from 5.1 on.
 UINT BkDialogClassStyle(DWORD version);
@@ -65,6 +68,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
       ::MoveWindow(window, frame.left, frame.top, view_.GetLayoutWidth(), view_.GetLayoutHeight(),
                    FALSE);
     }
+    if (::IsWindow(window)) accessible_.Start(window, &view_);
     return window;
   }
 
@@ -89,6 +93,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
     if (show_on_start_)
       ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
     RunModalLoop(window);
+    accessible_.Stop();
     end_ = FALSE;
     ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                    SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
@@ -106,6 +111,18 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
     ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
   }
 
+  // The dialog keys of the view (IsDialogMessage) for a key message of the dialog or of a
+  // window inside it; TRUE when the message was used up and must not be dispatched. The
+  // modal loop calls it, as must any other loop that serves the dialog.
+  BOOL PreTranslateMessage(MSG* msg) {
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !msg->hwnd || !this->m_hWnd ||
+        (msg->hwnd != this->m_hWnd && !::IsChild(this->m_hWnd, msg->hwnd)))
+      return FALSE;
+    const BOOL used = view_.TranslateDialogKey(*msg);
+    view_.WatchCapsLock();
+    return used;
+  }
+
   BEGIN_MSG_MAP(CBkDialogImpl)
   MESSAGE_HANDLER(WM_SIZE, OnWindowSize)
   MESSAGE_HANDLER(WM_CLOSE, OnClose)
@@ -114,6 +131,10 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
   MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
   MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+  MESSAGE_HANDLER(WM_BKACCESSIBLE_ACTION, OnAccessibleAction)
+  MESSAGE_HANDLER(WM_BKACCESSIBLE_BUS_FOUND, OnAccessibleBusFound)
+  MESSAGE_HANDLER(WM_BKEDIT_SETFOCUS, OnEditFocusNotice)
+  MESSAGE_HANDLER(WM_BKEDIT_KILLFOCUS, OnEditFocusNotice)
   COMMAND_ID_HANDLER(IDOK, OnOkOrCancel)
   COMMAND_ID_HANDLER(IDCANCEL, OnOkOrCancel)
   END_MSG_MAP()
@@ -124,6 +145,7 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
   TView view_;
   BOOL show_on_start_ = TRUE;
   BOOL end_ = FALSE;
+  CBkAccessibleBridge accessible_;
 
  private:
   void RunModalLoop(HWND window) {
@@ -138,8 +160,11 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
         ::PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
+      if (!PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+      accessible_.Refresh();
     }
   }
 
@@ -175,6 +200,22 @@ class CBkDialogImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits> {
       if (wparam == VK_RETURN) this->SendMessage(WM_COMMAND, IDOK, 0);
     }
     handled = FALSE;
+    return 0;
+  }
+  // An edit box gained or lost the focus: the Caps Lock notice may start or end. The owner
+  // hears of the notice too.
+  LRESULT OnEditFocusNotice(UINT, WPARAM, LPARAM, BOOL& handled) {
+    view_.WatchCapsLock();
+    handled = FALSE;
+    return 0;
+  }
+  // Assistive technology pressed an element (by its handle).
+  LRESULT OnAccessibleAction(UINT, WPARAM wparam, LPARAM, BOOL&) {
+    view_.PressElement(BkWindowRegistry::GetWindow(static_cast<UINT>(wparam)));
+    return 0;
+  }
+  LRESULT OnAccessibleBusFound(UINT, WPARAM, LPARAM, BOOL&) {
+    accessible_.OnBusFound();
     return 0;
   }
   LRESULT OnOkOrCancel(WORD, WORD id, HWND, BOOL&) {

@@ -42,6 +42,9 @@ class CBkDialogViewImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits>, 
   MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
   MESSAGE_HANDLER(WM_LBUTTONDBLCLK, OnLButtonDblClk)
   MESSAGE_HANDLER(WM_SETCURSOR, OnSetCursor)
+  MESSAGE_HANDLER(WM_SETFOCUS, OnFocusChange)
+  MESSAGE_HANDLER(WM_KILLFOCUS, OnFocusChange)
+  MESSAGE_HANDLER(WM_UPDATEUISTATE, OnUpdateUiState)
   MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
   MESSAGE_HANDLER(WM_COMMAND, OnPassToOwner)
   REFLECT_NOTIFICATIONS()
@@ -101,6 +104,16 @@ class CBkDialogViewImpl : public ATL::CWindowImpl<T, ATL::CWindow, TWinTraits>, 
   LRESULT OnSetCursor(UINT, WPARAM, LPARAM, BOOL&) {
     OnViewSetCursor();
     return TRUE;
+  }
+  LRESULT OnFocusChange(UINT, WPARAM, LPARAM, BOOL& handled) {
+    OnViewFocusChanged();
+    handled = FALSE;
+    return 0;
+  }
+  LRESULT OnUpdateUiState(UINT message, WPARAM wparam, LPARAM lparam, BOOL&) {
+    const LRESULT result = this->DefWindowProc(message, wparam, lparam);
+    OnViewUiStateChanged();
+    return result;
   }
   LRESULT OnNotify(UINT message, WPARAM wparam, LPARAM lparam, BOOL& handled) {
     const auto* header = reinterpret_cast<const NMHDR*>(lparam);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <a11y/accessible_tree.h>
 
 #include <skinui/bk_container.h>
 #include <skinui/bk_image.h>
@@ -45,6 +48,30 @@ class CBkViewImpl {
   BOOL SetRichText(int id, LPCWSTR markup);
   BOOL SetRichText(int id, LPCSTR markup);
 
+  // The dialog keys of the view's dialog, offered by the modal loop before a key message
+  // is translated and dispatched (IsDialogMessage): Tab and Shift+Tab through the tab stops,
+  // the arrow keys within a group, Space on the focused element, Enter for the default
+  // element, Escape for the cancel element, Alt with a mnemonic, and Alt showing the
+  // mnemonics' underlines. TRUE when the message was used up.
+  BOOL TranslateDialogKey(const MSG& msg);
+  // Called after every message of the modal loop: tells the owner (WM_BKEDIT_CAPSLOCK) when
+  // the Caps Lock notice of the focused password box starts or ends.
+  void WatchCapsLock();
+  // The element with the keyboard focus: the one of the view's own focus, or the edit box
+  // whose control has it; null when the focus is elsewhere.
+  CBkWindow* GetFocusedElement();
+  // Gives the element the keyboard focus: its edit control, or the view for a window-less
+  // element, which then shows the focus frame.
+  void FocusElement(CBkWindow* element);
+
+  // Presses an element as a click or a key does (a check box toggles, the owner hears of
+  // the click); nothing for a disabled or hidden one.
+  void PressElement(CBkWindow* element);
+  // The visible elements as assistive technology sees them, in reading order (header, body,
+  // footer): labels, edit boxes named by the label before them, check boxes, buttons and
+  // the rich-text message area; `dialog` is the window they are in.
+  void DescribeAccessibleTree(HWND dialog, a11y::Tree* tree);
+
   CBkDialog& Header() { return header_; }
   CBkDialog& Body() { return body_; }
   CBkDialog& Footer() { return footer_; }
@@ -84,6 +111,10 @@ class CBkViewImpl {
   void OnViewLButtonDblClk(POINT point);
   void OnViewSetCursor();
   void RelayToToolTip(UINT message, WPARAM wparam, LPARAM lparam);
+  // The view window gained or lost the focus, or its keyboard cues changed: the focus frame
+  // and the mnemonics are drawn again.
+  void OnViewFocusChanged();
+  void OnViewUiStateChanged();
 
  private:
   void ResetLayout();
@@ -100,6 +131,17 @@ class CBkViewImpl {
   void SetToolTipText(LPCWSTR text);
   void NotifyOwner(UINT code);
   void NotifyClick(UINT id, LPCSTR tag);
+  // A click on the element ended (WM_LBUTTONUP at `point`): its link opens, or the owner
+  // hears of the click.
+  void FinishClick(UINT handle, WPARAM keys, POINT point);
+
+  // Keyboard (bk_view_keyboard.cpp).
+  std::vector<CBkWindow*> TabOrder();
+  CBkWindow* FindKeyboardElement(bool (*matches)(const CBkWindow&, char16_t), char16_t key);
+  void MoveFocus(bool backwards, bool within_group);
+  void ChangeCues(WORD action, WORD cues);
+  // The element whose focus frame shows now, or null.
+  CBkWindow* FocusFrameElement();
 
   CBkDialog header_;
   CBkDialog body_;
@@ -125,6 +167,16 @@ class CBkViewImpl {
   HWND tooltip_ = nullptr;
   HRGN update_region_ = nullptr;
   HWND view_ = nullptr;
+  // The window-less element that has the keyboard focus while the view window has it.
+  UINT keyboard_focus_ = 0;
+  // The element Space pushed, pressed when Space comes up.
+  UINT space_pushed_ = 0;
+  // What the owner last heard of the Caps Lock notice, and for which control.
+  BOOL caps_notice_ = FALSE;
+  HWND caps_box_ = nullptr;
+  int caps_box_id_ = 0;
+  HWND watched_focus_ = nullptr;
+  BOOL watched_caps_ = FALSE;
   // Where the sections were last placed (empty: not since the layout was read).
   RECT placed_area_{0, 0, 0, 0};
 };

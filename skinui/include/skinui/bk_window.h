@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include <skinui/bk_keyboard.h>
 #include <skinui/bk_object.h>
 #include <skinui/bk_state.h>
 #include <skinui/bk_style.h>
@@ -70,6 +72,8 @@ class CBkWindow : public CBkObject {
   virtual BOOL PaintInRegion(HDC dc, HRGN region);
   // The element's message map; returns the handled flag.
   virtual BOOL ProcessMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+  // Where the dotted focus frame goes while the element has the keyboard focus.
+  virtual RECT GetFocusRect();
 
   LRESULT SendElementMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
   void DrawBackground(HDC dc);
@@ -98,6 +102,7 @@ class CBkWindow : public CBkObject {
   DWORD GetHAlign() const { return halign_; }
   int GetTransparent() const { return transparent_; }
   int GetLimitLength() const { return limit_length_; }
+  const BkKeyboardSettings& GetKeyboard() const { return keyboard_; }
 
  protected:
   // What a DC held before PrepareDc replaced it.
@@ -132,6 +137,11 @@ class CBkWindow : public CBkObject {
   void ParsePos(LPCSTR value, BOOL loading);
   HFONT MeasuringFont() const;
   void DrawShortenedText(HDC dc, const RECT& text_rect);
+  // Takes the keyboard attributes (bk_keyboard.h); false for any other name.
+  bool ApplyKeyboardAttribute(std::string_view name, LPCSTR value);
+  // The text to draw with the mnemonic's underline when the host shows keyboard cues, else
+  // empty; `format` loses DT_NOPREFIX then.
+  std::u16string TextWithMnemonic(UINT& format) const;
 
   UINT handle_ = 0;
   UINT parent_ = 0;
@@ -155,4 +165,5 @@ class CBkWindow : public CBkObject {
   BOOL ellipsis_valid_ = FALSE;
   BkPosSpec pos_;
   BOOL handled_ = FALSE;
+  BkKeyboardSettings keyboard_;
 };

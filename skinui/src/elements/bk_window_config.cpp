@@ -120,6 +120,7 @@ HRESULT CBkWindow::ApplyAttribute(LPCSTR name, LPCSTR value, BOOL loading) {
     transparent_ = BkDecimal(value);
   } else if (key == "limitlength") {
     limit_length_ = BkDecimal(value);
+  } else if (ApplyKeyboardAttribute(key, value)) {
   } else {
     return E_FAIL;
   }

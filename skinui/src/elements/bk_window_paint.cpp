@@ -58,7 +58,10 @@ void CBkWindow::DrawElementText(HDC dc) {
   SavedDcState saved = PrepareDc(dc);
   RECT text_rect{BkWrapAdd(rect_.left, style_.xMargin), BkWrapAdd(rect_.top, style_.yMargin),
                  BkWrapSub(rect_.right, style_.xMargin), BkWrapSub(rect_.bottom, style_.yMargin)};
-  if (limit_length_ == 0 || text_.empty()) {
+  UINT format = style_.textMode;
+  if (const std::u16string cued = TextWithMnemonic(format); !cued.empty()) {
+    DrawTextW(dc, cued.c_str(), static_cast<int>(cued.size()), &text_rect, format);
+  } else if (limit_length_ == 0 || text_.empty()) {
     DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &text_rect, style_.textMode);
   } else {
     DrawShortenedText(dc, text_rect);

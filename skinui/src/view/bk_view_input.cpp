@@ -106,6 +106,7 @@ void CBkViewImpl::ResetInputState() {
   if (CBkWindow* element = ElementOf(hover_)) ChangeElementState(element, 0, ELEM_HOVER);
   if (CBkWindow* element = ElementOf(pushed_)) ChangeElementState(element, 0, ELEM_PUSHED);
   hover_ = pushed_ = last_pressed_ = 0;
+  keyboard_focus_ = space_pushed_ = 0;
   tracking_ = FALSE;
   captured_ = FALSE;
 }
@@ -181,25 +182,25 @@ void CBkViewImpl::OnViewLButtonUp(WPARAM keys, POINT point) {
     ::ReleaseCapture();
   }
   if (!pushed_) return;
-  UINT click_id = 0;
-  LPCSTR click_tag = nullptr;
-  if (CBkWindow* element = ElementOf(pushed_)) {
-    ChangeElementState(element, 0, ELEM_PUSHED);
-    if (pushed_ == hover_) {
-      const UINT handle = pushed_;
-      element->SendElementMessage(WM_LBUTTONUP, keys, MAKELPARAM(point.x, point.y));
-      // The element's own handling may have removed it.
-      element = ElementOf(handle);
-      if (element && !element->GetLinkTarget().empty()) {
-        OpenLinkTarget(element->GetLinkTarget());
-      } else if (element && element->GetId() != 0) {
-        click_id = static_cast<UINT>(element->GetId());
-        click_tag = element->GetTagName();
-      }
-    }
-  }
+  const UINT handle = pushed_;
   pushed_ = 0;
-  if (click_tag) NotifyClick(click_id, click_tag);
+  if (CBkWindow* element = ElementOf(handle)) {
+    ChangeElementState(element, 0, ELEM_PUSHED);
+    if (handle == hover_) FinishClick(handle, keys, point);
+  }
+}
+
+void CBkViewImpl::FinishClick(UINT handle, WPARAM keys, POINT point) {
+  CBkWindow* element = ElementOf(handle);
+  if (!element) return;
+  element->SendElementMessage(WM_LBUTTONUP, keys, MAKELPARAM(point.x, point.y));
+  // The element's own handling may have removed it.
+  element = ElementOf(handle);
+  if (element && !element->GetLinkTarget().empty()) {
+    OpenLinkTarget(element->GetLinkTarget());
+  } else if (element && element->GetId() != 0) {
+    NotifyClick(static_cast<UINT>(element->GetId()), element->GetTagName());
+  }
 }
 
 void CBkViewImpl::OnViewLButtonDblClk(POINT point) {

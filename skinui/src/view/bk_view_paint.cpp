@@ -100,6 +100,10 @@ void CBkViewImpl::DrawSections(HDC dc, const RECT* area, HRGN region) {
   if (has_header_) header_.PaintInRegion(dc, region);
   if (has_body_) body_.PaintInRegion(dc, region);
   if (has_footer_) footer_.PaintInRegion(dc, region);
+  if (CBkWindow* focused = FocusFrameElement()) {
+    const RECT frame = focused->GetFocusRect();
+    ::DrawFocusRect(dc, &frame);
+  }
   ::RestoreDC(dc, saved);
 }
 

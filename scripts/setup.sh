@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format clang-tidy
   # libraries
   libtinyxml-dev libcurl4-openssl-dev libfreetype-dev libfontconfig-dev libpng-dev
-  libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev
+  libpixman-1-dev libx11-dev libxext-dev uuid-dev libmicrohttpd-dev rapidjson-dev nettle-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev curl valgrind openssl
   xvfb xdotool xclip x11-utils openbox wrk nginx-light libxdamage-dev

@@ -36,6 +36,7 @@ constexpr std::size_t kDiscardFactor = 16;
 // What one request has received so far; made when its request line is read.
 struct RequestState {
   std::optional<std::string> path;  // none: a target the service refuses
+  std::string query;
   bool headers_in = false;
   std::string body;
   std::size_t received = 0;
@@ -119,7 +120,10 @@ std::optional<ServiceReply> RefuseFraming(const RequestHandler& handler,
 
 void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connection*/) {
   auto* state = new RequestState;
-  if (target != nullptr) state->path = PathOfRequestTarget(target);
+  if (target != nullptr) {
+    state->path = PathOfRequestTarget(target);
+    state->query = QueryOfRequestTarget(target);
+  }
   return state;
 }
 
@@ -137,7 +141,7 @@ MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char
     return Queue(context, connection, *refusal, true);
   }
   const ConnectionHeaders headers(connection);
-  if (const auto refusal = handler.Screen({method, *state.path, headers})) {
+  if (const auto refusal = handler.Screen({method, *state.path, headers, state.query})) {
     return Queue(context, connection, *refusal);
   }
   return MHD_YES;
@@ -155,7 +159,7 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
   if (*upload_data_size == 0) {
     if (state.too_large) return Queue(context, connection, handler.BodyTooLarge());
     const ConnectionHeaders headers(connection);
-    return Queue(context, connection, handler.Answer({method, *state.path, headers}, state.body));
+    return Queue(context, connection, handler.Answer({method, *state.path, headers, state.query}, state.body));
   }
 
   const std::size_t arrived = *upload_data_size;

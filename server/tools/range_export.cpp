@@ -108,18 +108,26 @@ void WriteNewFile(int folder_fd, const std::string& name, const std::string& byt
 
 }  // namespace
 
-ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
-                           const LoadControl& control) {
-  ExportTarget target(folder);
-  const fs::path ranges = target.partial() / "range";
-  if (::mkdir(ranges.c_str(), 0777) != 0) target.Fail("cannot make its range folder");
+namespace {
+
+// Writes DIR/KIND/range/XXXXX for every range of the kind that holds hashes.
+ExportSummary ExportKind(const LeakSet& leaks, DigestKind kind, ExportTarget& target,
+                         const LoadControl& control) {
+  const fs::path kind_folder = target.partial() / std::string(DigestKindName(kind));
+  const fs::path ranges = kind_folder / "range";
+  if (::mkdir(kind_folder.c_str(), 0777) != 0 || ::mkdir(ranges.c_str(), 0777) != 0) {
+    target.Fail("cannot make its range folder");
+  }
   const int ranges_fd = ::open(ranges.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (ranges_fd < 0) target.Fail("cannot open its range folder");
 
   ExportSummary summary;
   std::vector<RangeEntry> entries;
   std::string body;
-  if (control.progress != nullptr) control.progress->Begin("writing the ranges", kRangeCount);
+  if (control.progress != nullptr) {
+    control.progress->Begin("writing the " + std::string(DigestKindName(kind)) + " ranges",
+                            kRangeCount);
+  }
   try {
     for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
       if (prefix % 4096 == 0) {
@@ -128,12 +136,12 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
           control.progress->Update(prefix, summary.digests, "digests written");
         }
       }
-      if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) {
+      if (!GuardMappedReads([&] { leaks.CollectRange(kind, prefix, entries); })) {
         target.Fail("an index file changed in place while it was read", 0);
       }
       if (entries.empty()) continue;
       body.clear();
-      AppendRangeLines(entries, body);
+      AppendRangeLines(kind, entries, body);
       WriteNewFile(ranges_fd, RangePrefixText(prefix), body, target);
       ++summary.ranges;
       summary.digests += entries.size();
@@ -146,6 +154,27 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
     throw;
   }
   ::close(ranges_fd);
+  return summary;
+}
+
+}  // namespace
+
+ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
+                           const LoadControl& control) {
+  ExportTarget target(folder);
+  ExportSummary summary;
+  for (const DigestKind kind : kAllDigestKinds) {
+    // The default kind's tree is written even empty: DIR/range names it.
+    if (!leaks.Holds(kind) && kind != leaks.default_kind()) continue;
+    const ExportSummary written = ExportKind(leaks, kind, target, control);
+    if (kind == leaks.default_kind()) summary = written;
+    summary.kinds.push_back(kind);
+  }
+  // DIR/range is the default kind's tree, for requests without a mode.
+  const std::string link = std::string(DigestKindName(leaks.default_kind())) + "/range";
+  if (::symlink(link.c_str(), (target.partial() / "range").c_str()) != 0) {
+    target.Fail("cannot link its default range folder");
+  }
   target.Publish();
   return summary;
 }

@@ -65,11 +65,12 @@ int ExportRangeTree(const ExportRangesCommand& command) {
   for (const DigestKind kind : summary.kinds) {
     kinds += (kinds.empty() ? "" : ", ") + std::string(DigestKindName(kind));
   }
-  std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s (%s; range/ is "
-              "%s)\n",
-              static_cast<unsigned long long>(summary.ranges),
-              static_cast<unsigned long long>(summary.digests), command.folder.c_str(),
-              kinds.c_str(), std::string(DigestKindName(leaks.default_kind())).c_str());
+  std::printf(
+      "checkpass-server: wrote %llu ranges with %llu leaked digests to %s (%s; range/ is "
+      "%s)\n",
+      static_cast<unsigned long long>(summary.ranges),
+      static_cast<unsigned long long>(summary.digests), command.folder.c_str(), kinds.c_str(),
+      std::string(DigestKindName(leaks.default_kind())).c_str());
   return 0;
 }
 

@@ -159,7 +159,8 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
   if (*upload_data_size == 0) {
     if (state.too_large) return Queue(context, connection, handler.BodyTooLarge());
     const ConnectionHeaders headers(connection);
-    return Queue(context, connection, handler.Answer({method, *state.path, headers, state.query}, state.body));
+    return Queue(context, connection,
+                 handler.Answer({method, *state.path, headers, state.query}, state.body));
   }
 
   const std::size_t arrived = *upload_data_size;

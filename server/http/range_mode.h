@@ -13,7 +13,6 @@ namespace checkpass::server {
 
 // The kind named by the query string (without its '?'), or fallback when it names none;
 // a one-line reason when mode is unknown, empty, or given twice with different values.
-std::variant<DigestKind, std::string> RangeKindOfQuery(std::string_view query,
-                                                       DigestKind fallback);
+std::variant<DigestKind, std::string> RangeKindOfQuery(std::string_view query, DigestKind fallback);
 
 }  // namespace checkpass::server

@@ -1,5 +1,5 @@
-// The service's answer to GET /range/XXXXX of a kind: the range's lines, padded when the request asks
-// with "Add-Padding: true", with caching headers and revalidation by entity tag.
+// The service's answer to GET /range/XXXXX of a kind: the range's lines, padded when the request
+// asks with "Add-Padding: true", with caching headers and revalidation by entity tag.
 #pragma once
 
 #include <cstdint>

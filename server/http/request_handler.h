@@ -35,8 +35,8 @@ class RequestHandler {
 
   // What the request line and headers alone decide, before any body is read: a refusal
   // (404 another path, 405 another method, 400 a range that is not five hexadecimal
-  // digits or an unknown mode, 413 a declared body over the limit), or none when the body is to be read and
-  // given to Answer.
+  // digits or an unknown mode, 413 a declared body over the limit), or none when the body is to be
+  // read and given to Answer.
   std::optional<ServiceReply> Screen(const ServiceRequest& request) const;
 
   // The answer once the whole body is in: Screen's refusal, if it has one, or the answer.

@@ -160,7 +160,8 @@ class SorterCore final : public HashSorter::Core {
       }
     };
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < std::max(1u, options_.threads); ++t) helpers.emplace_back(sort_buckets);
+    for (unsigned t = 1; t < std::max(1u, options_.threads); ++t)
+      helpers.emplace_back(sort_buckets);
     sort_buckets();
     for (std::thread& helper : helpers) helper.join();
     if (stopped) control_.CheckStop();

@@ -27,7 +27,9 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xef\xbb\xbf";
 // Lines of a file descriptor, read in large pieces; a line may be of any length.
 class LineReader {
  public:
-  LineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) { buffer_.resize(kReadBytes); }
+  LineReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    buffer_.resize(kReadBytes);
+  }
 
   // The next line without its LF or CR LF; false at the end.
   bool Next(std::string_view& line, SourceTally& tally) {
@@ -103,7 +105,11 @@ class ListReader {
  public:
   ListReader(DigestKind kind, HashSink& sink, const LoadControl& control, SourceTally& tally,
              std::string name, ListRule rule = ListRule::kIndexSource)
-      : kind_(kind), sink_(sink), control_(control), tally_(tally), name_(std::move(name)),
+      : kind_(kind),
+        sink_(sink),
+        control_(control),
+        tally_(tally),
+        name_(std::move(name)),
         rule_(rule) {}
   ~ListReader() = default;
   ListReader(const ListReader&) = delete;
@@ -206,8 +212,7 @@ class ListReader {
                                   ? "sha1"
                                   : "md5 or --mode ntlm";
     throw SourceError(name_ + " holds " + std::to_string(digits) + "-digit suffixes, not " +
-                      std::string(DigestKindName(kind_)) + " ones: build it with --mode " +
-                      other);
+                      std::string(DigestKindName(kind_)) + " ones: build it with --mode " + other);
   }
 
   void AddHashLine(std::string_view line) {
@@ -305,8 +310,9 @@ void ReadRangeFolder(const std::string& folder, DigestKind kind, HashSink& sink,
   }
   if (control.progress != nullptr) control.progress->End();
   if (files == 0) {
-    throw SourceError(folder + " holds no range files (XXXXX.txt, five upper-case hexadecimal "
-                               "digits)");
+    throw SourceError(folder +
+                      " holds no range files (XXXXX.txt, five upper-case hexadecimal "
+                      "digits)");
   }
   reader.Warn();
 }

@@ -132,9 +132,9 @@ AnyDigest HashTable::DigestAt(std::uint32_t prefix, std::uint32_t i) const {
 std::uint32_t HashTable::CountAt(std::uint32_t i) const {
   const std::uint8_t small = records_[std::size_t{i} * stride_ + stride_ - 1];
   if (small != kLargeCountMark) return std::max<std::uint32_t>(small, 1);
-  const auto found =
-      std::lower_bound(large_.begin(), large_.end(), i,
-                       [](const LargeCount& entry, std::uint32_t at) { return entry.position < at; });
+  const auto found = std::lower_bound(
+      large_.begin(), large_.end(), i,
+      [](const LargeCount& entry, std::uint32_t at) { return entry.position < at; });
   return found != large_.end() && found->position == i ? found->count : kLargeCountMark;
 }
 

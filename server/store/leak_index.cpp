@@ -183,8 +183,8 @@ void AddLeakIndex(const std::string& path, LeakSet& leaks) {
   }
   const MappedFile* mapped = file.get();
   try {
-    HashTable table = HashTable::FromImage(
-        file, file->data(), file->size(), [mapped] { return mapped->ChangedSinceMapped(); });
+    HashTable table = HashTable::FromImage(file, file->data(), file->size(),
+                                           [mapped] { return mapped->ChangedSinceMapped(); });
     file->AdviseRandomAccess(0, file->size());
     leaks.Add(std::move(table));
   } catch (const TableFormatError& error) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace checkpass::server {
 
 bool LeakSet::Contains(const Md5Digest& digest) const {

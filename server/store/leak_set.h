@@ -26,8 +26,10 @@ class LeakSet {
  public:
   LeakSet() = default;
   LeakSet(LeakSet&& other) noexcept
-      : sets_(std::move(other.sets_)), tables_(std::move(other.tables_)),
-        default_kind_(other.default_kind_), unusable_(other.unusable()) {}
+      : sets_(std::move(other.sets_)),
+        tables_(std::move(other.tables_)),
+        default_kind_(other.default_kind_),
+        unusable_(other.unusable()) {}
   LeakSet& operator=(LeakSet&& other) noexcept {
     sets_ = std::move(other.sets_);
     tables_ = std::move(other.tables_);

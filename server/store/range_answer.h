@@ -1,7 +1,7 @@
 // The answers of the range exchange: the lines of a range ("SUFFIX:COUNT", the hashes'
-// digits after the prefix in upper case: 27 for MD5 and NTLM, 35 for SHA-1), the padding that hides how many there are,
-// and the entity tag that lets caches revalidate them. The static export writes the same
-// lines, so a file of an exported tree equals the service's unpadded answer.
+// digits after the prefix in upper case: 27 for MD5 and NTLM, 35 for SHA-1), the padding that hides
+// how many there are, and the entity tag that lets caches revalidate them. The static export writes
+// the same lines, so a file of an exported tree equals the service's unpadded answer.
 #pragma once
 
 #include <cstdint>

@@ -25,8 +25,8 @@ std::optional<std::uint32_t> ParseLeakCount(std::string_view text) {
 std::optional<HashLine> ParseHashLine(std::string_view line) {
   const std::size_t colon = line.find(':');
   const std::string_view hash = line.substr(0, colon);
-  if (hash.empty() || !std::all_of(hash.begin(), hash.end(),
-                                   [](char c) { return HexDigitValue(c) >= 0; })) {
+  if (hash.empty() ||
+      !std::all_of(hash.begin(), hash.end(), [](char c) { return HexDigitValue(c) >= 0; })) {
     return std::nullopt;
   }
   if (colon == std::string_view::npos) return HashLine{hash, 1};

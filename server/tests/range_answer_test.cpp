@@ -92,7 +92,8 @@ TEST(RangeAnswer, TagsAreQuotedAndFollowTheEntries) {
   const std::vector<RangeEntry> recounted{{a, 1}, {b, 3}};
   const std::vector<RangeEntry> fewer{{a, 1}};
   const std::set<std::string> tags{tag, RangeEntityTag(DigestKind::kMd5, 0xABCDE, recounted),
-                                   RangeEntityTag(DigestKind::kMd5, 0xABCDE, fewer), RangeEntityTag(DigestKind::kMd5, 0xABCDE, {}),
+                                   RangeEntityTag(DigestKind::kMd5, 0xABCDE, fewer),
+                                   RangeEntityTag(DigestKind::kMd5, 0xABCDE, {}),
                                    RangeEntityTag(DigestKind::kMd5, 0xABCDF, {})};
   EXPECT_EQ(tags.size(), 5u);
 }

@@ -222,7 +222,8 @@ TEST_F(ServerOperationsTest, ShowsProgressOnATerminalOnly) {
   const ProcessResult on_terminal =
       testing::RunProgram("script", {"-qefc", command, "/dev/null"}, home_);
   EXPECT_EQ(on_terminal.exit_code, 0) << on_terminal.err;
-  for (const char* part : {"reading the lists 100%", "hashes read", "wrote 200000 leaked digests"}) {
+  for (const char* part :
+       {"reading the lists 100%", "hashes read", "wrote 200000 leaked digests"}) {
     EXPECT_NE(on_terminal.out.find(part), std::string::npos) << part << "\n" << on_terminal.out;
   }
   const ProcessResult piped = RunServer({"index", Path("pipe.idx"), list}, home_);

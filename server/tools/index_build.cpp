@@ -21,10 +21,9 @@ class FileTableOutput final : public TableOutput {
   HashTable Open() override {
     auto mapped = std::make_shared<const MappedFile>(file_.path());
     const MappedFile* file = mapped.get();
-    return HashTable::FromImage(mapped, file->data(), file->size(), {},
-                                [file](std::size_t offset, std::size_t length) {
-                                  file->Release(offset, length);
-                                });
+    return HashTable::FromImage(
+        mapped, file->data(), file->size(), {},
+        [file](std::size_t offset, std::size_t length) { file->Release(offset, length); });
   }
   void Commit() { file_.Commit(); }
 
@@ -62,7 +61,8 @@ IndexBuildSummary BuildLeakIndex(const std::string& output, const std::vector<st
   RemoveStaleIndexTemporaries(output);
   FileTableStorage storage(output);
   HashSorter sorter(kind, storage, sort, control);
-  if (control.progress != nullptr) control.progress->Begin("reading the lists", SourceBytes(sources));
+  if (control.progress != nullptr)
+    control.progress->Begin("reading the lists", SourceBytes(sources));
   SourceTally tally;
   for (const std::string& source : sources) {
     ReadHashSource(source, kind, sorter, control, tally);

@@ -26,8 +26,8 @@ class ExportError : public std::runtime_error {
 };
 
 struct ExportSummary {
-  std::uint64_t ranges = 0;   // files written, of the default kind
-  std::uint64_t digests = 0;  // lines written, of the default kind
+  std::uint64_t ranges = 0;       // files written, of the default kind
+  std::uint64_t digests = 0;      // lines written, of the default kind
   std::vector<DigestKind> kinds;  // the trees written
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -281,18 +282,38 @@ class OpenFile {
   int fd_;
 };
 
+// The prefixes of the folder's range files, in order: names of five upper-case
+// hexadecimal digits and ".txt" (a folder of a million files is listed once rather than
+// asked for each name).
+std::vector<std::uint32_t> RangeFilesOf(const std::string& folder) {
+  std::vector<std::uint32_t> prefixes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != kRangePrefixDigits + 4 || !name.ends_with(".txt")) continue;
+    const std::string_view digits = std::string_view(name).substr(0, kRangePrefixDigits);
+    const auto prefix = ParseRangePrefix(digits);
+    if (prefix && RangePrefixText(*prefix) == digits) prefixes.push_back(*prefix);
+  }
+  if (error) throw FileError("cannot read " + folder + ": " + error.message());
+  std::sort(prefixes.begin(), prefixes.end());
+  return prefixes;
+}
+
 void ReadRangeFolder(const std::string& folder, DigestKind kind, HashSink& sink,
                      const LoadControl& control, SourceTally& tally) {
+  const std::vector<std::uint32_t> prefixes = RangeFilesOf(folder);
+  if (prefixes.empty()) {
+    throw SourceError(folder +
+                      " holds no range files (XXXXX.txt, five upper-case hexadecimal "
+                      "digits)");
+  }
   ListReader reader(kind, sink, control, tally, folder);
   std::uint64_t files = 0;
-  if (control.progress != nullptr) control.progress->Begin("reading the ranges", kTablePrefixes);
-  for (std::uint32_t prefix = 0; prefix < kTablePrefixes; ++prefix) {
+  for (const std::uint32_t prefix : prefixes) {
     const std::string path = folder + "/" + RangePrefixText(prefix) + ".txt";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-      if (errno == ENOENT) continue;
-      throw FileError("cannot read " + path + ": " + std::strerror(errno));
-    }
+    if (fd < 0) throw FileError("cannot read " + path + ": " + std::strerror(errno));
     const OpenFile file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -300,19 +321,7 @@ void ReadRangeFolder(const std::string& folder, DigestKind kind, HashSink& sink,
     }
     LineReader lines(fd, path);
     reader.ReadRange(lines, prefix);
-    ++files;
-    if (prefix % 1024 == 0) {
-      control.CheckStop();
-      if (control.progress != nullptr) {
-        control.progress->Update(prefix, tally.entries, "hashes read");
-      }
-    }
-  }
-  if (control.progress != nullptr) control.progress->End();
-  if (files == 0) {
-    throw SourceError(folder +
-                      " holds no range files (XXXXX.txt, five upper-case hexadecimal "
-                      "digits)");
+    if (++files % 1024 == 0) reader.Report();
   }
   reader.Warn();
 }

@@ -1,16 +1,13 @@
-// The range exchange of each kind as a client of the public convention uses it, written
-// from the convention alone (not the program's client): SHA-1 of the password, or NTLM,
-// upper-case hexadecimal; GET /range/<first five digits>, with mode=ntlm for NTLM; the
-// answer's "SUFFIX:COUNT" lines split at CR LF (a last line without one accepted); the
-// count of the line whose suffix is the rest of the hash, 0 when none is.
+// The range exchange of each kind as a client of the public convention uses it (see
+// convention_client.h).
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "convention_client.h"
 #include "loopback_service.h"
 #include "store/leak_sources.h"
 #include "test_support.h"
@@ -22,46 +19,11 @@ namespace {
 using testing::HeaderValue;
 using testing::HttpAnswer;
 using testing::HttpRequest;
+using testing::kNtlmOf123456;
+using testing::kNtlmOfPassword;
 using testing::SendHttp;
+using testing::Sha1Hex;
 using testing::Upper;
-
-std::string Sha1Hex(std::string_view password) {
-  unsigned char digest[SHA_DIGEST_LENGTH];
-  SHA1(reinterpret_cast<const unsigned char*>(password.data()), password.size(), digest);
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (const unsigned char byte : digest) {
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0xF]);
-  }
-  return hex;
-}
-
-// NTLM hashes as published with the convention's corpus.
-constexpr std::string_view kNtlmOf123456 = "32ED87BDB5FDC5E9CBA88547376818D4";
-constexpr std::string_view kNtlmOfPassword = "8846F7EAEE8FB117AD06BDD830B7586C";
-
-std::vector<std::string> SplitLines(const std::string& body) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < body.size()) {
-    std::size_t end = body.find("\r\n", at);
-    if (end == std::string::npos) end = body.size();
-    lines.push_back(body.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-// The count the answer gives the hash, as a public client reads it.
-long CountIn(const std::string& body, std::string_view hash) {
-  const std::string suffix = Upper(std::string(hash.substr(5)));
-  for (const std::string& line : SplitLines(body)) {
-    const std::size_t colon = line.find(':');
-    if (Upper(line.substr(0, colon)) == suffix) return std::stol(line.substr(colon + 1));
-  }
-  return 0;
-}
 
 class RangeKindsTest : public ::testing::Test {
  protected:
@@ -136,9 +98,10 @@ TEST_F(RangeKindsTest, PublicClientsGetTheCountsOfEachKindPaddedOrNot) {
       const HttpAnswer answer =
           Get("/range/" + (padded ? Lower(prefix) : prefix) + c.mode, headers);
       ASSERT_EQ(answer.status, 200) << c.mode << " " << answer.body;
-      EXPECT_EQ(CountIn(answer.body, c.hash), c.count) << c.mode << " padded " << padded;
+      EXPECT_EQ(testing::CountInRange(answer.body, c.hash), c.count)
+          << c.mode << " padded " << padded;
       EXPECT_EQ(HeaderValue(answer.headers, "Access-Control-Allow-Origin"), "*");
-      const std::vector<std::string> lines = SplitLines(answer.body);
+      const std::vector<std::string> lines = testing::RangeLines(answer.body);
       if (padded) {
         EXPECT_GE(lines.size(), 800u);
         EXPECT_LE(lines.size(), 1000u);
@@ -184,7 +147,7 @@ TEST_F(RangeKindsTest, AKindNotHeldOrAnUnknownModeIsRefusedInOneLine) {
   // Only SHA-1 hashes: no mode means SHA-1, as public clients mean it.
   const std::string sha1 = folder_.WriteFile("only.lst", Sha1Hex("123456") + ":9\n");
   store_.Replace(std::make_shared<const LeakSet>(LoadLeakSources({sha1}, {})));
-  EXPECT_EQ(CountIn(Get("/range/7C4A8").body, Sha1Hex("123456")), 9);
+  EXPECT_EQ(testing::CountInRange(Get("/range/7C4A8").body, Sha1Hex("123456")), 9);
   for (const char* query :
        {"?mode=ntlm", "?mode=md5", "?mode=sha256", "?mode=", "?mode", "?mode=sha1&mode=ntlm"}) {
     const HttpAnswer answer = Get(std::string("/range/7C4A8") + query);
@@ -194,7 +157,7 @@ TEST_F(RangeKindsTest, AKindNotHeldOrAnUnknownModeIsRefusedInOneLine) {
   }
   EXPECT_NE(Get("/range/7C4A8?mode=ntlm").body.find("holds no ntlm"), std::string::npos);
   // Other parameters are no mode.
-  EXPECT_EQ(CountIn(Get("/range/7C4A8?x=1&mode=sha1").body, Sha1Hex("123456")), 9);
+  EXPECT_EQ(testing::CountInRange(Get("/range/7C4A8?x=1&mode=sha1").body, Sha1Hex("123456")), 9);
 }
 
 TEST_F(RangeKindsTest, AnMd5OnlyServiceAnswersRequestsWithoutAMode) {
@@ -204,7 +167,7 @@ TEST_F(RangeKindsTest, AnMd5OnlyServiceAnswersRequestsWithoutAMode) {
   BuildLeakIndex(index, {md5}, DigestKind::kMd5, {});
   store_.Replace(std::make_shared<const LeakSet>(LoadLeakSources({}, {index})));
   const std::string hash = Upper(testing::Md5Hex("dragon"));
-  EXPECT_EQ(CountIn(Get("/range/" + hash.substr(0, 5)).body, hash), 4);
+  EXPECT_EQ(testing::CountInRange(Get("/range/" + hash.substr(0, 5)).body, hash), 4);
   EXPECT_EQ(Get("/range/" + hash.substr(0, 5) + "?mode=sha1").status, 400);
 }
 

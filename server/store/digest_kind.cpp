@@ -1,7 +1,5 @@
 #include "store/digest_kind.h"
 
-#include "store/digest.h"
-
 namespace checkpass::server {
 
 std::string_view DigestKindName(DigestKind kind) {
@@ -26,12 +24,14 @@ std::optional<DigestKind> ParseDigestKind(std::string_view name) {
 std::optional<AnyDigest> ParseKindDigest(DigestKind kind, std::string_view text) {
   if (text.size() != DigestHexDigits(kind)) return std::nullopt;
   AnyDigest digest{};
+  std::uint8_t invalid = 0;
   for (std::size_t i = 0; i < DigestBytes(kind); ++i) {
-    const int high = HexDigitValue(text[2 * i]);
-    const int low = HexDigitValue(text[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    digest[i] = static_cast<std::uint8_t>(high << 4 | low);
+    const std::uint8_t high = kHexDigits.value[static_cast<unsigned char>(text[2 * i])];
+    const std::uint8_t low = kHexDigits.value[static_cast<unsigned char>(text[2 * i + 1])];
+    invalid |= high | low;
+    digest[i] = static_cast<std::uint8_t>(high << 4 | (low & 0xF));
   }
+  if (invalid & 0xF0) return std::nullopt;
   return digest;
 }
 

@@ -42,6 +42,21 @@ inline AnyDigest WidenDigest(const std::array<std::uint8_t, 16>& digest) {
   return wide;
 }
 
+// The value of each byte as a hexadecimal digit (either case), or 0xFF: one load a digit
+// where lists of a billion lines are read.
+struct HexDigitTable {
+  std::uint8_t value[256];
+  constexpr HexDigitTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                 : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                 : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                                        : 0xFF;
+    }
+  }
+};
+inline constexpr HexDigitTable kHexDigits;
+
 // Reads exactly DigestHexDigits(kind) hexadecimal digits, either case, into the first
 // DigestBytes(kind) bytes (the rest zero); anything else gives none.
 std::optional<AnyDigest> ParseKindDigest(DigestKind kind, std::string_view text);

@@ -23,13 +23,14 @@ std::optional<std::uint32_t> ParseLeakCount(std::string_view text) {
 }
 
 std::optional<HashLine> ParseHashLine(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  const std::string_view hash = line.substr(0, colon);
-  if (hash.empty() ||
-      !std::all_of(hash.begin(), hash.end(), [](char c) { return HexDigitValue(c) >= 0; })) {
-    return std::nullopt;
+  std::size_t colon = 0;
+  while (colon < line.size() && kHexDigits.value[static_cast<unsigned char>(line[colon])] < 16) {
+    ++colon;
   }
-  if (colon == std::string_view::npos) return HashLine{hash, 1};
+  const std::string_view hash = line.substr(0, colon);
+  if (hash.empty()) return std::nullopt;
+  if (colon == line.size()) return HashLine{hash, 1};
+  if (line[colon] != ':') return std::nullopt;
   const auto count = ParseLeakCount(line.substr(colon + 1));
   if (!count) return std::nullopt;
   return HashLine{hash, *count};

@@ -177,6 +177,24 @@ TEST_F(IndexBuildTest, UnsortedInputSortedInRunsGivesTheSameIndexAsInMemory) {
   EXPECT_EQ(files, 1u);
 }
 
+TEST_F(IndexBuildTest, AWriteThatFailsLeavesNeitherIndexNorRuns) {
+  // A file-size limit stands in for a full disk: the write fails, the build says so.
+  std::string text;
+  for (std::uint64_t i = 0; i < 400000; ++i) {
+    text += "password-" + std::to_string(i * 7919 % 400000) + "\n";
+  }
+  const std::string list = folder_.WriteFile("many.lst", text);
+  const auto result = RunProgram("prlimit",
+                                 {"--fsize=1000000", testing::ServerProgramPath(), "index",
+                                  Path("full.idx"), "--memory", "64M", list},
+                                 home_);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("full.idx")) << entry.path();
+  }
+}
+
 TEST_F(IndexBuildTest, CountsSaturateAndCountZeroListsNothing) {
   const std::string a(32, 'A');
   const std::string b(32, 'B');

@@ -45,8 +45,8 @@ inline AnyDigest WidenDigest(const std::array<std::uint8_t, 16>& digest) {
 // The value of each byte as a hexadecimal digit (either case), or 0xFF: one load a digit
 // where lists of a billion lines are read.
 struct HexDigitTable {
-  std::uint8_t value[256];
-  constexpr HexDigitTable() : value() {
+  std::uint8_t value[256] = {};
+  constexpr HexDigitTable() {
     for (int c = 0; c < 256; ++c) {
       value[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
                  : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)

@@ -105,11 +105,14 @@ TEST_F(IndexBuildTest, EverySourceFormGivesTheSameIndex) {
     const std::string from_stdin = Path(name + "-stdin.idx");
     BuildLeakIndex(from_list, {list_path}, kind, {});
     BuildLeakIndex(from_folder, {ranges.string()}, kind, {});
-    const auto piped =
-        RunProgram("/bin/sh",
-                   {"-c", "cat '" + list_path + "' | '" + testing::ServerProgramPath() +
-                              "' index '" + from_stdin + "' --mode " + name + " -"},
-                   home_);
+    std::string pipeline = "cat '" + list_path + "' | '";
+    pipeline += testing::ServerProgramPath();
+    pipeline += "' index '";
+    pipeline += from_stdin;
+    pipeline += "' --mode ";
+    pipeline += name;
+    pipeline += " -";
+    const auto piped = RunProgram("/bin/sh", {"-c", pipeline}, home_);
     ASSERT_EQ(piped.exit_code, 0) << piped.err;
     EXPECT_EQ(piped.err, "");
 
@@ -122,7 +125,7 @@ TEST_F(IndexBuildTest, EverySourceFormGivesTheSameIndex) {
     for (const auto& entry : hashes) large += entry.second >= 255;
     const std::size_t record = DigestBytes(kind) - 1;
     EXPECT_LE(fs::file_size(from_list),
-              64 + hashes.size() * record + 3 + 8 * large + 4 * (kTablePrefixes + 1));
+              64 + hashes.size() * record + 3 + 8 * large + 4 * (std::size_t{kTablePrefixes} + 1));
   }
 }
 

@@ -36,6 +36,21 @@ for order in unsorted sorted; do
   read -r ours_s ours_kib < <(measure \
     "'$generate' $kind $hashes $flag | '$server' index '$work/leaks.idx' --mode $kind --threads $threads -")
   size=$(stat -c %s "$work/leaks.idx")
+  if [ "$order" = unsorted ]; then
+    # Start-up on the index: from exec to the "listening" line (it maps, never parses).
+    started=$(date +%s.%N)
+    "$server" --listen 127.0.0.1:0 --index "$work/leaks.idx" --user "$(id -un)" \
+      >"$work/server.out" 2>&1 &
+    pid=$!
+    until grep -q listening "$work/server.out" 2>/dev/null; do
+      kill -0 "$pid" 2>/dev/null || { cat "$work/server.out"; exit 1; }
+      sleep 0.01
+    done
+    ready=$(date +%s.%N)
+    kill "$pid"
+    wait "$pid" || true
+    awk -v a="$started" -v b="$ready" 'BEGIN { printf "service start on the index: %.3f s\n", b - a }'
+  fi
   rm -f "$work/leaks.idx"
   echo "index, $order: ${ours_s} s, peak $((ours_kib / 1024)) MiB," \
     "$(awk -v s="$size" -v n="$hashes" 'BEGIN { printf "%.2f", s / n }') bytes a hash on disk"

@@ -33,13 +33,10 @@ struct TableHeader {
 };
 static_assert(sizeof(TableHeader) == 64);
 
+static_assert(offsetof(TableHeader, checksum) == 56);
+
 std::uint64_t Checksum(const TableHeader& header) {
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&header);
-  for (std::size_t i = 0; i < offsetof(TableHeader, checksum); ++i) {
-    hash = (hash ^ bytes[i]) * 0x100000001b3u;
-  }
-  return hash;
+  return IndexHeaderChecksum(&header);
 }
 
 std::size_t RecordBytes(DigestKind kind) {
@@ -51,6 +48,13 @@ std::uint64_t AlignedTo4(std::uint64_t offset) {
 }
 
 }  // namespace
+
+std::uint64_t IndexHeaderChecksum(const void* header) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
+  const auto* bytes = static_cast<const std::uint8_t*>(header);
+  for (std::size_t i = 0; i < 56; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3u;
+  return hash;
+}
 
 HashTable HashTable::FromImage(std::shared_ptr<const void> keep_alive, const std::byte* data,
                                std::size_t size, std::function<bool()> changed_in_place,

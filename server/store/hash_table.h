@@ -33,6 +33,10 @@ inline std::uint32_t PrefixOf(const AnyDigest& digest) {
   return std::uint32_t{digest[0]} << 12 | std::uint32_t{digest[1]} << 4 | digest[2] >> 4;
 }
 
+// The checksum both index versions end their 64-byte header with: FNV-1a (64 bits) of the
+// header's first 56 bytes.
+std::uint64_t IndexHeaderChecksum(const void* header);
+
 // Bytes that are not a table; the message says why.
 class TableFormatError : public std::runtime_error {
  public:

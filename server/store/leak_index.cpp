@@ -42,13 +42,10 @@ struct IndexHeader {
 };
 static_assert(sizeof(IndexHeader) == 64);
 
+static_assert(offsetof(IndexHeader, checksum) == 56);
+
 std::uint64_t HeaderChecksum(const IndexHeader& header) {
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&header);
-  for (std::size_t i = 0; i < offsetof(IndexHeader, checksum); ++i) {
-    hash = (hash ^ bytes[i]) * 0x100000001b3u;
-  }
-  return hash;
+  return IndexHeaderChecksum(&header);
 }
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {

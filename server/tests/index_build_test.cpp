@@ -198,6 +198,59 @@ TEST_F(IndexBuildTest, AWriteThatFailsLeavesNeitherIndexNorRuns) {
   }
 }
 
+// Whatever the order the hashes come in and however little memory the sort has, the table
+// holds each once with its counts added up; hashes in order need no run.
+TEST(HashSorter, AnyOrderAndAnyMemoryGiveTheSameTable) {
+  std::mt19937_64 random(3);
+  std::vector<AnyDigest> digests(40000);
+  for (AnyDigest& digest : digests) {
+    digest = {};
+    for (std::size_t i = 0; i < 16; ++i) digest[i] = static_cast<std::uint8_t>(random());
+  }
+  std::sort(digests.begin(), digests.end());
+  std::vector<AnyDigest> half_sorted = digests;
+  std::shuffle(half_sorted.begin() + 25000, half_sorted.end(), random);
+  std::vector<AnyDigest> shuffled = digests;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  const std::vector<AnyDigest> reversed(digests.rbegin(), digests.rend());
+  const struct {
+    const char* name;
+    const std::vector<AnyDigest>& order;
+    bool in_order;
+  } orders[] = {{"sorted", digests, true},
+                {"sorted, then shuffled", half_sorted, false},
+                {"shuffled", shuffled, false},
+                {"reversed", reversed, false}};
+  for (const auto& order : orders) {
+    for (const std::uint64_t memory : {std::uint64_t{1} << 40, std::uint64_t{200000}}) {
+      MemoryTableStorage storage;
+      HashSorter sorter(DigestKind::kNtlm, storage, {memory, 2});
+      // Every hash twice, the second time with count 2 (and the first once more with 0).
+      sorter.Add(order.order.front(), 0);
+      for (const AnyDigest& digest : order.order) {
+        sorter.Add(digest, 1);
+        sorter.Add(digest, 2);
+      }
+      const HashTable table = sorter.Finish()->Open();
+      EXPECT_EQ(sorter.runs() == 0, order.in_order) << order.name << " " << memory;
+      ASSERT_EQ(table.size(), digests.size()) << order.name;
+      for (const AnyDigest& digest : digests) {
+        ASSERT_TRUE(table.Contains(digest)) << order.name;
+        const std::uint32_t prefix = PrefixOf(digest);
+        const auto [first, last] = table.RangeOf(prefix);
+        bool found = false;
+        for (std::uint32_t i = first; i < last; ++i) {
+          if (table.DigestAt(prefix, i) == digest) {
+            found = true;
+            ASSERT_EQ(table.CountAt(i), 3u) << order.name;
+          }
+        }
+        ASSERT_TRUE(found) << order.name;
+      }
+    }
+  }
+}
+
 TEST_F(IndexBuildTest, CountsSaturateAndCountZeroListsNothing) {
   const std::string a(32, 'A');
   const std::string b(32, 'B');

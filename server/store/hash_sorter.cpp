@@ -24,8 +24,9 @@ class MemoryTableOutput final : public TableOutput {
 
 // How often a long loop looks at the stop flag and reports progress.
 constexpr std::uint64_t kCheckEvery = std::uint64_t{1} << 16;
-// Room the build needs beside the buffer: writers' directories, read-ahead of the runs.
-constexpr std::uint64_t kOverheadBytes = std::uint64_t{64} << 20;
+// Room the build needs beside the buffer: writers' directories and large counts, the pages
+// of the runs being merged.
+constexpr std::uint64_t kOverheadBytes = std::uint64_t{128} << 20;
 // Records of a run already merged are dropped from memory in steps of this many.
 constexpr std::uint32_t kReleaseStep = 1u << 16;
 // Buffers up to this size are taken whole when the sort begins; past it (memory without a
@@ -207,7 +208,7 @@ class SorterCore final : public HashSorter::Core {
     cursor.count = cursor.table.CountAt(cursor.position);
     ++cursor.position;
     if (cursor.position - cursor.released >= kReleaseStep) {
-      cursor.table.ReleaseBefore(cursor.position);
+      cursor.table.ReleaseBefore(cursor.position, cursor.prefix);
       cursor.released = cursor.position;
     }
     return true;

@@ -47,7 +47,8 @@ class MemoryTableStorage final : public TableStorage {
 };
 
 struct SortOptions {
-  // Room for the buffer of hashes; the build's peak is about this plus 100 MiB.
+  // Memory for the whole build: the buffer of hashes takes this less 128 MiB, which the
+  // rest (directories, large counts, pages of the runs) stays within.
   std::uint64_t memory_bytes = std::uint64_t{1} << 30;
   unsigned threads = 4;  // for sorting a full buffer
 };

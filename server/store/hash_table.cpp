@@ -94,6 +94,7 @@ HashTable HashTable::FromImage(std::shared_ptr<const void> keep_alive, const std
   table.records_ = reinterpret_cast<const std::uint8_t*>(data + sizeof(TableHeader));
   table.large_ = {reinterpret_cast<const LargeCount*>(data + large_at), header.large_count};
   table.directory_ = reinterpret_cast<const std::uint32_t*>(data + directory_at);
+  table.directory_offset_ = directory_at;
   // Every range must lie inside the records: a damaged directory is refused here rather
   // than read past the file by a lookup (one pass over 4 MiB).
   if (table.directory_[0] != 0 || table.directory_[kTablePrefixes] != header.count) {
@@ -142,8 +143,10 @@ std::uint32_t HashTable::CountAt(std::uint32_t i) const {
   return found != large_.end() && found->position == i ? found->count : kLargeCountMark;
 }
 
-void HashTable::ReleaseBefore(std::uint32_t i) const {
-  if (release_) release_(records_offset_, std::size_t{i} * stride_);
+void HashTable::ReleaseBefore(std::uint32_t i, std::uint32_t prefix) const {
+  if (!release_) return;
+  release_(records_offset_, std::size_t{i} * stride_);
+  release_(directory_offset_, std::size_t{prefix} * sizeof(std::uint32_t));
 }
 
 HashTableWriter::HashTableWriter(DigestKind kind, ByteSink& sink)

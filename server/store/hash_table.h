@@ -71,8 +71,9 @@ class HashTable {
   // The hash at position i of the range prefix.
   AnyDigest DigestAt(std::uint32_t prefix, std::uint32_t i) const;
   std::uint32_t CountAt(std::uint32_t i) const;
-  // Drops from memory the pages of records before position i (no-op in memory).
-  void ReleaseBefore(std::uint32_t i) const;
+  // Drops from memory the pages of records before position i and of the directory before
+  // prefix (no-op in memory): a table read once in order then holds little.
+  void ReleaseBefore(std::uint32_t i, std::uint32_t prefix) const;
 
  private:
   std::shared_ptr<const void> keep_alive_;
@@ -85,6 +86,7 @@ class HashTable {
   std::span<const LargeCount> large_;
   const std::uint32_t* directory_ = nullptr;
   std::size_t records_offset_ = 0;
+  std::size_t directory_offset_ = 0;
 };
 
 // Writes a table of hashes given in ascending order to a sink; equal hashes in a row are

@@ -310,6 +310,19 @@ TEST_F(IndexBuildTest, ServedTextListsOfSha1HashesAreReadAsSha1NotPasswords) {
             (std::map<std::string, std::uint32_t>{{sha1, 37359}}));
 }
 
+TEST_F(IndexBuildTest, AVersion3IndexIsServedAsMd5) {
+  // As checkpass-server 1.x wrote them: MD5 digests with a count column.
+  const std::string list = folder_.WriteFile("old.lst", "dragon\n" + std::string(32, 'a') + ":7\n");
+  WriteLeakIndex(Path("old.idx"), ReadTextLeakLists({list}));
+  const LeakSet leaks = LoadLeakSources({}, {Path("old.idx")});
+  EXPECT_TRUE(leaks.Holds(DigestKind::kMd5));
+  EXPECT_FALSE(leaks.Holds(DigestKind::kSha1));
+  EXPECT_EQ(leaks.default_kind(), DigestKind::kMd5);
+  const auto contents = Contents(leaks, DigestKind::kMd5);
+  EXPECT_EQ(contents.size(), 2u);
+  EXPECT_EQ(contents.at(std::string(32, 'A')), 7u);
+}
+
 TEST_F(IndexBuildTest, AnIndexOfAnUnknownVersionSaysWhatToDo) {
   BuildLeakIndex(Path("v4.idx"), {folder_.WriteFile("l.txt", "dragon\n")}, DigestKind::kMd5, {});
   std::string bytes = testing::ReadFileText(Path("v4.idx"));

@@ -310,6 +310,47 @@ TEST_F(IndexBuildTest, ServedTextListsOfSha1HashesAreReadAsSha1NotPasswords) {
             (std::map<std::string, std::uint32_t>{{sha1, 37359}}));
 }
 
+// A table whose directory, large counts or records were damaged (its header intact) is
+// refused, or read only inside its bytes: the image lies in a heap block of exactly its
+// size, where the sanitizer build catches any read past it.
+TEST(HashTable, DamagedTablesAreRefusedOrReadWithinTheirBytes) {
+  MemoryTableStorage storage;
+  HashSorter sorter(DigestKind::kSha1, storage);
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 3000; ++i) {
+    AnyDigest digest{};
+    for (auto& byte : digest) byte = static_cast<std::uint8_t>(random());
+    sorter.Add(digest, static_cast<std::uint32_t>(1 + random() % 600));
+  }
+  const std::unique_ptr<TableOutput> output = sorter.Finish();
+  const HashTable good = output->Open();
+  ASSERT_EQ(good.size(), 3000u);
+  auto& bytes = static_cast<MemorySink&>(output->sink()).bytes();
+  for (int round = 0; round < 300; ++round) {
+    auto damaged = std::make_shared<std::vector<std::byte>>(bytes);
+    for (int k = 0; k < 4; ++k) {
+      // Past the header: records, large counts or the directory.
+      const std::size_t at = 64 + random() % (damaged->size() - 64 - 4);
+      const auto value = static_cast<std::uint32_t>(random() % 3 == 0 ? random() : random() % 4000);
+      std::memcpy(damaged->data() + at - at % 4, &value, 4);
+    }
+    damaged->shrink_to_fit();
+    HashTable table;
+    try {
+      table = HashTable::FromImage(damaged, damaged->data(), damaged->size());
+    } catch (const TableFormatError&) {
+      continue;
+    }
+    for (std::uint32_t prefix = 0; prefix < kTablePrefixes; prefix += 97) {
+      const auto [first, last] = table.RangeOf(prefix);
+      for (std::uint32_t i = first; i < last; ++i) {
+        EXPECT_GE(table.CountAt(i), 1u);
+        table.Contains(table.DigestAt(prefix, i));
+      }
+    }
+  }
+}
+
 TEST_F(IndexBuildTest, AVersion3IndexIsServedAsMd5) {
   // As checkpass-server 1.x wrote them: MD5 digests with a count column.
   const std::string list = folder_.WriteFile("old.lst", "dragon\n" + std::string(32, 'a') + ":7\n");

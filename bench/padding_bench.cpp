@@ -29,6 +29,9 @@ namespace {
 using namespace checkpass::server;
 using Clock = std::chrono::steady_clock;
 
+// The answers measured are MD5 ranges (27 digits after the prefix).
+const std::size_t kMd5SuffixDigits = RangeSuffixDigits(DigestKind::kMd5);
+
 constexpr std::size_t kBlock = 4096;
 
 double Seconds(Clock::duration duration) {
@@ -57,7 +60,7 @@ std::string RangeLines(std::uint32_t prefix, std::size_t count, std::mt19937_64&
   std::sort(entries.begin(), entries.end(),
             [](const RangeEntry& a, const RangeEntry& b) { return a.digest < b.digest; });
   std::string lines;
-  AppendRangeLines(entries, lines);
+  AppendRangeLines(DigestKind::kMd5, entries, lines);
   return lines;
 }
 
@@ -81,7 +84,7 @@ void PerAnswer() {
   std::size_t padded_bytes = 0;
   const auto padded_start = Clock::now();
   for (int i = 0; i < kRounds; ++i) {
-    const std::string body = PadRangeAnswer(lines, kRangeSuffixDigits, padding);
+    const std::string body = PadRangeAnswer(lines, kMd5SuffixDigits, padding);
     padded_bytes += body.size();
     sink += body[body.size() / 2];
   }
@@ -89,8 +92,8 @@ void PerAnswer() {
 
   // As many random bytes as one answer's padding suffixes take.
   const std::size_t random_bytes = (padded_bytes / kRounds - lines.size()) /
-                                   ShortestPaddingLine(kRangeSuffixDigits) *
-                                   ((kRangeSuffixDigits + 1) / 2);
+                                   ShortestPaddingLine(kMd5SuffixDigits) *
+                                   ((kMd5SuffixDigits + 1) / 2);
   std::vector<unsigned char> bytes(random_bytes);
   const auto random_start = Clock::now();
   for (int i = 0; i < kRounds; ++i) {
@@ -108,7 +111,7 @@ void PerAnswer() {
   const auto format_start = Clock::now();
   for (int i = 0; i < kRounds; ++i) {
     std::string body;
-    AppendRangeLines(entries, body);
+    AppendRangeLines(DigestKind::kMd5, entries, body);
     sink += body.size();
   }
   const double format = Seconds(Clock::now() - format_start) / kRounds;
@@ -154,7 +157,7 @@ double PadTree(std::uint64_t digests, std::size_t length) {
   const auto start = Clock::now();
   for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
     const std::string lines = RangeLines(prefix, sizes(random), random);
-    sink += PadRangeLines(lines, kRangeSuffixDigits, length, padding).size();
+    sink += PadRangeLines(lines, kMd5SuffixDigits, length, padding).size();
   }
   const double seconds = Seconds(Clock::now() - start);
   if (sink != static_cast<std::size_t>(kRangeCount) * length) std::printf("  (lengths differ!)\n");
@@ -166,7 +169,7 @@ double PadTree(std::uint64_t digests, std::size_t length) {
 void SizeClasses(const Tree& tree, int classes) {
   std::vector<std::size_t> sorted = tree.lengths;
   std::sort(sorted.begin(), sorted.end());
-  const std::size_t least = LeastPadding(kRangeSuffixDigits);
+  const std::size_t least = LeastPadding(kMd5SuffixDigits);
   std::vector<std::size_t> tops;
   for (int c = 1; c <= classes; ++c) {
     const std::size_t at = std::min(sorted.size() - 1, sorted.size() * c / classes - 1);
@@ -212,7 +215,7 @@ void PerTree(std::uint64_t digests) {
     bits -= p * std::log2(p);
     i = j;
   }
-  const std::size_t length = tree.longest + LeastPadding(kRangeSuffixDigits);
+  const std::size_t length = tree.longest + LeastPadding(kMd5SuffixDigits);
   const double pad_seconds = PadTree(digests, length);
 
   std::printf("per tree (%llu digests, 2^20 ranges, longest %zu bytes):\n",

@@ -1,8 +1,10 @@
 -- wrk script: GET /range/XXXXX for each prefix of the file RANGE_PREFIXES in turn, with
--- "Add-Padding: true" when ADD_PADDING is set.
+-- "Add-Padding: true" when ADD_PADDING is set, and "?mode=KIND" when RANGE_MODE is.
 local paths = {}
+local mode = os.getenv("RANGE_MODE")
+local query = mode and ("?mode=" .. mode) or ""
 for line in io.lines(os.getenv("RANGE_PREFIXES")) do
-  paths[#paths + 1] = "/range/" .. line
+  paths[#paths + 1] = "/range/" .. line .. query
 end
 if os.getenv("ADD_PADDING") then
   wrk.headers["Add-Padding"] = "true"

@@ -61,11 +61,57 @@ std::string FileValue(OptionReader& reader) {
   return value;
 }
 
+DigestKind ParseKind(std::string_view option, std::string_view text) {
+  if (const auto kind = ParseDigestKind(text)) return *kind;
+  throw UsageError(std::string(option) + " wants md5, sha1 or ntlm, not \"" + std::string(text) +
+                   "\"");
+}
+
+// A size in bytes: a whole number with an optional K, M or G (powers of 1024).
+std::uint64_t ParseSize(std::string_view option, std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+  int shift = -1;
+  if (unit.empty()) shift = 0;
+  if (unit == "K" || unit == "k") shift = 10;
+  if (unit == "M" || unit == "m") shift = 20;
+  if (unit == "G" || unit == "g") shift = 30;
+  constexpr std::uint64_t kLeast = std::uint64_t{64} << 20;
+  if (text.empty() || error != std::errc() || shift < 0 || value > (std::uint64_t{1} << 50) ||
+      (value << shift) < kLeast) {
+    throw UsageError(std::string(option) + " wants a size of at least 64M (a number with K, M or " +
+                     "G), not \"" + std::string(text) + "\"");
+  }
+  return value << shift;
+}
+
 Command ParseBuildIndex(std::span<const std::string_view> arguments) {
-  if (arguments.size() < 2) throw UsageError("index wants an output file and at least one list");
   BuildIndexCommand command;
-  command.output = arguments[0];
-  for (std::string_view list : arguments.subspan(1)) command.leak_lists.emplace_back(list);
+  OptionReader reader(arguments);
+  bool has_output = false;
+  while (reader.Next()) {
+    const std::string_view name = reader.name();
+    if ((name == "--help" || name == "-h") && !reader.has_inline_value()) return HelpCommand{};
+    if (name == "--mode") {
+      command.kind = ParseKind(name, reader.Value());
+    } else if (name == "--memory") {
+      command.sort.memory_bytes = ParseSize(name, reader.Value());
+    } else if (name == "--threads") {
+      command.sort.threads = ParseCount(name, reader.Value(), 1, 256);
+    } else if (name != "-" && name.starts_with("-")) {
+      throw UsageError("unknown argument \"" + std::string(name) + "\" for index");
+    } else if (!has_output) {
+      if (name.empty() || name == "-") throw UsageError("index wants an output file first");
+      command.output = name;
+      has_output = true;
+    } else {
+      command.leak_lists.emplace_back(name);
+    }
+  }
+  if (!has_output || command.leak_lists.empty()) {
+    throw UsageError("index wants an output file and at least one source");
+  }
   return command;
 }
 
@@ -100,6 +146,10 @@ Command ParseExportRanges(std::span<const std::string_view> arguments) {
     if (ReadSourceOption(reader, command.leak_lists, command.indexes)) continue;
     if (reader.name() == "--padded" && !reader.has_inline_value()) {
       command.padded = true;
+      continue;
+    }
+    if (reader.name() == "--default-mode") {
+      command.default_kind = ParseKind(reader.name(), reader.Value());
       continue;
     }
     if (reader.name().starts_with("-") || has_folder) {
@@ -148,6 +198,8 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
       command.service.threads = ParseCount(name, reader.Value(), 1, 256);
     } else if (name == "--max-age") {
       command.service.handler.max_age_seconds = ParseCount(name, reader.Value(), 0, 31536000);
+    } else if (name == "--default-mode") {
+      command.default_kind = ParseKind(name, reader.Value());
     } else if (name == "--tls-cert") {
       command.tls_certificate_file = FileValue(reader);
     } else if (name == "--tls-key") {
@@ -165,21 +217,27 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
 
 std::string_view UsageText() {
   return R"(Usage: checkpass-server [OPTION]...
-       checkpass-server index OUT LIST...
+       checkpass-server index OUT [--mode KIND] [--memory SIZE] [--threads N] SOURCE...
        checkpass-server export-ranges DIR [--padded] [--leaks FILE]... [--index FILE]...
        checkpass-server sync DIR --from URL [--mode sha1|ntlm] [--parallel N]
                         [--retries N] [--retry-delay MS] [--ca-file FILE]
                         [--ranges FIRST-LAST]
 Answers leaked-password queries from leak lists: the digest exchange (POST /cloud2)
-and the range exchange (GET /range/XXXXX, the digests under a 5-digit prefix).
+and the range exchange (GET /range/XXXXX?mode=KIND, the hashes under a 5-digit
+prefix; KIND is md5, sha1 or ntlm).
 
   --listen HOST:PORT  where to listen (default 127.0.0.1:8391; port 0 picks a free one)
   --leaks FILE        a text list: one password, 32-digit hex MD5 digest, or
                       DIGEST:COUNT a line; lines starting with "#!comment:" and
-                      empty lines are skipped (repeatable; default
+                      empty lines are skipped; passwords give MD5, SHA-1 and NTLM
+                      hashes; a list whose first entry is 40 hex digits is SHA-1
+                      HASH or HASH:COUNT lines (repeatable; default
                       /usr/share/john/password.lst when neither --leaks nor --index
                       is given)
-  --index FILE        a binary index built by "index" (repeatable)
+  --index FILE        a binary index built by "index" (repeatable), of the kind
+                      its header names
+  --default-mode KIND the kind a range request without mode= gets (default: the
+                      only kind held, else md5 when held, else sha1)
   --timeout SECONDS   close a connection idle this long, or one whose request is not
                       answered within twice this long (default 10)
   --header-timeout SECONDS
@@ -206,16 +264,20 @@ SIGHUP loads the lists and indexes named here anew and swaps them in while queri
 continue; SIGTERM and SIGINT stop taking connections, let the requests already begun
 finish (for up to 5 seconds), and exit.
 
-"index OUT LIST..." builds the binary index OUT from the text lists, in memory
-(16 bytes a digest while building, more for lists with counts), and writes it
-beside OUT before renaming it into place. On a terminal it shows its progress.
+"index OUT SOURCE..." builds the binary index OUT of one kind (--mode, default
+md5) from list files (passwords, or HASH / HASH:COUNT lines of that kind), folders
+of range files (XXXXX.txt of SUFFIX:COUNT lines) and - (standard input). Input in
+order streams into the index; other input is sorted in runs of --memory (default
+1G) kept beside OUT and merged, with --threads (default 4) sorting. OUT is written
+beside its name and renamed into place. On a terminal it shows its progress.
 
-"export-ranges DIR" writes every non-empty range as the file DIR/range/XXXXX
-(upper-case hex), for a static web server to serve. With --padded (what the shipped
-nginx configuration is meant for) every file is padded to one common length, and
-DIR/empty-range stands for the ranges without a file, so that no answer's size tells
-its range; without it the files are unpadded. DIR must not exist or be empty; the
-tree is written beside it and renamed into place when complete.
+"export-ranges DIR" writes every non-empty range of each kind held as the file
+DIR/KIND/range/XXXXX (upper-case hex), for a static web server to serve; DIR/range
+links to the default kind's. With --padded (what the shipped nginx configuration is
+meant for) every file of a kind is padded to one common length, and
+DIR/KIND/empty-range stands for the ranges without a file, so that no answer's size
+tells its range; without it the files are unpadded. DIR must not exist or be empty;
+the tree is written beside it and renamed into place when complete.
 
 "sync DIR --from URL" mirrors the ranges of a service of the public range convention
 (GET URL/range/XXXXX?mode=sha1 or ntlm) into DIR/XXXXX.txt, one file a range, with
@@ -224,7 +286,8 @@ changed. A bad answer is retried (--retries, default 3, after --retry-delay MS,
 doubled each time), then counted failed; it never replaces a file. --parallel N
 transfers at once (default 8); --ranges 00000-000FF limits the run to part of the
 prefixes (for tests and partial mirrors). Ends with the counts of ranges fetched,
-unchanged and failed; exit status 1 when any failed or a signal stopped it.
+unchanged and failed; exit status 1 when any failed or a signal stopped it. Then
+"index OUT --mode sha1 DIR" builds an index from the folder.
 )";
 }
 

@@ -3,12 +3,16 @@
 //                    [--header-timeout S] [--max-connections N] [--max-per-address N]
 //                    [--threads N] [--max-age S] [--tls-cert FILE --tls-key FILE]
 //                    [--user NAME]
-//   checkpass-server index OUT LIST...
+//                    [--default-mode md5|sha1|ntlm]
+//   checkpass-server index OUT [--mode md5|sha1|ntlm] [--memory SIZE] [--threads N] SOURCE...
 //   checkpass-server export-ranges DIR [--padded] [--leaks FILE]... [--index FILE]...
+//                    [--default-mode md5|sha1|ntlm]
+//   checkpass-server sync DIR --from URL [--mode sha1|ntlm] [--parallel N] ...
 //   checkpass-server --help
 //   checkpass-server --version
 #pragma once
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,6 +21,8 @@
 #include <vector>
 
 #include "http/query_service.h"
+#include "store/digest_kind.h"
+#include "store/hash_sorter.h"
 
 namespace checkpass::server {
 
@@ -33,6 +39,8 @@ struct ServeCommand {
   // The user to serve as once the socket is bound and the lists are loaded; empty: the
   // user who started it, or "nobody" when that is root.
   std::string user;
+  // The kind a range request without mode= gets; none: see LoadLeakSources.
+  std::optional<DigestKind> default_kind;
 };
 
 struct ExportRangesCommand {
@@ -40,11 +48,15 @@ struct ExportRangesCommand {
   bool padded = false;  // --padded: every file to one common length
   std::vector<std::string> leak_lists;
   std::vector<std::string> indexes;
+  std::optional<DigestKind> default_kind;
 };
 
 struct BuildIndexCommand {
   std::string output;
+  // List files, folders of ranges, "-" for standard input.
   std::vector<std::string> leak_lists;
+  DigestKind kind = DigestKind::kMd5;
+  SortOptions sort;
 };
 
 struct HelpCommand {};

@@ -14,6 +14,7 @@
 #include "process_guard.h"
 #include "store/progress_report.h"
 #include "http/query_service.h"
+#include "tools/index_build.h"
 #include "tools/range_export.h"
 #include "tools/sync_arguments.h"
 #include "service_signals.h"
@@ -42,11 +43,14 @@ int BuildIndex(const BuildIndexCommand& command) {
   const ServiceSignals signals;
   ProgressReport progress = ProgressReport::ForStderr();
   const LoadControl control{&signals.stop_requested(), &progress};
-  // Only written out: the set keeps the room of merged lines rather than copy itself.
-  const DigestSet set = ReadTextLeakLists(command.leak_lists, control, SpareRoom::kKeep);
-  WriteLeakIndex(command.output, set, control);
-  std::printf("checkpass-server: wrote %llu leaked digests to %s\n",
-              static_cast<unsigned long long>(set.size()), command.output.c_str());
+  // A full disk fails the write, which removes the partial files, instead of ending the
+  // process with them half written.
+  signal(SIGXFSZ, SIG_IGN);
+  const IndexBuildSummary summary =
+      BuildLeakIndex(command.output, command.leak_lists, command.kind, command.sort, control);
+  std::printf("checkpass-server: wrote %llu leaked digests (%s) to %s\n",
+              static_cast<unsigned long long>(summary.hashes),
+              std::string(DigestKindName(command.kind)).c_str(), command.output.c_str());
   return 0;
 }
 
@@ -57,13 +61,20 @@ int ExportRangeTree(const ExportRangesCommand& command) {
   const ServiceSignals signals;
   ProgressReport progress = ProgressReport::ForStderr();
   const LoadControl control{&signals.stop_requested(), &progress};
-  const LeakSet leaks = LoadLeakSources(command.leak_lists, command.indexes, control);
+  const LeakSet leaks =
+      LoadLeakSources(command.leak_lists, command.indexes, control, command.default_kind);
   // An index cut short under the export fails it (and removes the partial tree).
   InstallMappedReadGuard();
   const ExportSummary summary = ExportRanges(leaks, command.folder, control, command.padded);
-  std::printf("checkpass-server: wrote %llu ranges with %llu leaked digests to %s",
-              static_cast<unsigned long long>(summary.ranges),
-              static_cast<unsigned long long>(summary.digests), command.folder.c_str());
+  std::string kinds;
+  for (const DigestKind kind : summary.kinds) {
+    kinds += (kinds.empty() ? "" : ", ") + std::string(DigestKindName(kind));
+  }
+  std::printf(
+      "checkpass-server: wrote %llu ranges with %llu leaked digests to %s (%s; range/ is %s)",
+      static_cast<unsigned long long>(summary.ranges),
+      static_cast<unsigned long long>(summary.digests), command.folder.c_str(), kinds.c_str(),
+      std::string(DigestKindName(leaks.default_kind())).c_str());
   if (command.padded) {
     std::printf(", every file padded to %llu bytes",
                 static_cast<unsigned long long>(summary.padded_length));
@@ -132,11 +143,24 @@ void RefuseIndexesChangedInPlace(const LeakStore& leaks, std::weak_ptr<const Lea
       stderr);
 }
 
+// "md5 3 (no mode), sha1 3, ntlm 3": the hashes of each kind held; the count before is the
+// default kind's.
+std::string DescribeKinds(const LeakSet& leaks) {
+  std::string text;
+  for (const DigestKind kind : kAllDigestKinds) {
+    if (!leaks.Holds(kind)) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(DigestKindName(kind)) + " " + std::to_string(leaks.size(kind));
+    if (kind == leaks.default_kind()) text += " (no mode)";
+  }
+  return text;
+}
+
 // Loads the lists and indexes anew and swaps them in; a failure keeps the old ones.
 void Reload(const ServeCommand& command, LeakStore& leaks, const LoadControl& control) {
   try {
     leaks.Replace(std::make_shared<const LeakSet>(
-        LoadLeakSources(command.leak_lists, command.indexes, control)));
+        LoadLeakSources(command.leak_lists, command.indexes, control, command.default_kind)));
     std::printf("checkpass-server: reloaded, %llu leaked digests\n",
                 static_cast<unsigned long long>(leaks.Snapshot()->size()));
     std::fflush(stdout);
@@ -162,7 +186,8 @@ int Serve(ServeCommand command) {
   }
   ProgressReport progress = ProgressReport::ForStderr();
   const LoadControl loading{&signals.stop_requested(), &progress};
-  LeakStore leaks(LoadLeakSources(command.leak_lists, command.indexes, loading));
+  LeakStore leaks(
+      LoadLeakSources(command.leak_lists, command.indexes, loading, command.default_kind));
   progress.End();
   const LoadControl reloading{&signals.stop_requested(), nullptr};
 
@@ -176,10 +201,10 @@ int Serve(ServeCommand command) {
                  "chooses another)\n",
                  user.name.c_str());
   }
-  std::printf("checkpass-server: listening on %s with %llu leaked digests%s\n",
+  std::printf("checkpass-server: listening on %s with %llu leaked digests%s (%s)\n",
               service.listening_at().ToString().c_str(),
               static_cast<unsigned long long>(leaks.Snapshot()->size()),
-              service.https() ? " over HTTPS" : "");
+              service.https() ? " over HTTPS" : "", DescribeKinds(*leaks.Snapshot()).c_str());
   std::fflush(stdout);
 
   try {

@@ -38,6 +38,7 @@ constexpr std::size_t kDiscardFactor = 16;
 // What one request has received so far; made when its request line is read.
 struct RequestState {
   std::optional<std::string> path;  // none: a target the service refuses
+  std::string query;
   bool headers_in = false;
   // The answer decided from the request line and headers, given once the body (whose end is
   // known) has been read and dropped: an answer queued before that would close the
@@ -164,7 +165,10 @@ void RequestIn(Context& context, MHD_Connection* connection) {
 
 void* StartRequest(void* /*cls*/, const char* target, MHD_Connection* /*connection*/) {
   auto* state = new RequestState;
-  if (target != nullptr) state->path = PathOfRequestTarget(target);
+  if (target != nullptr) {
+    state->path = PathOfRequestTarget(target);
+    state->query = QueryOfRequestTarget(target);
+  }
   return state;
 }
 
@@ -189,7 +193,7 @@ MHD_Result BeginRequest(Context& context, MHD_Connection* connection, const char
     return MHD_YES;
   }
   const ConnectionHeaders headers(connection);
-  if (auto refusal = handler.Screen({method, *state.path, headers})) {
+  if (auto refusal = handler.Screen({method, *state.path, headers, state.query})) {
     // A declared body over the limit is not read: the answer goes now, and the connection.
     if (refusal->status == 413 || handler.DeclaresBodyOverLimit(headers)) {
       return Queue(context, connection, *refusal, true);
@@ -213,7 +217,8 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char* url,
     if (state.refusal) return Queue(context, connection, *state.refusal);
     if (state.too_large) return Queue(context, connection, handler.BodyTooLarge());
     const ConnectionHeaders headers(connection);
-    return Queue(context, connection, handler.Answer({method, *state.path, headers}, state.body));
+    return Queue(context, connection,
+                 handler.Answer({method, *state.path, headers, state.query}, state.body));
   }
 
   const std::size_t arrived = *upload_data_size;

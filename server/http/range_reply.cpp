@@ -38,15 +38,15 @@ bool AsksForPadding(const RequestHeaders& headers) {
 
 }  // namespace
 
-std::optional<ServiceReply> RangeReply(const LeakSet& leaks, std::uint32_t prefix,
+std::optional<ServiceReply> RangeReply(const LeakSet& leaks, DigestKind kind, std::uint32_t prefix,
                                        const RequestHeaders& headers, const RangeCaching& caching) {
   // Kept from request to request so that answering does not allocate it each time. A
   // failed read of the mapping happens between appends, never inside one.
   thread_local std::vector<RangeEntry> entries;
-  if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) return std::nullopt;
+  if (!GuardMappedReads([&] { leaks.CollectRange(kind, prefix, entries); })) return std::nullopt;
 
   const bool padded = AsksForPadding(headers);
-  const std::string tag = RangeEntityTag(prefix, entries);
+  const std::string tag = RangeEntityTag(kind, prefix, entries);
   ServiceReply reply;
   reply.headers = {
       {"Cache-Control", padded ? caching.padded : caching.shared},
@@ -59,9 +59,10 @@ std::optional<ServiceReply> RangeReply(const LeakSet& leaks, std::uint32_t prefi
     return reply;
   }
   reply.headers.emplace_back("Content-Type", "text/plain");
-  AppendRangeLines(entries, reply.body);
+  AppendRangeLines(kind, entries, reply.body);
   if (padded) {
-    reply.body = PadRangeAnswer(reply.body, kRangeSuffixDigits, PaddingRandom::ForThisThread());
+    reply.body =
+        PadRangeAnswer(reply.body, RangeSuffixDigits(kind), PaddingRandom::ForThisThread());
   }
   return reply;
 }

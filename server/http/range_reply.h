@@ -1,5 +1,5 @@
-// The service's answer to GET /range/XXXXX: the range's lines, padded when the request asks
-// with "Add-Padding: true", with caching headers and revalidation by entity tag.
+// The service's answer to GET /range/XXXXX of a kind: the range's lines, padded when the request
+// asks with "Add-Padding: true", with caching headers and revalidation by entity tag.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct RangeCaching {
 // 200 with the range, or 304 when If-None-Match names its tag (or is "*"). Padded answers
 // carry the tag as a weak one: their bytes differ, their meaning does not. None when a
 // mapped index could not be read (its file was changed in place).
-std::optional<ServiceReply> RangeReply(const LeakSet& leaks, std::uint32_t prefix,
+std::optional<ServiceReply> RangeReply(const LeakSet& leaks, DigestKind kind, std::uint32_t prefix,
                                        const RequestHeaders& headers, const RangeCaching& caching);
 
 }  // namespace checkpass::server

@@ -8,6 +8,7 @@
 #include "store/mapped_read_guard.h"
 #include "http/query_request.h"
 #include "store/range_answer.h"
+#include "http/range_mode.h"
 
 namespace checkpass::server {
 
@@ -42,7 +43,32 @@ ServiceReply MethodNotAllowed(std::string_view allowed, std::string_view text) {
 }
 
 bool IsRangeMethod(std::string_view method) {
-  return method == "GET" || method == "HEAD";
+  return method == "GET" || method == "HEAD" || method == "OPTIONS";
+}
+
+// Browser pages of any origin may ask for ranges, padded ones included.
+void AllowAnyOrigin(ServiceReply& reply) {
+  reply.headers.emplace_back("Access-Control-Allow-Origin", "*");
+}
+
+ServiceReply CorsPreflight() {
+  ServiceReply reply;
+  reply.status = 204;
+  AllowAnyOrigin(reply);
+  reply.headers.emplace_back("Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
+  reply.headers.emplace_back("Access-Control-Allow-Headers", "Add-Padding, If-None-Match");
+  reply.headers.emplace_back("Access-Control-Max-Age", "86400");
+  return reply;
+}
+
+std::string KindsHeld(const LeakSet& leaks) {
+  std::string names;
+  for (const DigestKind kind : kAllDigestKinds) {
+    if (!leaks.Holds(kind)) continue;
+    if (!names.empty()) names += ", ";
+    names += DigestKindName(kind);
+  }
+  return names.empty() ? "none" : names;
 }
 
 // The declared body length is over the limit (an unreadable one is left to the reading).
@@ -56,8 +82,8 @@ bool DeclaresTooLargeBody(const RequestHeaders& headers, std::size_t limit) {
 
 // Every answer from the list says how many digests the list holds, so that a client can
 // tell its user what was asked.
-ServiceReply WithListSize(ServiceReply reply, const LeakSet& leaks) {
-  reply.headers.emplace_back(kListSizeHeader, std::to_string(leaks.size()));
+ServiceReply WithListSize(ServiceReply reply, const LeakSet& leaks, DigestKind kind) {
+  reply.headers.emplace_back(kListSizeHeader, std::to_string(leaks.size(kind)));
   return reply;
 }
 
@@ -73,10 +99,18 @@ std::optional<ServiceReply> RequestHandler::Screen(const ServiceRequest& request
     }
   } else if (request.path.starts_with(kRangePath)) {
     if (!IsRangeMethod(request.method)) {
-      return MethodNotAllowed("GET, HEAD", "method not allowed: use GET\n");
+      return MethodNotAllowed("GET, HEAD, OPTIONS", "method not allowed: use GET\n");
     }
     if (!ParseRangePrefix(request.path.substr(kRangePath.size()))) {
-      return Text(400, "bad request: a range is named by five hexadecimal digits\n");
+      ServiceReply reply = Text(400, "bad request: a range is named by five hexadecimal digits\n");
+      AllowAnyOrigin(reply);
+      return reply;
+    }
+    const auto kind = RangeKindOfQuery(request.query, DigestKind::kMd5);
+    if (const auto* reason = std::get_if<std::string>(&kind)) {
+      ServiceReply reply = Text(400, "bad request: " + *reason + "\n");
+      AllowAnyOrigin(reply);
+      return reply;
     }
   } else {
     return NotFound();
@@ -105,12 +139,7 @@ ServiceReply RequestHandler::Answer(const ServiceRequest& request, std::string_v
 std::optional<ServiceReply> RequestHandler::AnswerFrom(const LeakSet& leaks,
                                                        const ServiceRequest& request,
                                                        std::string_view body) const {
-  if (request.path != kQueryPath) {
-    const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
-    auto reply = RangeReply(leaks, prefix, request.headers, caching_);
-    if (!reply) return std::nullopt;
-    return WithListSize(std::move(*reply), leaks);
-  }
+  if (request.path != kQueryPath) return AnswerRange(request, leaks);
   const auto result = ReadQueryDigest(body);
   if (const auto* problem = std::get_if<RequestProblem>(&result)) {
     return Text(400, DescribeRequestProblem(*problem));
@@ -119,7 +148,26 @@ std::optional<ServiceReply> RequestHandler::AnswerFrom(const LeakSet& leaks,
   bool leaked = false;
   if (!GuardMappedReads([&] { leaked = leaks.Contains(digest); })) return std::nullopt;
   return WithListSize(Reply(200, leaked ? kLeakedAnswer : kNotLeakedAnswer, "application/json"),
-                      leaks);
+                      leaks, DigestKind::kMd5);
+}
+
+std::optional<ServiceReply> RequestHandler::AnswerRange(const ServiceRequest& request,
+                                                        const LeakSet& leaks) const {
+  if (request.method == "OPTIONS") return CorsPreflight();
+  const std::uint32_t prefix = *ParseRangePrefix(request.path.substr(kRangePath.size()));
+  const DigestKind kind =
+      std::get<DigestKind>(RangeKindOfQuery(request.query, leaks.default_kind()));
+  ServiceReply reply;
+  if (!leaks.Holds(kind)) {
+    reply = Text(400, "bad request: this service holds no " + std::string(DigestKindName(kind)) +
+                          " hashes (it holds " + KindsHeld(leaks) + ")\n");
+  } else if (auto answer = RangeReply(leaks, kind, prefix, request.headers, caching_)) {
+    reply = WithListSize(std::move(*answer), leaks, kind);
+  } else {
+    return std::nullopt;
+  }
+  AllowAnyOrigin(reply);
+  return reply;
 }
 
 ServiceReply RequestHandler::IndexUnreadable() const {

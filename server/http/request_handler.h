@@ -3,7 +3,9 @@
 // it directly.
 //
 //   POST /cloud2         the digest exchange: whether the request's digest is leaked
-//   GET  /range/XXXXX    the range exchange: every listed digest under a 5-digit prefix
+//   GET  /range/XXXXX    the range exchange: every listed hash under a 5-digit prefix, of
+//                        the kind mode= names (md5, sha1, ntlm; none: the default kind)
+//   OPTIONS /range/...   the CORS preflight: any origin, the Add-Padding header allowed
 //
 // Both answers carry Checkpass-List-Size, the number of digests the list holds.
 //
@@ -38,8 +40,8 @@ class RequestHandler {
 
   // What the request line and headers alone decide, before any body is read: a refusal
   // (404 another path, 405 another method, 400 a range that is not five hexadecimal
-  // digits, 413 a declared body over the limit), or none when the body is to be read and
-  // given to Answer.
+  // digits or an unknown mode, 413 a declared body over the limit), or none when the body is to be
+  // read and given to Answer.
   std::optional<ServiceReply> Screen(const ServiceRequest& request) const;
 
   // The answer once the whole body is in: Screen's refusal, if it has one, or the answer.
@@ -63,6 +65,10 @@ class RequestHandler {
   // The answer from leaks, or none when a mapped index could not be read.
   std::optional<ServiceReply> AnswerFrom(const LeakSet& leaks, const ServiceRequest& request,
                                          std::string_view body) const;
+  // A range (or its preflight), with Access-Control-Allow-Origin: *; 400 for a kind the set
+  // does not hold; none when a mapped index could not be read.
+  std::optional<ServiceReply> AnswerRange(const ServiceRequest& request,
+                                          const LeakSet& leaks) const;
   // 503 when a mapped index could not be read, with a line on stderr asking for a reload.
   ServiceReply IndexUnreadable() const;
 

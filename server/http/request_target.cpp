@@ -68,4 +68,11 @@ std::optional<std::string> PathOfRequestTarget(std::string_view target) {
   return decoded;
 }
 
+std::string_view QueryOfRequestTarget(std::string_view target) {
+  const std::size_t mark = target.find('?');
+  if (mark == std::string_view::npos) return {};
+  const std::string_view query = target.substr(mark + 1);
+  return query.substr(0, query.find('#'));
+}
+
 }  // namespace checkpass::server

@@ -15,4 +15,7 @@ namespace checkpass::server {
 // to a NUL byte, which would make it compare as a shorter path than it is.
 std::optional<std::string> PathOfRequestTarget(std::string_view target);
 
+// The query string of the target (after its first '?', without a fragment), as sent.
+std::string_view QueryOfRequestTarget(std::string_view target);
+
 }  // namespace checkpass::server

@@ -35,6 +35,7 @@ struct ServiceRequest {
   std::string_view method;
   std::string_view path;  // without the query string, escapes decoded
   const RequestHeaders& headers;
+  std::string_view query = {};  // after '?', as sent
 };
 
 struct ServiceReply {

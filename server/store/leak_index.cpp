@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "store/hash_table.h"
 #include "store/mapped_file.h"
+#include "store/temporary_file.h"
 
 namespace checkpass::server {
 
@@ -26,8 +28,6 @@ constexpr char kMagic[8] = {'C', 'P', 'L', 'E', 'A', 'K', 'I', 'X'};
 constexpr std::uint32_t kVersion = 3;
 constexpr std::uint64_t kFlagSortedUnique = 1;
 constexpr std::uint64_t kFlagCounts = 2;
-// Written in pieces of this size, with a stop check and a progress report between them.
-constexpr std::size_t kWriteChunk = std::size_t{64} << 20;
 constexpr std::string_view kTemporarySuffix = ".tmp-";
 constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
 
@@ -42,71 +42,11 @@ struct IndexHeader {
 };
 static_assert(sizeof(IndexHeader) == 64);
 
+static_assert(offsetof(IndexHeader, checksum) == 56);
+
 std::uint64_t HeaderChecksum(const IndexHeader& header) {
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&header);
-  for (std::size_t i = 0; i < offsetof(IndexHeader, checksum); ++i) {
-    hash = (hash ^ bytes[i]) * 0x100000001b3u;
-  }
-  return hash;
+  return IndexHeaderChecksum(&header);
 }
-
-// An open temporary file that is removed unless Commit renames it into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& final_path)
-      : final_path_(final_path), path_(final_path + ".tmp-XXXXXX") {
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("create a temporary file for");
-    // Held while the file is written, so that another build's clean-up leaves it alone.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  void Write(const void* data, std::size_t length, const LoadControl& control = {},
-             std::uint64_t* written_total = nullptr) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (length > 0) {
-      control.CheckStop();
-      const ssize_t written = ::write(fd_, bytes, std::min(length, kWriteChunk));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) Fail("write");
-      bytes += written;
-      length -= static_cast<std::size_t>(written);
-      if (written_total != nullptr) {
-        *written_total += static_cast<std::uint64_t>(written);
-        if (control.progress != nullptr) {
-          control.progress->Update(*written_total, *written_total, "bytes written");
-        }
-      }
-    }
-  }
-
-  void Commit() {
-    if (::fchmod(fd_, 0644) != 0 || ::fsync(fd_) != 0) Fail("write");
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail("write");
-    if (::rename(path_.c_str(), final_path_.c_str()) != 0) Fail("rename the index to");
-    committed_ = true;
-  }
-
- private:
-  [[noreturn]] void Fail(const char* what) {
-    throw LeakIndexError("cannot " + std::string(what) + " " + final_path_ + ": " +
-                         std::strerror(errno));
-  }
-
-  std::string final_path_;
-  std::string path_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
   throw LeakIndexError(path + " is not a usable leak index: " + why);
@@ -159,13 +99,17 @@ void WriteLeakIndex(const std::string& path, const DigestSet& set, const LoadCon
   if (control.progress != nullptr) control.progress->End();
 }
 
-DigestSet LoadLeakIndex(const std::string& path) {
-  std::shared_ptr<MappedFile> file;
+namespace {
+
+std::shared_ptr<MappedFile> MapIndex(const std::string& path) {
   try {
-    file = std::make_shared<MappedFile>(path);
+    return std::make_shared<MappedFile>(path);
   } catch (const FileError& error) {
     throw LeakIndexError(error.what());
   }
+}
+
+DigestSet MappedVersion3(const std::string& path, const std::shared_ptr<MappedFile>& file) {
   const std::size_t size = file->size();
   if (size < sizeof(IndexHeader)) {
     Refuse(path, "truncated (" + std::to_string(size) + " bytes, shorter than its header)");
@@ -175,13 +119,16 @@ DigestSet LoadLeakIndex(const std::string& path) {
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) Refuse(path, "wrong magic");
   if (header.version >= 1 && header.version < kVersion) {
     Refuse(path, "version " + std::to_string(header.version) +
-                     ", an older layout this service no longer reads (it reads version " +
-                     std::to_string(kVersion) + "); build the index again with " +
+                     ", an older layout this service no longer reads (it reads versions " +
+                     std::to_string(kVersion) + " and 4); build the index again with " +
                      "checkpass-server index");
   }
   if (header.version != kVersion) {
-    Refuse(path, "version " + std::to_string(header.version) + ", this service reads " +
-                     std::to_string(kVersion));
+    Refuse(path, "version " + std::to_string(header.version) +
+                     ", which this service does not read (it reads versions 3 and " +
+                     std::to_string(kHashTableVersion) +
+                     "); build the index again with this checkpass-server's index command, or "
+                     "serve it with the checkpass-server that built it");
   }
   if (header.checksum != HeaderChecksum(header)) Refuse(path, "header checksum mismatch");
   if ((header.flags & kFlagSortedUnique) == 0) Refuse(path, "digests not marked as sorted");
@@ -215,6 +162,37 @@ DigestSet LoadLeakIndex(const std::string& path) {
   const MappedFile* mapped = file.get();
   return DigestSet::FromView(file, digests, counts,
                              [mapped] { return mapped->ChangedSinceMapped(); });
+}
+
+}  // namespace
+
+DigestSet LoadLeakIndex(const std::string& path) {
+  return MappedVersion3(path, MapIndex(path));
+}
+
+void AddLeakIndex(const std::string& path, LeakSet& leaks) {
+  const std::shared_ptr<MappedFile> file = MapIndex(path);
+  std::uint32_t version = 0;
+  if (file->size() >= sizeof(IndexHeader) &&
+      std::memcmp(file->data(), kMagic, sizeof kMagic) == 0) {
+    std::memcpy(&version, file->data() + offsetof(IndexHeader, version), sizeof version);
+  }
+  if (version != kHashTableVersion) {
+    leaks.Add(MappedVersion3(path, file));
+    return;
+  }
+  const MappedFile* mapped = file.get();
+  try {
+    HashTable table = HashTable::FromImage(file, file->data(), file->size(),
+                                           [mapped] { return mapped->ChangedSinceMapped(); });
+    file->AdviseRandomAccess(0, file->size());
+    // Checked after every lookup (RequestHandler), so that no answer comes from a file
+    // changed in place.
+    file->WatchForChanges();
+    leaks.Add(std::move(table));
+  } catch (const TableFormatError& error) {
+    Refuse(path, error.what());
+  }
 }
 
 }  // namespace checkpass::server

@@ -10,12 +10,15 @@
 //     every digest counts 1).
 // Older versions are refused, to be built again: version 1 had a bucket table between the
 // header and the digests, version 2 kept no counts and predates the range exchange.
+// "checkpass-server index" writes version 4 (hash_table.h), of any kind and more compact;
+// version 3 stays readable, as MD5, and is what WriteLeakIndex writes.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
 #include "store/digest_set.h"
+#include "store/leak_set.h"
 #include "store/load_control.h"
 
 namespace checkpass::server {
@@ -40,5 +43,10 @@ void RemoveStaleIndexTemporaries(const std::string& path);
 // exact size). Digest order is trusted to the flag: checking it would read the whole file,
 // and a corrupt order only gives wrong answers, never a read outside the file.
 DigestSet LoadLeakIndex(const std::string& path);
+
+// Maps the index at path into leaks: a version-3 index as MD5 digests, a version-4 one as
+// the table of the kind its header names (see hash_table.h). Throws LeakIndexError, for an
+// unknown version with what to do about it.
+void AddLeakIndex(const std::string& path, LeakSet& leaks);
 
 }  // namespace checkpass::server

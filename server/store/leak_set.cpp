@@ -3,23 +3,65 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/digest_search.h"
-
 namespace checkpass::server {
 
-void LeakSet::CollectRange(std::uint32_t prefix, std::vector<RangeEntry>& entries) const {
-  entries.clear();
+bool LeakSet::Contains(const Md5Digest& digest) const {
   for (const DigestSet& set : sets_) {
-    const auto [first, last] = set.RangeOf(prefix);
-    for (std::size_t i = first; i < last; ++i) {
-      entries.push_back({set.digests()[i], set.CountAt(i)});
+    if (set.Contains(digest)) return true;
+  }
+  AnyDigest wide{};
+  std::copy(digest.begin(), digest.end(), wide.begin());
+  for (const HashTable& table : tables_) {
+    if (table.kind() == DigestKind::kMd5 && table.Contains(wide)) return true;
+  }
+  return false;
+}
+
+bool LeakSet::Holds(DigestKind kind) const {
+  if (kind == DigestKind::kMd5 && !sets_.empty()) return true;
+  return std::any_of(tables_.begin(), tables_.end(),
+                     [kind](const HashTable& table) { return table.kind() == kind; });
+}
+
+std::uint64_t LeakSet::size(DigestKind kind) const {
+  std::uint64_t total = 0;
+  if (kind == DigestKind::kMd5) {
+    for (const DigestSet& set : sets_) total += set.size();
+  }
+  for (const HashTable& table : tables_) {
+    if (table.kind() == kind) total += table.size();
+  }
+  return total;
+}
+
+void LeakSet::CollectRange(DigestKind kind, std::uint32_t prefix,
+                           std::vector<RangeEntry>& entries) const {
+  entries.clear();
+  std::size_t sources = 0;
+  if (kind == DigestKind::kMd5) {
+    for (const DigestSet& set : sets_) {
+      ++sources;
+      const auto [first, last] = set.RangeOf(prefix);
+      for (std::size_t i = first; i < last; ++i) {
+        RangeEntry& entry = entries.emplace_back();
+        entry.digest = {};
+        std::copy(set.digests()[i].begin(), set.digests()[i].end(), entry.digest.begin());
+        entry.count = set.CountAt(i);
+      }
     }
   }
-  if (sets_.size() < 2) return;
+  for (const HashTable& table : tables_) {
+    if (table.kind() != kind) continue;
+    ++sources;
+    const auto [first, last] = table.RangeOf(prefix);
+    for (std::uint32_t i = first; i < last; ++i) {
+      entries.push_back({table.DigestAt(prefix, i), table.CountAt(i)});
+    }
+  }
+  if (sources < 2) return;
   // Each source's run is sorted; several are merged here, once per request.
-  std::sort(entries.begin(), entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
-    return DigestKey(a.digest) < DigestKey(b.digest);
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const RangeEntry& a, const RangeEntry& b) { return a.digest < b.digest; });
   std::size_t kept = 0;
   for (const RangeEntry& entry : entries) {
     if (kept > 0 && entries[kept - 1].digest == entry.digest) {

@@ -1,5 +1,7 @@
-// All leaked digests the service answers from: the digests of its text lists and any
-// mapped indexes, each a DigestSet; and the store that hands the current one to requests.
+// All leaked hashes the service answers from, of each kind: MD5 digests of text lists and
+// version-3 indexes, each a DigestSet, and tables of any kind (text lists' SHA-1 and NTLM
+// hashes, version-4 indexes), each a HashTable; and the store that hands the current set to
+// requests.
 #pragma once
 
 #include <atomic>
@@ -8,38 +10,47 @@
 #include <mutex>
 #include <vector>
 
+#include "store/digest_kind.h"
 #include "store/digest_set.h"
+#include "store/hash_table.h"
 
 namespace checkpass::server {
 
 // A listed digest and how often it was seen.
 struct RangeEntry {
-  Md5Digest digest;
+  AnyDigest digest;  // the first DigestBytes(kind) bytes
   std::uint32_t count;
 };
 
 class LeakSet {
  public:
   LeakSet() = default;
-  LeakSet(LeakSet&& other) noexcept : sets_(std::move(other.sets_)), unusable_(other.unusable()) {}
+  LeakSet(LeakSet&& other) noexcept
+      : sets_(std::move(other.sets_)),
+        tables_(std::move(other.tables_)),
+        default_kind_(other.default_kind_),
+        unusable_(other.unusable()) {}
   LeakSet& operator=(LeakSet&& other) noexcept {
     sets_ = std::move(other.sets_);
+    tables_ = std::move(other.tables_);
+    default_kind_ = other.default_kind_;
     unusable_.store(other.unusable(), std::memory_order_relaxed);
     return *this;
   }
 
+  // MD5 digests.
   void Add(DigestSet set) { sets_.push_back(std::move(set)); }
+  void Add(HashTable table) { tables_.push_back(std::move(table)); }
 
-  bool Contains(const Md5Digest& digest) const {
-    for (const DigestSet& set : sets_) {
-      if (set.Contains(digest)) return true;
-    }
-    return false;
-  }
+  // Whether the MD5 digest is listed.
+  bool Contains(const Md5Digest& digest) const;
 
-  // Replaces entries with the digests whose first 20 bits are prefix, in byte order, a
-  // digest in several sources once with their counts added up.
-  void CollectRange(std::uint32_t prefix, std::vector<RangeEntry>& entries) const;
+  // Whether any source holds hashes of the kind (an empty source holds its kind too).
+  bool Holds(DigestKind kind) const;
+
+  // Replaces entries with the hashes of the kind whose first 20 bits are prefix, in byte
+  // order, a hash in several sources once with their counts added up.
+  void CollectRange(DigestKind kind, std::uint32_t prefix, std::vector<RangeEntry>& entries) const;
 
   // Whether a mapped index under the set was written in place: it then answers nothing
   // (MarkUnusable), rather than answers that may be wrong.
@@ -47,20 +58,27 @@ class LeakSet {
     for (const DigestSet& set : sets_) {
       if (set.ChangedInPlace()) return true;
     }
+    for (const HashTable& table : tables_) {
+      if (table.ChangedInPlace()) return true;
+    }
     return false;
   }
   void MarkUnusable() const { unusable_.store(true, std::memory_order_relaxed); }
   bool unusable() const { return unusable_.load(std::memory_order_relaxed); }
 
-  // Digests held, counted once per source (a digest in two sources counts twice).
-  std::uint64_t size() const {
-    std::uint64_t total = 0;
-    for (const DigestSet& set : sets_) total += set.size();
-    return total;
-  }
+  // Hashes of a kind held, counted once per source (a hash in two sources counts twice).
+  std::uint64_t size(DigestKind kind) const;
+  // Of the kind a request without a mode is answered with.
+  std::uint64_t size() const { return size(default_kind_); }
+
+  // The kind a range request without a mode asks for.
+  DigestKind default_kind() const { return default_kind_; }
+  void set_default_kind(DigestKind kind) { default_kind_ = kind; }
 
  private:
   std::vector<DigestSet> sets_;
+  std::vector<HashTable> tables_;
+  DigestKind default_kind_ = DigestKind::kMd5;
   mutable std::atomic<bool> unusable_{false};
 };
 

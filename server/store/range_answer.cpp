@@ -1,13 +1,12 @@
 #include "store/range_answer.h"
 
-#include "store/digest_search.h"
+#include <algorithm>
 
 namespace checkpass::server {
 
 namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
-constexpr std::size_t kSuffixDigits = kRangeSuffixDigits;
 // Changes every tag when the answers' form changes.
 constexpr std::uint64_t kTagFormat = 1;
 
@@ -31,10 +30,21 @@ char* WriteDecimal(char* out, std::uint32_t value) {
   return out;
 }
 
-// The 27 digits after the prefix: the low 44 bits of the leading word, then the other 64.
-char* WriteSuffix(char* out, std::uint64_t high, std::uint64_t low) {
-  out = WriteHex(out, high, 11);
-  return WriteHex(out, low, 16);
+// The digits of the hash after the prefix, upper case.
+char* WriteSuffix(char* out, const AnyDigest& digest, std::size_t bytes) {
+  *out++ = kUpperHex[digest[2] & 0xF];
+  for (std::size_t i = 3; i < bytes; ++i) {
+    *out++ = kUpperHex[digest[i] >> 4];
+    *out++ = kUpperHex[digest[i] & 0xF];
+  }
+  return out;
+}
+
+// A word of the hash as the tag hashes it: bytes at..at+8, big-endian.
+std::uint64_t WordAt(const AnyDigest& digest, std::size_t at) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 8; ++i) word = word << 8 | digest[at + i];
+  return word;
 }
 
 // One step of the tag's hash (the finaliser of splitmix64 over the running value).
@@ -64,15 +74,19 @@ std::string RangePrefixText(std::uint32_t prefix) {
   return text;
 }
 
-void AppendRangeLines(std::span<const RangeEntry> entries, std::string& body) {
+std::size_t RangeSuffixDigits(DigestKind kind) {
+  return DigestHexDigits(kind) - kRangePrefixDigits;
+}
+
+void AppendRangeLines(DigestKind kind, std::span<const RangeEntry> entries, std::string& body) {
+  const std::size_t bytes = DigestBytes(kind);
   // Suffix, colon, at most ten digits, CR LF.
-  constexpr std::size_t kMaxLine = kSuffixDigits + 1 + 10 + 2;
+  const std::size_t max_line = RangeSuffixDigits(kind) + 1 + 10 + 2;
   const std::size_t start = body.size();
-  body.resize(start + entries.size() * kMaxLine);
+  body.resize(start + entries.size() * max_line);
   char* out = body.data() + start;
   for (const RangeEntry& entry : entries) {
-    const DigestKey key(entry.digest);
-    out = WriteSuffix(out, key.high, key.low);
+    out = WriteSuffix(out, entry.digest, bytes);
     *out++ = ':';
     out = WriteDecimal(out, entry.count);
     *out++ = '\r';
@@ -81,11 +95,15 @@ void AppendRangeLines(std::span<const RangeEntry> entries, std::string& body) {
   body.resize(static_cast<std::size_t>(out - body.data()));
 }
 
-std::string RangeEntityTag(std::uint32_t prefix, std::span<const RangeEntry> entries) {
+std::string RangeEntityTag(DigestKind kind, std::uint32_t prefix,
+                           std::span<const RangeEntry> entries) {
+  // MD5's tags are those of the answers before there were kinds, so that caches keep them.
   std::uint64_t hash = Mix(kTagFormat, prefix);
+  if (kind != DigestKind::kMd5) hash = Mix(hash, 0x6b696e6400u + KindIndex(kind));
   for (const RangeEntry& entry : entries) {
-    const DigestKey key(entry.digest);
-    hash = Mix(Mix(Mix(hash, key.high), key.low), entry.count);
+    hash = Mix(Mix(hash, WordAt(entry.digest, 0)), WordAt(entry.digest, 8));
+    if (kind == DigestKind::kSha1) hash = Mix(hash, WordAt(entry.digest, 12));
+    hash = Mix(hash, entry.count);
   }
   hash = Mix(hash, entries.size());
   std::string tag(18, '"');

@@ -7,12 +7,12 @@ namespace checkpass::server {
 
 namespace {
 
-constexpr std::string_view kCommentPrefix = "#!comment:";
 // More digits than any 64-bit count: the line is taken for a password.
 constexpr std::size_t kMaxCountDigits = 20;
 
-// The count of "DIGEST:COUNT", saturated; none when the text is not 1 to 20 decimal digits.
-std::optional<std::uint32_t> ParseCount(std::string_view text) {
+}  // namespace
+
+std::optional<std::uint32_t> ParseLeakCount(std::string_view text) {
   if (text.empty() || text.size() > kMaxCountDigits) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
@@ -22,6 +22,41 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
+std::optional<HashLine> ParseHashLine(std::string_view line) {
+  std::size_t colon = 0;
+  while (colon < line.size() && kHexDigits.value[static_cast<unsigned char>(line[colon])] < 16) {
+    ++colon;
+  }
+  const std::string_view hash = line.substr(0, colon);
+  if (hash.empty()) return std::nullopt;
+  if (colon == line.size()) return HashLine{hash, 1};
+  if (line[colon] != ':') return std::nullopt;
+  const auto count = ParseLeakCount(line.substr(colon + 1));
+  if (!count) return std::nullopt;
+  return HashLine{hash, *count};
+}
+
+std::optional<std::string_view> FirstEntryLine(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty() && !line.starts_with(kCommentPrefix)) return line;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return std::nullopt;
+}
+
+bool StartsAsSha1HashList(std::string_view text) {
+  const auto first = FirstEntryLine(text);
+  if (!first) return false;
+  const auto line = ParseHashLine(*first);
+  return line && line->hash.size() == DigestHexDigits(DigestKind::kSha1);
+}
+
+namespace {
+
 void AddEntry(std::string_view line, Md5Hasher& hasher, LeakEntries& entries) {
   if (line.empty() || line.starts_with(kCommentPrefix)) return;
   if (const auto digest = ParseHexDigest(line)) {
@@ -30,7 +65,7 @@ void AddEntry(std::string_view line, Md5Hasher& hasher, LeakEntries& entries) {
   }
   if (line.size() > kDigestHexLength && line[kDigestHexLength] == ':') {
     const auto digest = ParseHexDigest(line.substr(0, kDigestHexLength));
-    const auto count = ParseCount(line.substr(kDigestHexLength + 1));
+    const auto count = ParseLeakCount(line.substr(kDigestHexLength + 1));
     if (digest && count) {
       if (*count > 0) entries.Add(*digest, *count);
       return;
@@ -58,14 +93,16 @@ constexpr std::size_t kWindowBytes = std::size_t{16} << 20;
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xef\xbb\xbf";
 
-// UTF-16 text, by its byte order mark or, without one, by the zero bytes that UTF-16 gives
-// every ASCII character: a text list has none.
+}  // namespace
+
 bool LooksLikeUtf16(std::string_view text) {
   if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) return true;
   const std::string_view head = text.substr(0, 64);
   const auto zeros = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\0'));
   return head.size() >= 4 && zeros * 4 >= head.size();
 }
+
+namespace {
 
 // The end of the window that starts at offset: just past a line break, or the text's end.
 std::size_t WindowEnd(std::string_view text, std::size_t offset) {
@@ -83,6 +120,9 @@ TextLeakListFile::TextLeakListFile(const std::string& path) : path_(path), file_
                     ": it is UTF-16 text; convert it to UTF-8 first (iconv -f UTF-16 -t UTF-8)");
   }
   if (text.starts_with(kUtf8ByteOrderMark)) start_ = kUtf8ByteOrderMark.size();
+  // Only the head is looked at: a first entry past it makes the list a password list.
+  sha1_hashes_ = StartsAsSha1HashList(Text().substr(0, kWindowBytes));
+  file_.Release(0, std::min(file_.size(), kWindowBytes));
 }
 
 std::size_t TextLeakListFile::CountLines(const LoadControl& control) const {

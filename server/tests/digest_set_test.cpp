@@ -230,17 +230,17 @@ TEST(LeakSet, CollectsARangeAcrossSources) {
   LeakSet leaks;
   leaks.Add(DigestSet::FromEntries(LeakEntries{{shared, first_only, elsewhere}, {3, 1, 1}}));
   leaks.Add(DigestSet::FromDigests({second_only, shared}));
-  std::vector<RangeEntry> entries{{elsewhere, 9}};  // replaced, not appended to
-  leaks.CollectRange(0xABCDE, entries);
+  std::vector<RangeEntry> entries{{WidenDigest(elsewhere), 9}};  // replaced, not appended to
+  leaks.CollectRange(DigestKind::kMd5, 0xABCDE, entries);
   std::vector<std::pair<Md5Digest, std::uint32_t>> expected = {
       {shared, 4}, {first_only, 1}, {second_only, 1}};
   std::sort(expected.begin(), expected.end());
   ASSERT_EQ(entries.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(entries[i].digest, expected[i].first);
+    EXPECT_EQ(entries[i].digest, WidenDigest(expected[i].first));
     EXPECT_EQ(entries[i].count, expected[i].second);
   }
-  leaks.CollectRange(0x00000, entries);
+  leaks.CollectRange(DigestKind::kMd5, 0x00000, entries);
   EXPECT_TRUE(entries.empty());
 }
 

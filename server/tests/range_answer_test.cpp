@@ -26,38 +26,41 @@ TEST(RangeAnswer, PrefixesAreFiveHexadecimalDigitsOfEitherCase) {
 }
 
 TEST(RangeAnswer, LinesAreTheLastTwentySevenDigitsInUpperCaseWithTheCount) {
-  const auto digest = [](std::string_view hex) { return *ParseHexDigest(hex); };
+  const auto digest = [](std::string_view hex) { return WidenDigest(*ParseHexDigest(hex)); };
   const RangeEntry entries[] = {
       {digest("5f4dc00000000000000000000000000a"), 1},
       {digest("5f4dcc3b5aa765d61d8327deb882cf99"), 4294967295u},
       {digest("5F4DCFFFFFFFFFFFFFFFFFFFFFFFFFFF"), 10},
   };
   std::string body = "kept:";
-  AppendRangeLines(entries, body);
+  AppendRangeLines(DigestKind::kMd5, entries, body);
   EXPECT_EQ(body,
             "kept:00000000000000000000000000A:1\r\n"
             "C3B5AA765D61D8327DEB882CF99:4294967295\r\n"
             "FFFFFFFFFFFFFFFFFFFFFFFFFFF:10\r\n");
   std::string empty;
-  AppendRangeLines({}, empty);
+  AppendRangeLines(DigestKind::kMd5, {}, empty);
   EXPECT_EQ(empty, "");
 }
 
 TEST(RangeAnswer, TagsAreQuotedAndFollowTheEntries) {
-  const Md5Digest a = *ParseHexDigest(std::string_view("abcde0123456789abcdef0123456789a"));
-  const Md5Digest b = *ParseHexDigest(std::string_view("abcdeffffffffffffffffffffffffff0"));
+  const AnyDigest a =
+      WidenDigest(*ParseHexDigest(std::string_view("abcde0123456789abcdef0123456789a")));
+  const AnyDigest b =
+      WidenDigest(*ParseHexDigest(std::string_view("abcdeffffffffffffffffffffffffff0")));
   const std::vector<RangeEntry> both{{a, 1}, {b, 2}};
-  const std::string tag = RangeEntityTag(0xABCDE, both);
+  const std::string tag = RangeEntityTag(DigestKind::kMd5, 0xABCDE, both);
   EXPECT_EQ(tag.size(), 18u);
   EXPECT_EQ(tag.front(), '"');
   EXPECT_EQ(tag.back(), '"');
   EXPECT_EQ(tag.substr(1, 16).find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  EXPECT_EQ(RangeEntityTag(0xABCDE, both), tag);
+  EXPECT_EQ(RangeEntityTag(DigestKind::kMd5, 0xABCDE, both), tag);
   const std::vector<RangeEntry> recounted{{a, 1}, {b, 3}};
   const std::vector<RangeEntry> fewer{{a, 1}};
-  const std::set<std::string> tags{tag, RangeEntityTag(0xABCDE, recounted),
-                                   RangeEntityTag(0xABCDE, fewer), RangeEntityTag(0xABCDE, {}),
-                                   RangeEntityTag(0xABCDF, {})};
+  const std::set<std::string> tags{tag, RangeEntityTag(DigestKind::kMd5, 0xABCDE, recounted),
+                                   RangeEntityTag(DigestKind::kMd5, 0xABCDE, fewer),
+                                   RangeEntityTag(DigestKind::kMd5, 0xABCDE, {}),
+                                   RangeEntityTag(DigestKind::kMd5, 0xABCDF, {})};
   EXPECT_EQ(tags.size(), 5u);
 }
 

@@ -84,8 +84,9 @@ TEST_F(RangeExportTest, EveryNonEmptyRangeIsAFileWithTheUnpaddedAnswer) {
   EXPECT_EQ(lines, summary.digests);
   EXPECT_EQ(summary.digests, store_.Current()->size());
   EXPECT_EQ(ReadFileText(tree / "range" / "C0FFE").size(), 50u * 31);
-  // Only the range folder, readable by a web server's user.
-  EXPECT_EQ(std::distance(fs::directory_iterator(tree), fs::directory_iterator()), 1);
+  // Only the MD5 tree and the default link to it, readable by a web server's user.
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree), fs::directory_iterator()), 2);
+  EXPECT_EQ(fs::read_symlink(tree / "range"), fs::path("md5/range"));
   EXPECT_NE(fs::status(tree).permissions() & fs::perms::others_exec, fs::perms::none);
   ExpectNothingBeside(root_, "ranges");
 }

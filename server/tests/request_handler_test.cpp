@@ -78,8 +78,8 @@ TEST_F(RequestHandlerTest, RoutesAndRefusals) {
       {"GET", "/range/abcde", {}, "", 200, ""},
       {"GET", "/range/aBcDe", {}, "", 200, ""},
       {"HEAD", "/range/ABCDE", {}, "", 200, ""},
-      {"POST", "/range/ABCDE", {}, good, 405, "GET, HEAD"},
-      {"DELETE", "/range/ABCDE", {}, "", 405, "GET, HEAD"},
+      {"POST", "/range/ABCDE", {}, good, 405, "GET, HEAD, OPTIONS"},
+      {"DELETE", "/range/ABCDE", {}, "", 405, "GET, HEAD, OPTIONS"},
       {"GET", "/range/ABCD", {}, "", 400, ""},
       {"GET", "/range/ABCDEF", {}, "", 400, ""},
       {"GET", "/range/", {}, "", 400, ""},
@@ -298,7 +298,7 @@ TEST_F(RequestHandlerTest, RequestsAfterAReplacementSeeTheNewSet) {
       0);
   // Whoever still holds the old set can go on reading it.
   std::vector<RangeEntry> entries;
-  before->CollectRange(0xABCDE, entries);
+  before->CollectRange(DigestKind::kMd5, 0xABCDE, entries);
   EXPECT_EQ(entries.size(), 2u);
 }
 

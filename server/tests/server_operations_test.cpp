@@ -196,14 +196,21 @@ TEST_F(ServerOperationsTest, AStopSignalEndsLoadingAndBuildingPromptly) {
     EXPECT_EQ(result.out.find("listening"), std::string::npos) << result.out;
   }
 
+  // In memory, and in sorted runs on disk: neither the index nor a run is left.
   const std::string index = Path("big.idx");
-  ChildProcess build({"index", index, list}, home_);
-  std::this_thread::sleep_for(200ms);
-  const ProcessResult result = build.Stop(SIGINT, 10s);
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_NE(result.err.find("stopped; nothing was written"), std::string::npos) << result.err;
-  for (const auto& entry : fs::directory_iterator(folder_.path())) {
-    EXPECT_EQ(entry.path().filename().string().find("big.idx"), std::string::npos) << entry.path();
+  for (const std::vector<std::string>& memory :
+       {std::vector<std::string>{}, std::vector<std::string>{"--memory", "64M"}}) {
+    std::vector<std::string> arguments{"index", index, list};
+    arguments.insert(arguments.end(), memory.begin(), memory.end());
+    ChildProcess build(arguments, home_);
+    std::this_thread::sleep_for(200ms);
+    const ProcessResult result = build.Stop(SIGINT, 10s);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("stopped; nothing was written"), std::string::npos) << result.err;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      EXPECT_EQ(entry.path().filename().string().find("big.idx"), std::string::npos)
+          << entry.path();
+    }
   }
 }
 
@@ -243,8 +250,8 @@ TEST_F(ServerOperationsTest, ShowsProgressOnATerminalOnly) {
   const ProcessResult on_terminal =
       testing::RunProgram("script", {"-qefc", command, "/dev/null"}, home_);
   EXPECT_EQ(on_terminal.exit_code, 0) << on_terminal.err;
-  for (const char* part : {"reading the lists 100%", "entries read", "sorting 100%",
-                           "writing the index 100%", "wrote 200000 leaked digests"}) {
+  for (const char* part :
+       {"reading the lists 100%", "hashes read", "wrote 200000 leaked digests"}) {
     EXPECT_NE(on_terminal.out.find(part), std::string::npos) << part << "\n" << on_terminal.out;
   }
   const ProcessResult piped = RunServer({"index", Path("pipe.idx"), list}, home_);

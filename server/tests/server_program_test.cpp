@@ -65,7 +65,8 @@ class BusyPort {
 TEST_F(ServerProgramTest, HelpDescribesTheCommandLine) {
   const ProcessResult result = RunServer({"--help"}, home_);
   EXPECT_EQ(result.exit_code, 0);
-  for (const char* word : {"--listen", "--leaks", "--index", "--timeout", "index OUT LIST"}) {
+  for (const char* word : {"--listen", "--leaks", "--index", "--timeout", "index OUT", "--mode",
+                           "--memory", "--default-mode"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }

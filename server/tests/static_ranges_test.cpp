@@ -7,6 +7,7 @@
 #include <set>
 
 #include "child_process.h"
+#include "convention_client.h"
 #include "store/leak_sources.h"
 #include "loopback_service.h"
 #include "nginx_site.h"
@@ -179,6 +180,75 @@ TEST_F(StaticRangesTest, TheSiteAnswersWithCachingHeadersAndRefusesOtherNames) {
     request.path = path;
     EXPECT_EQ(SendHttp(nginx_->port(), request).status, status) << path;
   }
+}
+
+// A tree of SHA-1 and NTLM hashes with counts, served by nginx, answers a client of the
+// public convention as the service does, for each kind, and refuses what the service
+// refuses.
+TEST(StaticKindRangesTest, NginxServesEachKindAsTheServiceDoes) {
+  testing::TemporaryFolder folder;
+  const std::string sha1 = folder.WriteFile(
+      "sha1.lst", testing::Sha1Hex("123456") + ":37359\n" + testing::Sha1Hex("password") + ":5\n");
+  const std::string ntlm =
+      folder.WriteFile("ntlm.lst", std::string(testing::kNtlmOf123456) + ":1000\r\n" +
+                                       std::string(testing::kNtlmOfPassword) + ":300\r\n");
+  const std::string ntlm_index = (folder.path() / "ntlm.idx").string();
+  const fs::path home = folder.path() / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(
+      testing::RunServer({"index", ntlm_index, "--mode", "ntlm", ntlm}, home.string()).exit_code,
+      0);
+  const fs::path tree = folder.path() / "tree";
+  const auto exported = testing::RunServer(
+      {"export-ranges", tree.string(), "--leaks", sha1, "--index", ntlm_index}, home.string());
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+
+  LeakStore leaks(LoadLeakSources({sha1}, {ntlm_index}));
+  QueryServiceOptions options;
+  options.threads = 1;
+  const auto service = testing::StartLoopbackService(leaks, options);
+  const fs::path work = folder.path() / "nginx";
+  fs::create_directory(work);
+  const testing::NginxSite nginx(tree, work);
+
+  struct Case {
+    std::string query;
+    std::string hash;
+    long count;
+  };
+  const Case cases[] = {
+      {"?mode=sha1", testing::Sha1Hex("123456"), 37359},
+      {"", testing::Sha1Hex("123456"), 37359},  // SHA-1 is the default: held first
+      {"?mode=SHA1", testing::Sha1Hex("password"), 5},
+      {"?mode=ntlm", std::string(testing::kNtlmOf123456), 1000},
+      {"?mode=ntlm", std::string(testing::kNtlmOfPassword), 300},
+      {"?mode=ntlm", testing::Sha1Hex("x").substr(0, 32), 0},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request;
+    request.method = "GET";
+    request.path = "/range/" + c.hash.substr(0, 5) + c.query;
+    const auto from_service = SendHttp(service->port(), request);
+    const auto from_nginx = SendHttp(nginx.port(), request);
+    ASSERT_EQ(from_nginx.status, 200) << request.path;
+    EXPECT_EQ(from_nginx.body, from_service.body) << request.path;
+    EXPECT_EQ(testing::CountInRange(from_nginx.body, c.hash), c.count) << request.path;
+    EXPECT_EQ(HeaderValue(from_nginx.headers, "Access-Control-Allow-Origin"), "*");
+  }
+  for (const char* query : {"?mode=md5", "?mode=sha256"}) {
+    HttpRequest request;
+    request.method = "GET";
+    request.path = std::string("/range/7C4A8") + query;
+    EXPECT_EQ(SendHttp(service->port(), request).status, 400) << query;
+    EXPECT_EQ(SendHttp(nginx.port(), request).status, 400) << query;
+  }
+  HttpRequest preflight;
+  preflight.method = "OPTIONS";
+  preflight.path = "/range/7C4A8?mode=sha1";
+  const auto answer = SendHttp(nginx.port(), preflight);
+  EXPECT_EQ(answer.status, 204);
+  EXPECT_NE(HeaderValue(answer.headers, "Access-Control-Allow-Headers").find("Add-Padding"),
+            std::string::npos);
 }
 
 }  // namespace

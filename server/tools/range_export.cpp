@@ -108,7 +108,7 @@ void WriteNewFile(int folder_fd, const std::string& name, const std::string& byt
 }
 
 // The length of the longest range's lines: a first pass over the ranges.
-std::size_t LongestRange(const LeakSet& leaks, const LoadControl& control,
+std::size_t LongestRange(const LeakSet& leaks, DigestKind kind, const LoadControl& control,
                          const ExportTarget& target) {
   std::vector<RangeEntry> entries;
   std::string body;
@@ -119,11 +119,11 @@ std::size_t LongestRange(const LeakSet& leaks, const LoadControl& control,
       control.CheckStop();
       if (control.progress != nullptr) control.progress->Update(prefix, 0, "");
     }
-    if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) {
+    if (!GuardMappedReads([&] { leaks.CollectRange(kind, prefix, entries); })) {
       target.Fail("an index file changed in place while it was read", 0);
     }
     body.clear();
-    AppendRangeLines(entries, body);
+    AppendRangeLines(kind, entries, body);
     longest = std::max(longest, body.size());
   }
   if (control.progress != nullptr) control.progress->End();
@@ -132,11 +132,17 @@ std::size_t LongestRange(const LeakSet& leaks, const LoadControl& control,
 
 }  // namespace
 
-ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
-                           const LoadControl& control, bool padded) {
-  ExportTarget target(folder);
-  const fs::path ranges = target.partial() / "range";
-  if (::mkdir(ranges.c_str(), 0777) != 0) target.Fail("cannot make its range folder");
+namespace {
+
+// Writes DIR/KIND/range/XXXXX for every range of the kind that holds hashes; padded, each
+// file padded to one length, and DIR/KIND/empty-range for the ranges without a file.
+ExportSummary ExportKind(const LeakSet& leaks, DigestKind kind, ExportTarget& target,
+                         const LoadControl& control, bool padded) {
+  const fs::path kind_folder = target.partial() / std::string(DigestKindName(kind));
+  const fs::path ranges = kind_folder / "range";
+  if (::mkdir(kind_folder.c_str(), 0777) != 0 || ::mkdir(ranges.c_str(), 0777) != 0) {
+    target.Fail("cannot make its range folder");
+  }
   const int ranges_fd = ::open(ranges.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (ranges_fd < 0) target.Fail("cannot open its range folder");
 
@@ -144,20 +150,25 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
   std::vector<RangeEntry> entries;
   std::string body;
   PaddingRandom random;
+  const std::size_t suffix_digits = RangeSuffixDigits(kind);
   if (padded) {
-    summary.padded_length = LongestRange(leaks, control, target) + LeastPadding(kRangeSuffixDigits);
-    const int tree_fd = ::open(target.partial().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tree_fd < 0) target.Fail("cannot open the tree's folder");
+    summary.padded_length =
+        LongestRange(leaks, kind, control, target) + LeastPadding(suffix_digits);
+    const int kind_fd = ::open(kind_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (kind_fd < 0) target.Fail("cannot open the tree's folder");
     try {
-      WriteNewFile(tree_fd, kPaddedEmptyRangeFile,
-                   PadRangeLines({}, kRangeSuffixDigits, summary.padded_length, random), target);
+      WriteNewFile(kind_fd, kPaddedEmptyRangeFile,
+                   PadRangeLines({}, suffix_digits, summary.padded_length, random), target);
     } catch (...) {
-      ::close(tree_fd);
+      ::close(kind_fd);
       throw;
     }
-    ::close(tree_fd);
+    ::close(kind_fd);
   }
-  if (control.progress != nullptr) control.progress->Begin("writing the ranges", kRangeCount);
+  if (control.progress != nullptr) {
+    control.progress->Begin("writing the " + std::string(DigestKindName(kind)) + " ranges",
+                            kRangeCount);
+  }
   try {
     for (std::uint32_t prefix = 0; prefix < kRangeCount; ++prefix) {
       if (prefix % 4096 == 0) {
@@ -166,13 +177,13 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
           control.progress->Update(prefix, summary.digests, "digests written");
         }
       }
-      if (!GuardMappedReads([&] { leaks.CollectRange(prefix, entries); })) {
+      if (!GuardMappedReads([&] { leaks.CollectRange(kind, prefix, entries); })) {
         target.Fail("an index file changed in place while it was read", 0);
       }
       if (entries.empty()) continue;
       body.clear();
-      AppendRangeLines(entries, body);
-      if (padded) body = PadRangeLines(body, kRangeSuffixDigits, summary.padded_length, random);
+      AppendRangeLines(kind, entries, body);
+      if (padded) body = PadRangeLines(body, suffix_digits, summary.padded_length, random);
       WriteNewFile(ranges_fd, RangePrefixText(prefix), body, target);
       ++summary.ranges;
       summary.digests += entries.size();
@@ -185,6 +196,32 @@ ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
     throw;
   }
   ::close(ranges_fd);
+  return summary;
+}
+
+}  // namespace
+
+ExportSummary ExportRanges(const LeakSet& leaks, const std::string& folder,
+                           const LoadControl& control, bool padded) {
+  ExportTarget target(folder);
+  ExportSummary summary;
+  for (const DigestKind kind : kAllDigestKinds) {
+    // The default kind's tree is written even empty: DIR/range names it.
+    if (!leaks.Holds(kind) && kind != leaks.default_kind()) continue;
+    const ExportSummary written = ExportKind(leaks, kind, target, control, padded);
+    if (kind == leaks.default_kind()) summary = written;
+    summary.kinds.push_back(kind);
+  }
+  // DIR/range is the default kind's tree, for requests without a mode (and DIR/empty-range
+  // its padded empty range).
+  const std::string kind_name(DigestKindName(leaks.default_kind()));
+  if (::symlink((kind_name + "/range").c_str(), (target.partial() / "range").c_str()) != 0) {
+    target.Fail("cannot link its default range folder");
+  }
+  if (padded && ::symlink((kind_name + "/" + kPaddedEmptyRangeFile).c_str(),
+                          (target.partial() / kPaddedEmptyRangeFile).c_str()) != 0) {
+    target.Fail("cannot link its default empty range");
+  }
   target.Publish();
   return summary;
 }

@@ -363,8 +363,6 @@ TEST_F(InstalledOnX11, InstalledDefaultReachesTheRangeServiceThroughTheSettingsF
   std::string user = installed;
   user.replace(user.find(public_service), public_service.size(),
                "service = https://" + address + "\nca_file = " + certificates.ca + "\n");
-  // The stand-in's list is MD5: the range kind follows it.
-  user.replace(user.find("\nkind = sha1\n"), 13, "\nkind = md5\n");
   WriteFile(UserSettingsFile(), user);
   CheckPasswordsWithInstalledProgram(prefix_);
 }

@@ -88,8 +88,13 @@ void FromText(std::u16string_view text, bool gbk) {
   if (HasSurrogate(text)) return;
   Expect(back.size() == until_zero.size(), kTarget, "GBK text comes back of another length");
   for (std::size_t i = 0; i < back.size(); ++i) {
-    Expect(back[i] == until_zero[i] || back[i] == u'?', kTarget,
-           "a GBK character came back as another");
+    if (back[i] == until_zero[i] || back[i] == u'?') continue;
+    // Another character only as the code page's best fit for one it cannot hold exactly.
+    char bytes_alone[8];
+    BOOL used_default = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &until_zero[i], 1, bytes_alone,
+                        sizeof bytes_alone, nullptr, &used_default);
+    Expect(used_default == TRUE, kTarget, "a GBK character came back as another");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <iterator>
 #include <memory>
 
 namespace platform {
@@ -51,6 +52,17 @@ void SubstituteEachUnit(const void* context, UConverterFromUnicodeArgs* args,
   const std::string& value = *substitution->default_char;
   for (int32_t i = 0; i < length && U_SUCCESS(*error); ++i)
     ucnv_cbFromUWriteBytes(args, value.data(), static_cast<int32_t>(value.size()), 0, error);
+}
+
+// Each byte of a sequence that is no character of the table becomes one '?'.
+void QuestionMarkEachByte(const void* context, UConverterToUnicodeArgs* args, const char* /*bytes*/,
+                          int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  *static_cast<bool*>(const_cast<void*>(context)) = true;
+  *error = U_ZERO_ERROR;
+  const UChar mark = u'?';
+  for (int32_t i = 0; i < length && U_SUCCESS(*error); ++i)
+    ucnv_cbToUWriteUChars(args, &mark, 1, 0, error);
 }
 
 const Table* TableFor(UINT code_page) {
@@ -102,6 +114,33 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
     break;
   }
   used_default = used_default || substitution.used;
+  return EncodeResult::kDone;
+}
+
+EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16string& out,
+                               bool& invalid) {
+  const Table* table = TableFor(code_page);
+  if (!table) return EncodeResult::kNoConverter;
+  UErrorCode error = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, CloseConverter> converter(ucnv_open(table->icu_name, &error));
+  if (U_FAILURE(error)) return EncodeResult::kNoConverter;
+  ucnv_setToUCallBack(converter.get(), QuestionMarkEachByte, &invalid, nullptr, nullptr, &error);
+  if (U_FAILURE(error)) return EncodeResult::kFailed;
+
+  const char* source = bytes.data();
+  const char* source_end = bytes.data() + bytes.size();
+  UChar buffer[2048];
+  for (;;) {
+    UChar* target = buffer;
+    error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, buffer + std::size(buffer), &source, source_end,
+                   nullptr, 1, &error);
+    out.append(reinterpret_cast<const char16_t*>(buffer),
+               static_cast<std::size_t>(target - buffer));
+    if (error == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(error)) return EncodeResult::kFailed;
+    break;
+  }
   return EncodeResult::kDone;
 }
 

@@ -1,5 +1,5 @@
-// UTF-16 to a Windows code page as Windows converts it: ICU's converters for the Windows
-// tables, with their fallback (best-fit) mappings unless the caller turns them off.
+// UTF-16 to a Windows code page and back as Windows converts them: ICU's converters for the
+// Windows tables, with their fallback (best-fit) mappings unless the caller turns them off.
 #pragma once
 
 #include <string>
@@ -17,5 +17,12 @@ enum class EncodeResult { kDone, kNoConverter, kFailed };
 EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool best_fit,
                                const std::string& default_char, std::string& out,
                                bool& used_default);
+
+// Appends the conversion of `bytes` to `out` through the same table, so that what the
+// encoder wrote comes back (code page 936's user-defined areas among it). A byte that starts
+// no character of the table becomes '?' and sets `invalid`. kNoConverter when the code page
+// has no table here.
+EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16string& out,
+                               bool& invalid);
 
 }  // namespace platform

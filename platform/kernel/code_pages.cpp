@@ -189,8 +189,13 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   bool invalid = false;
   if (set->utf8) {
     out = platform::Utf8ToUtf16(input, &invalid);
-  } else if (!DecodeWithIconv(*set, input, out, invalid)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+  } else {
+    // The table the encoder uses, so that its bytes come back; iconv for sets without one.
+    const auto result = platform::DecodeForCodePage(set->code_page, input, out, invalid);
+    if (result == platform::EncodeResult::kFailed ||
+        (result == platform::EncodeResult::kNoConverter &&
+         !DecodeWithIconv(*set, input, out, invalid)))
+      return Fail(ERROR_INVALID_PARAMETER);
   }
   if (invalid && (dwFlags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
   if (out.size() > 0x7FFFFFFF) return Fail(ERROR_NOT_ENOUGH_MEMORY);

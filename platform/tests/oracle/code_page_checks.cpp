@@ -139,6 +139,9 @@ ORACLE_TEST(CallerDefaultCharacterAndSizes) {
 ORACLE_TEST(MultiByteToWideCharDecodesAndReplaces) {
   ORACLE_EQ(Wide(936, "\xBF\xDA\xA1\xA1"), std::u16string(u"\u53e3\u3000"));
   ORACLE_EQ(Wide(936, "a\x80"), std::u16string(u"a\u20ac"));
+  // A private-use character goes to a user-defined area of the table and comes back.
+  ORACLE_EQ(Narrow(936, u"\ue000", 0), std::string("\xAA\xA1"));
+  ORACLE_EQ(Wide(936, "\xAA\xA1"), std::u16string(u"\ue000"));
   ORACLE_EQ(Wide(1252, "caf\xE9\x80"), std::u16string(u"caf\u00e9\u20ac"));
   ORACLE_EQ(Wide(CP_UTF8, "\xE5\x8F\xA3"), std::u16string(u"\u53e3"));
   ORACLE_EQ(Wide(CP_UTF8, "a\xFF"), std::u16string(u"a\ufffd"));

@@ -71,20 +71,32 @@ const Table* TableFor(UINT code_page) {
   return nullptr;
 }
 
+// The table's converter for this thread, reset for a new conversion; null when ICU has
+// none. Kept, so that a keystroke's conversion does not open a converter each time.
+UConverter* ConverterFor(const Table& table) {
+  thread_local std::unique_ptr<UConverter, CloseConverter> converters[std::size(kTables)];
+  auto& converter = converters[&table - kTables];
+  if (!converter) {
+    UErrorCode error = U_ZERO_ERROR;
+    converter.reset(ucnv_open(table.icu_name, &error));
+    if (U_FAILURE(error)) converter.reset();
+  }
+  if (converter) ucnv_reset(converter.get());
+  return converter.get();
+}
+
 }  // namespace
 
 EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool best_fit,
                                const std::string& default_char, std::string& out,
                                bool& used_default) {
   const Table* table = TableFor(code_page);
-  if (!table) return EncodeResult::kNoConverter;
+  UConverter* converter = table ? ConverterFor(*table) : nullptr;
+  if (!converter) return EncodeResult::kNoConverter;
   UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, CloseConverter> converter(ucnv_open(table->icu_name, &error));
-  if (U_FAILURE(error)) return EncodeResult::kNoConverter;
-  ucnv_setFallback(converter.get(), best_fit && table->fallbacks_agree ? 1 : 0);
+  ucnv_setFallback(converter, best_fit && table->fallbacks_agree ? 1 : 0);
   Substitution substitution{&default_char};
-  ucnv_setFromUCallBack(converter.get(), SubstituteEachUnit, &substitution, nullptr, nullptr,
-                        &error);
+  ucnv_setFromUCallBack(converter, SubstituteEachUnit, &substitution, nullptr, nullptr, &error);
   if (U_FAILURE(error)) return EncodeResult::kFailed;
 
   const auto* begin = reinterpret_cast<const UChar*>(input.data());
@@ -96,8 +108,8 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
     char* target = buffer;
     const auto consumed = static_cast<std::size_t>(source - begin);
     error = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter.get(), &target, buffer + sizeof buffer, &source, source_end, offsets,
-                     1, &error);
+    ucnv_fromUnicode(converter, &target, buffer + sizeof buffer, &source, source_end, offsets, 1,
+                     &error);
     const auto written = static_cast<std::size_t>(target - buffer);
     for (std::size_t i = 0; i < written; ++i) {
       const auto byte = static_cast<unsigned char>(buffer[i]);
@@ -120,11 +132,12 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
 EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16string& out,
                                bool& invalid) {
   const Table* table = TableFor(code_page);
-  if (!table) return EncodeResult::kNoConverter;
+  UConverter* converter = table ? ConverterFor(*table) : nullptr;
+  if (!converter) return EncodeResult::kNoConverter;
   UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, CloseConverter> converter(ucnv_open(table->icu_name, &error));
-  if (U_FAILURE(error)) return EncodeResult::kNoConverter;
-  ucnv_setToUCallBack(converter.get(), QuestionMarkEachByte, &invalid, nullptr, nullptr, &error);
+  // Decoding takes the table's round-trip mappings only, whatever an encoding set.
+  ucnv_setFallback(converter, 0);
+  ucnv_setToUCallBack(converter, QuestionMarkEachByte, &invalid, nullptr, nullptr, &error);
   if (U_FAILURE(error)) return EncodeResult::kFailed;
 
   const char* source = bytes.data();
@@ -133,8 +146,8 @@ EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16s
   for (;;) {
     UChar* target = buffer;
     error = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, buffer + std::size(buffer), &source, source_end,
-                   nullptr, 1, &error);
+    ucnv_toUnicode(converter, &target, buffer + std::size(buffer), &source, source_end, nullptr, 1,
+                   &error);
     out.append(reinterpret_cast<const char16_t*>(buffer),
                static_cast<std::size_t>(target - buffer));
     if (error == U_BUFFER_OVERFLOW_ERROR) continue;

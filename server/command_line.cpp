@@ -2,19 +2,16 @@
 
 #include <charconv>
 
+#include "tools/whole_number.h"
+
 namespace checkpass::server {
 
 namespace {
 
 unsigned ParseCount(std::string_view option, std::string_view text, unsigned low, unsigned high) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
-      value > high) {
-    throw UsageError(std::string(option) + " wants a whole number from " + std::to_string(low) +
-                     " to " + std::to_string(high) + ", not \"" + std::string(text) + "\"");
-  }
-  return value;
+  if (const std::optional<unsigned> value = WholeNumberIn(text, low, high)) return *value;
+  throw UsageError(std::string(option) + " wants a whole number from " + std::to_string(low) +
+                   " to " + std::to_string(high) + ", not \"" + std::string(text) + "\"");
 }
 
 // Walks "--name VALUE" and "--name=VALUE" options.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tools/whole_number.h"
+
 namespace checkpass::server {
 namespace {
 
@@ -10,14 +12,9 @@ constexpr unsigned kMaxRetries = 10;
 constexpr unsigned kMaxRetryDelayMs = 600000;
 
 unsigned Number(std::string_view option, std::string_view text, unsigned low, unsigned high) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
-      value > high) {
-    throw SyncUsageError(std::string(option) + " wants a whole number from " + std::to_string(low) +
-                         " to " + std::to_string(high));
-  }
-  return value;
+  if (const std::optional<unsigned> value = WholeNumberIn(text, low, high)) return *value;
+  throw SyncUsageError(std::string(option) + " wants a whole number from " + std::to_string(low) +
+                       " to " + std::to_string(high));
 }
 
 std::uint32_t Prefix(std::string_view text) {

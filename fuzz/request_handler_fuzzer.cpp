@@ -106,6 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto refusal = service.handler.Screen(request);
   const ServiceReply reply = service.handler.Handle(request, body);
   switch (reply.status) {
+    case 204:
+      // The CORS preflight of a range, and nothing else.
+      Expect(method == "OPTIONS" && path.starts_with("/range/"), kTarget,
+             "204 for other than a range's preflight");
+      break;
     case 200:
     case 304:
     case 400:

@@ -1,5 +1,6 @@
 // WideCharToMultiByte and MultiByteToWideChar by code page number: Windows' best fit, the
 // default character once per UTF-16 unit, WC_NO_BEST_FIT_CHARS, and the error codes.
+#include <span>
 #include <string>
 
 #include "tests/support/oracle/oracle.h"
@@ -173,14 +174,18 @@ const Decoding kDecodings[] = {
     {28605, "\xA4\xBC", u"\u20ac\u0152", false},
 };
 
+void CheckEncodings(std::span<const BestFit> cases, DWORD flags) {
+  for (const BestFit& c : cases) {
+    BOOL used = 7;
+    ORACLE_EQ(Narrow(c.code_page, c.text, flags, &used), std::string(c.bytes));
+    ORACLE_EQ(used, c.used_default ? TRUE : FALSE);
+  }
+}
+
 }  // namespace
 
 ORACLE_TEST(WideCharToMultiByteGivesWindowsBestFit) {
-  for (const BestFit& c : kBestFits) {
-    BOOL used = 7;
-    ORACLE_EQ(Narrow(c.code_page, c.text, 0, &used), std::string(c.bytes));
-    ORACLE_EQ(used, c.used_default ? TRUE : FALSE);
-  }
+  CheckEncodings(kBestFits, 0);
 }
 
 ORACLE_TEST(NoBestFitCharsTakesOnlyRoundTrips) {
@@ -190,12 +195,7 @@ ORACLE_TEST(NoBestFitCharsTakesOnlyRoundTrips) {
   ORACLE_EQ(used, TRUE);
   ORACLE_EQ(Narrow(1252, u"\u00e9\u0100", WC_NO_BEST_FIT_CHARS), std::string("\xE9?"));
   ORACLE_EQ(Narrow(936, u"\u00e9", WC_NO_BEST_FIT_CHARS), std::string("\xA8\xA6"));
-  for (const BestFit& c : kRoundTripsOnly) {
-    BOOL used_default = 7;
-    ORACLE_EQ(Narrow(c.code_page, c.text, WC_NO_BEST_FIT_CHARS, &used_default),
-              std::string(c.bytes));
-    ORACLE_EQ(used_default, c.used_default ? TRUE : FALSE);
-  }
+  CheckEncodings(kRoundTripsOnly, WC_NO_BEST_FIT_CHARS);
 }
 
 ORACLE_TEST(CallerDefaultCharacterAndSizes) {

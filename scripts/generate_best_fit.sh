@@ -79,7 +79,7 @@ for code_page, decode, invalid, best_fit in pages:
         out.append(f"constexpr unsigned char kInvalid{code_page}[] = {{")
         out += ["    " + r for r in rows([f"0x{b:02X}" for b in invalid], 12)]
         out.append("};")
-    out.append(f"constexpr BestFit kBestFit{code_page}[] = {{")
+    out.append(f"constexpr Mapping kBestFit{code_page}[] = {{")
     out += ["    " + r for r in rows([f"{{0x{u:04X}, 0x{b:02X}}}" for u, b in best_fit], 6)]
     out.append("};")
     out.append("")

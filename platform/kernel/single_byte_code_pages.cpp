@@ -9,8 +9,8 @@
 namespace platform {
 namespace {
 
-// A character the page holds only as another one's byte, or a character's own byte.
-struct BestFit {
+// A character and the byte it becomes: its own byte, or its best fit.
+struct Mapping {
   char16_t unit;
   unsigned char byte;
 };
@@ -19,7 +19,7 @@ struct SingleByteData {
   UINT code_page;
   std::span<const char16_t, 256> decode;
   std::span<const unsigned char> invalid;  // bytes MB_ERR_INVALID_CHARS rejects
-  std::span<const BestFit> best_fit;       // sorted by unit
+  std::span<const Mapping> best_fit;       // sorted by unit
 };
 
 #include "kernel/single_byte_code_pages.inc"
@@ -29,7 +29,7 @@ struct SingleByteData {
 struct SingleByteCodePage {
   const SingleByteData* data = nullptr;
   // The decoding read backwards, sorted by unit: the first byte of a unit is its own.
-  std::array<BestFit, 256> round_trips{};
+  std::array<Mapping, 256> round_trips{};
   std::size_t round_trip_count = 0;
   std::array<bool, 256> invalid{};
 };
@@ -40,12 +40,12 @@ SingleByteCodePage Build(const SingleByteData& data) {
   SingleByteCodePage page;
   page.data = &data;
   for (unsigned byte = 0; byte < 256; ++byte)
-    page.round_trips[byte] = BestFit{data.decode[byte], static_cast<unsigned char>(byte)};
-  auto by_unit = [](const BestFit& a, const BestFit& b) { return a.unit < b.unit; };
+    page.round_trips[byte] = Mapping{data.decode[byte], static_cast<unsigned char>(byte)};
+  auto by_unit = [](const Mapping& a, const Mapping& b) { return a.unit < b.unit; };
   // Stable, so that among the bytes of one unit the first stays first.
   std::stable_sort(page.round_trips.begin(), page.round_trips.end(), by_unit);
   auto end = std::unique(page.round_trips.begin(), page.round_trips.end(),
-                         [](const BestFit& a, const BestFit& b) { return a.unit == b.unit; });
+                         [](const Mapping& a, const Mapping& b) { return a.unit == b.unit; });
   page.round_trip_count = static_cast<std::size_t>(end - page.round_trips.begin());
   for (unsigned char byte : data.invalid) page.invalid[byte] = true;
   return page;
@@ -60,9 +60,9 @@ const std::array<SingleByteCodePage, std::size(kSingleByteData)>& Pages() {
   return pages;
 }
 
-const BestFit* Find(std::span<const BestFit> sorted, char16_t unit) {
+const Mapping* Find(std::span<const Mapping> sorted, char16_t unit) {
   auto found = std::lower_bound(sorted.begin(), sorted.end(), unit,
-                                [](const BestFit& pair, char16_t u) { return pair.unit < u; });
+                                [](const Mapping& pair, char16_t u) { return pair.unit < u; });
   return found != sorted.end() && found->unit == unit ? &*found : nullptr;
 }
 
@@ -76,10 +76,10 @@ const SingleByteCodePage* SingleByteCodePageFor(UINT code_page) {
 
 void EncodeSingleByte(const SingleByteCodePage& page, std::u16string_view input, bool best_fit,
                       const std::string& default_char, std::string& out, bool& used_default) {
-  const std::span<const BestFit> round_trips(page.round_trips.data(), page.round_trip_count);
+  const std::span<const Mapping> round_trips(page.round_trips.data(), page.round_trip_count);
   out.reserve(out.size() + input.size());
   for (char16_t unit : input) {
-    const BestFit* found = Find(round_trips, unit);
+    const Mapping* found = Find(round_trips, unit);
     if (!found && best_fit) found = Find(page.data->best_fit, unit);
     if (found) {
       out += static_cast<char>(found->byte);

@@ -19,7 +19,8 @@ cmake --build "$build" -j "$jobs"
 # The query library travels inside checkpass as data, where CPack's shlibdeps does not see
 # what it links: the dependencies of all three binaries are computed here. libcurl is loaded
 # by the query library at its first query (dlopen of libcurl.so.4), which shlibdeps cannot
-# see either: it is named here, at the version that has CURLOPT_PROTOCOLS_STR.
+# see either: it is named here, at the version that has CURLOPT_PROTOCOLS_STR. So is ICU,
+# which the platform layer loads (libicuuc.so.72) when code page 936 first converts.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/debian"
@@ -34,7 +35,7 @@ done
 depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 # The service's default list, so that it starts once enabled with nothing else to do.
-depends="$depends, libcurl4 (>= 7.85.0), john-data"
+depends="$depends, libcurl4 (>= 7.85.0), libicu72, john-data"
 
 (cd "$build" && cpack --config CPackConfig.cmake -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
   -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends")

@@ -20,12 +20,13 @@ run_build() {
 
 echo "== normal build =="
 run_build build/test "-LE oracle"
-# The platform checks here and, built with mingw-w64, under Wine in a prefix of its own.
-# On 2 cores the run takes about 11 s (8 s of it creating the Wine prefix), and building
-# the Windows program in the normal build about 11 s more.
+# The platform checks here and, built with mingw-w64, under Wine in a prefix of its own,
+# and every character of the single-byte code pages compared likewise. On 2 cores the run
+# takes about 20 s (8 s of each Wine run creating its prefix), and building the Windows
+# programs in the normal build about 11 s more.
 echo "== oracle: the platform checks here and under Wine =="
 ctest --test-dir build/test --output-on-failure -L oracle --timeout 300 -V |
-  grep -E '^[0-9]+: (oracle|FAILED|FIXED)|tests passed|tests failed'
+  grep -E '^[0-9]+: (oracle|code page|FAILED|FIXED)|tests passed|tests failed'
 echo "== layering =="
 bash scripts/check_layers.sh build/test
 echo "== clang-tidy =="

@@ -7,35 +7,28 @@
 #include <iterator>
 #include <memory>
 
+#include "kernel/icu_library.h"
+#include "kernel/single_byte_code_pages.h"
+
 namespace platform {
 namespace {
 
-struct Table {
+// Code pages converted by ICU, whose fallbacks for them are Windows' best fit. ICU also
+// has fallbacks to control bytes that are IBM's (U+FFE9 -> 0x1B in code page 936); Windows
+// has none, so they give the default character.
+struct IcuTable {
   UINT code_page;
   const char* icu_name;
-  // Whether ICU's fallbacks for this table agree with Windows' best fit. For the ISO and
-  // KOI8 tables they come from IBM's mappings and give bytes Windows does not.
-  bool fallbacks_agree;
-  // Whether a fallback to a control byte is IBM's rather than Windows' (code page 936 has
-  // U+FFE9 -> 0x1B from IBM; code page 874's U+00A7 -> 0x15 is Windows' own).
-  bool control_fallbacks_foreign = false;
 };
 
-constexpr Table kTables[] = {
-    {936, "windows-936", true, true}, {874, "windows-874", true},   {1250, "windows-1250", true},
-    {1251, "windows-1251", true},     {1252, "windows-1252", true}, {1253, "windows-1253", true},
-    {1254, "windows-1254", true},     {1255, "windows-1255", true}, {1256, "windows-1256", true},
-    {1257, "windows-1257", true},     {1258, "windows-1258", true}, {20127, "US-ASCII", true},
-    {20866, "KOI8-R", false},         {21866, "KOI8-U", false},     {28591, "ISO-8859-1", true},
-    {28592, "ISO-8859-2", false},     {28595, "ISO-8859-5", true},  {28597, "ISO-8859-7", false},
-    {28605, "ISO-8859-15", true},
-};
+constexpr IcuTable kIcuTables[] = {{936, "windows-936"}};
 
 struct CloseConverter {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
+  void operator()(UConverter* converter) const { LoadIcu()->close(converter); }
 };
 
 struct Substitution {
+  const IcuLibrary* icu;
   const std::string* default_char;
   bool used = false;
 };
@@ -51,38 +44,51 @@ void SubstituteEachUnit(const void* context, UConverterFromUnicodeArgs* args,
   *error = U_ZERO_ERROR;
   const std::string& value = *substitution->default_char;
   for (int32_t i = 0; i < length && U_SUCCESS(*error); ++i)
-    ucnv_cbFromUWriteBytes(args, value.data(), static_cast<int32_t>(value.size()), 0, error);
+    substitution->icu->callback_write_bytes(args, value.data(), static_cast<int32_t>(value.size()),
+                                            0, error);
 }
+
+struct Replacement {
+  const IcuLibrary* icu;
+  bool* invalid;
+};
 
 // Each byte of a sequence that is no character of the table becomes one '?'.
 void QuestionMarkEachByte(const void* context, UConverterToUnicodeArgs* args, const char* /*bytes*/,
                           int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
-  *static_cast<bool*>(const_cast<void*>(context)) = true;
+  const auto* replacement = static_cast<const Replacement*>(context);
+  *replacement->invalid = true;
   *error = U_ZERO_ERROR;
   const UChar mark = u'?';
   for (int32_t i = 0; i < length && U_SUCCESS(*error); ++i)
-    ucnv_cbToUWriteUChars(args, &mark, 1, 0, error);
+    replacement->icu->callback_write_units(args, &mark, 1, 0, error);
 }
 
-const Table* TableFor(UINT code_page) {
-  for (const Table& table : kTables)
+const IcuTable* IcuTableFor(UINT code_page) {
+  for (const IcuTable& table : kIcuTables)
     if (table.code_page == code_page) return &table;
   return nullptr;
 }
 
 // The table's converter for this thread, reset for a new conversion; null when ICU has
 // none. Kept, so that a keystroke's conversion does not open a converter each time.
-UConverter* ConverterFor(const Table& table) {
-  thread_local std::unique_ptr<UConverter, CloseConverter> converters[std::size(kTables)];
-  auto& converter = converters[&table - kTables];
+UConverter* ConverterFor(const IcuLibrary& icu, const IcuTable& table) {
+  thread_local std::unique_ptr<UConverter, CloseConverter> converters[std::size(kIcuTables)];
+  auto& converter = converters[&table - kIcuTables];
   if (!converter) {
     UErrorCode error = U_ZERO_ERROR;
-    converter.reset(ucnv_open(table.icu_name, &error));
+    converter.reset(icu.open(table.icu_name, &error));
     if (U_FAILURE(error)) converter.reset();
   }
-  if (converter) ucnv_reset(converter.get());
+  if (converter) icu.reset(converter.get());
   return converter.get();
+}
+
+UConverter* ConverterFor(UINT code_page, const IcuLibrary*& icu) {
+  const IcuTable* table = IcuTableFor(code_page);
+  icu = table ? LoadIcu() : nullptr;
+  return icu ? ConverterFor(*icu, *table) : nullptr;
 }
 
 }  // namespace
@@ -90,13 +96,18 @@ UConverter* ConverterFor(const Table& table) {
 EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool best_fit,
                                const std::string& default_char, std::string& out,
                                bool& used_default) {
-  const Table* table = TableFor(code_page);
-  UConverter* converter = table ? ConverterFor(*table) : nullptr;
+  if (const SingleByteCodePage* page = SingleByteCodePageFor(code_page)) {
+    EncodeSingleByte(*page, input, best_fit, default_char, out, used_default);
+    return EncodeResult::kDone;
+  }
+  const IcuLibrary* icu = nullptr;
+  UConverter* converter = ConverterFor(code_page, icu);
   if (!converter) return EncodeResult::kNoConverter;
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_setFallback(converter, best_fit && table->fallbacks_agree ? 1 : 0);
-  Substitution substitution{&default_char};
-  ucnv_setFromUCallBack(converter, SubstituteEachUnit, &substitution, nullptr, nullptr, &error);
+  icu->set_fallback(converter, best_fit ? 1 : 0);
+  Substitution substitution{icu, &default_char};
+  icu->set_from_unicode_callback(converter, SubstituteEachUnit, &substitution, nullptr, nullptr,
+                                 &error);
   if (U_FAILURE(error)) return EncodeResult::kFailed;
 
   const auto* begin = reinterpret_cast<const UChar*>(input.data());
@@ -108,12 +119,12 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
     char* target = buffer;
     const auto consumed = static_cast<std::size_t>(source - begin);
     error = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter, &target, buffer + sizeof buffer, &source, source_end, offsets, 1,
-                     &error);
+    icu->from_unicode(converter, &target, buffer + sizeof buffer, &source, source_end, offsets, 1,
+                      &error);
     const auto written = static_cast<std::size_t>(target - buffer);
     for (std::size_t i = 0; i < written; ++i) {
       const auto byte = static_cast<unsigned char>(buffer[i]);
-      const bool control = table->control_fallbacks_foreign && (byte < 0x20 || byte == 0x7F);
+      const bool control = byte < 0x20 || byte == 0x7F;
       if (control && offsets[i] >= 0 && input[consumed + offsets[i]] >= 0x80) {
         out += default_char;
         substitution.used = true;
@@ -131,13 +142,19 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
 
 EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16string& out,
                                bool& invalid) {
-  const Table* table = TableFor(code_page);
-  UConverter* converter = table ? ConverterFor(*table) : nullptr;
+  if (const SingleByteCodePage* page = SingleByteCodePageFor(code_page)) {
+    DecodeSingleByte(*page, bytes, out, invalid);
+    return EncodeResult::kDone;
+  }
+  const IcuLibrary* icu = nullptr;
+  UConverter* converter = ConverterFor(code_page, icu);
   if (!converter) return EncodeResult::kNoConverter;
   UErrorCode error = U_ZERO_ERROR;
   // Decoding takes the table's round-trip mappings only, whatever an encoding set.
-  ucnv_setFallback(converter, 0);
-  ucnv_setToUCallBack(converter, QuestionMarkEachByte, &invalid, nullptr, nullptr, &error);
+  icu->set_fallback(converter, 0);
+  const Replacement replacement{icu, &invalid};
+  icu->set_to_unicode_callback(converter, QuestionMarkEachByte, &replacement, nullptr, nullptr,
+                               &error);
   if (U_FAILURE(error)) return EncodeResult::kFailed;
 
   const char* source = bytes.data();
@@ -146,8 +163,8 @@ EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16s
   for (;;) {
     UChar* target = buffer;
     error = U_ZERO_ERROR;
-    ucnv_toUnicode(converter, &target, buffer + std::size(buffer), &source, source_end, nullptr, 1,
-                   &error);
+    icu->to_unicode(converter, &target, buffer + std::size(buffer), &source, source_end, nullptr, 1,
+                    &error);
     out.append(reinterpret_cast<const char16_t*>(buffer),
                static_cast<std::size_t>(target - buffer));
     if (error == U_BUFFER_OVERFLOW_ERROR) continue;

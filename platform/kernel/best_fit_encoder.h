@@ -1,5 +1,6 @@
-// UTF-16 to a Windows code page and back as Windows converts them: ICU's converters for the
-// Windows tables, with their fallback (best-fit) mappings unless the caller turns them off.
+// UTF-16 to a Windows code page and back as Windows converts them, best fit included unless
+// the caller turns it off: the single-byte pages from Windows' own tables, code page 936
+// through ICU's converter (loaded when first needed), whose fallbacks are Windows' best fit.
 #pragma once
 
 #include <string>
@@ -20,8 +21,9 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
 
 // Appends the conversion of `bytes` to `out` through the same table, so that what the
 // encoder wrote comes back (code page 936's user-defined areas among it). A byte that starts
-// no character of the table becomes '?' and sets `invalid`. kNoConverter when the code page
-// has no table here.
+// no character of the table sets `invalid` and becomes what Windows gives it: '?' for code
+// page 936, the page's own unit for a single-byte page. kNoConverter when the code page has
+// no table here (or ICU cannot be loaded).
 EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16string& out,
                                bool& invalid);
 

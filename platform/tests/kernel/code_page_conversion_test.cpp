@@ -216,11 +216,14 @@ TEST(CodePageConversion, SingleByteAndAsciiSetsReplaceWhatTheyCannotHold) {
     EXPECT_EQ(ToWide(CP_ACP, "caf\xE9"), u"caf\u00e9");
   }
   {
-    // Named by number, ASCII itself.
+    // Named by number, ASCII itself: a letter loses its mark, the euro has no best fit,
+    // and a byte above 0x7F loses its high bit, as on Windows.
     BOOL used = FALSE;
-    EXPECT_EQ(ToNarrow(20127, u"caf\u00e9", &used), "caf?");
+    EXPECT_EQ(ToNarrow(20127, u"caf\u00e9", &used), "cafe");
+    EXPECT_FALSE(used);
+    EXPECT_EQ(ToNarrow(20127, u"caf\u20ac", &used), "caf?");
     EXPECT_TRUE(used);
-    EXPECT_EQ(ToWide(20127, "a\xE9"), u"a?");
+    EXPECT_EQ(ToWide(20127, "a\xE9"), u"ai");
   }
   {
     AnsiCharsetScope utf8("UTF-8");

@@ -1,5 +1,6 @@
 // WideCharToMultiByte and MultiByteToWideChar by code page number: Windows' best fit, the
 // default character once per UTF-16 unit, WC_NO_BEST_FIT_CHARS, and the error codes.
+#include <span>
 #include <string>
 
 #include "tests/support/oracle/oracle.h"
@@ -33,76 +34,158 @@ struct BestFit {
   const char16_t* text;
   const char* bytes;  // what Windows writes
   bool used_default;
-  const char* departs_here;  // why this layer writes something else, or null
 };
-
-// ICU's tables for the single-byte sets carry only part of Windows' best fit (Latin
-// letters without their marks, Greek to Latin, ...); code page 936's is complete.
-constexpr const char* kNoIcuBestFit =
-    "ICU's table for this single-byte code page lacks the best fit";
 
 // Characters a password may hold, against the code pages the program maps: round trips,
-// Windows' best fits and characters without either.
+// Windows' best fits (letters without their marks, Greek and Cyrillic letters to Latin
+// ones, fullwidth forms to ASCII) and characters without either.
 const BestFit kBestFits[] = {
-    {936, u"\u53e3", "\xBF\xDA", false, nullptr},
-    {936, u"\u00c0", "\xA8\xA4", false, nullptr},  // A grave -> a grave
-    {936, u"\u00a5", "\xA3\xA4", false, nullptr},  // yen -> fullwidth yen
-    {936, u"\u00e9", "\xA8\xA6", false, nullptr},
-    {936, u"\u00b7", "\xA1\xA4", false, nullptr},
-    {936, u"\u3000", "\xA1\xA1", false, nullptr},
-    {936, u"\u20ac", "\x80", false, nullptr},
-    {936, u"\uff21", "\xA3\xC1", false, nullptr},
-    {936, u"\u2022", "?", true, nullptr},
-    {936, u"\u0e01", "?", true, nullptr},
-    {936, u"\uffe9", "?", true, nullptr},  // no control byte for a halfwidth arrow
-    {936, u"\u200b", "?", true, nullptr},  // a default-ignorable character is not dropped
-    {936, u"\U0001F600", "??", true, nullptr},
-    {936, u"\u53e3\u00c0\u00a5\U0001F600", "\xBF\xDA\xA8\xA4\xA3\xA4??", true, nullptr},
-    {936, u"x\xd800y", "x?y", true, nullptr},
-    {1252, u"\u00e9", "\xE9", false, nullptr},
-    {1252, u"\u20ac", "\x80", false, nullptr},
-    {1252, u"\u2013", "\x96", false, nullptr},
-    {1252, u"\u0192", "\x83", false, nullptr},
-    {1252, u"\u0100", "A", false, kNoIcuBestFit},
-    {1252, u"\u03b1", "a", false, kNoIcuBestFit},
-    {1252, u"\uff21", "A", false, nullptr},
-    {1252, u"\u2044", "/", false, kNoIcuBestFit},
-    {1252, u"\u200b", "?", true, nullptr},
-    {1252, u"\U0001F600", "??", true, nullptr},
-    {874, u"\u0e01", "\xA1", false, nullptr},
-    {874, u"\u20ac", "\x80", false, nullptr},
-    {874, u"\u00e9", "?", true, nullptr},
-    {874, u"\u00a7", "\x15", false, nullptr},  // Windows' own best fit to a control byte
-    {1250, u"\u0102", "\xC3", false, nullptr},
-    {1250, u"\u00e0", "a", false, kNoIcuBestFit},
-    {1251, u"\u0416", "\xC6", false, nullptr},
-    {1251, u"\u00e9", "e", false, kNoIcuBestFit},
-    {1251, u"\u20ac", "\x88", false, nullptr},
-    {1253, u"\u03b1", "\xE1", false, nullptr},
-    {1253, u"\u00e9", "e", false, kNoIcuBestFit},
-    {1254, u"\u011e", "\xD0", false, nullptr},
-    {1255, u"\u05d0", "\xE0", false, nullptr},
-    {1256, u"\u0627", "\xC7", false, nullptr},
-    {1257, u"\u0101", "\xE2", false, nullptr},
-    {1258, u"\u0103", "\xE3", false, nullptr},
-    {20127, u"\u00e9", "e", false, kNoIcuBestFit},
-    {20127, u"\u00a0", " ", false, kNoIcuBestFit},
-    {20866, u"\u0416", "\xF6", false, nullptr},
-    {28591, u"\u00e9", "\xE9", false, nullptr},
-    {28591, u"\u0100", "A", false, kNoIcuBestFit},
-    {28595, u"\u0416", "\xB6", false, nullptr},
-    {28605, u"\u20ac", "\xA4", false, nullptr},
+    {936, u"\u53e3", "\xBF\xDA", false},
+    {936, u"\u00c0", "\xA8\xA4", false},  // A grave -> a grave
+    {936, u"\u00a5", "\xA3\xA4", false},  // yen -> fullwidth yen
+    {936, u"\u00e9", "\xA8\xA6", false},
+    {936, u"\u00b7", "\xA1\xA4", false},
+    {936, u"\u3000", "\xA1\xA1", false},
+    {936, u"\u20ac", "\x80", false},
+    {936, u"\uff21", "\xA3\xC1", false},
+    {936, u"\u2022", "?", true},
+    {936, u"\u0e01", "?", true},
+    {936, u"\uffe9", "?", true},  // no control byte for a halfwidth arrow
+    {936, u"\u200b", "?", true},  // a default-ignorable character is not dropped
+    {936, u"\U0001F600", "??", true},
+    {936, u"\u53e3\u00c0\u00a5\U0001F600", "\xBF\xDA\xA8\xA4\xA3\xA4??", true},
+    {936, u"x\xd800y", "x?y", true},
+    {1252, u"\u00e9", "\xE9", false},
+    {1252, u"\u20ac", "\x80", false},
+    {1252, u"\u2013", "\x96", false},
+    {1252, u"\u0192", "\x83", false},
+    {1252, u"\u0100", "A", false},
+    {1252, u"\u03b1", "a", false},
+    {1252, u"\uff21", "A", false},
+    {1252, u"\u2044", "/", false},
+    {1252, u"\u221e", "8", false},
+    {1252, u"\u3000", " ", false},
+    {1252, u"\u200b", "?", true},
+    {1252, u"\u0416", "?", true},
+    {1252, u"\U0001F600", "??", true},
+    {1252, u"\u0100b\u03b1\u0416", "Aba?", true},
+    {874, u"\u0e01", "\xA1", false},
+    {874, u"\u20ac", "\x80", false},
+    {874, u"\uff41", "a", false},
+    {874, u"\u00e9", "?", true},
+    {874, u"\u00a7", "\x15", false},  // Windows' own best fit to a control byte
+    {1250, u"\u0102", "\xC3", false},
+    {1250, u"\u0107", "\xE6", false},
+    {1250, u"\u00e0", "a", false},
+    {1250, u"\u00e6", "a", false},
+    {1250, u"\u0152", "O", false},
+    {1250, u"\u00bd", "1", false},
+    {1250, u"\u03b1", "?", true},
+    {1251, u"\u0416", "\xC6", false},
+    {1251, u"\u00e9", "e", false},
+    {1251, u"\u0141", "L", false},
+    {1251, u"\uff21", "A", false},
+    {1251, u"\u20ac", "\x88", false},
+    {1251, u"\u00df", "?", true},
+    {1253, u"\u03b1", "\xE1", false},
+    {1253, u"\u00e9", "e", false},
+    {1253, u"\u0107", "c", false},
+    {1253, u"\u0416", "?", true},
+    {1254, u"\u011e", "\xD0", false},
+    {1254, u"\u0100", "A", false},
+    {1254, u"\u03b1", "?", true},
+    {1255, u"\u05d0", "\xE0", false},
+    {1255, u"\uff21", "A", false},
+    {1255, u"\u00e9", "?", true},
+    {1256, u"\u0627", "\xC7", false},
+    {1256, u"\u00c0", "A", false},
+    {1256, u"\u0101", "?", true},
+    {1257, u"\u0101", "\xE2", false},
+    {1257, u"\uff41", "a", false},
+    {1257, u"\u00c0", "?", true},
+    {1258, u"\u0103", "\xE3", false},
+    {1258, u"\u0301", "\xEC", false},  // the combining acute accent has a byte of its own
+    {1258, u"\uff21", "A", false},
+    {1258, u"\u0101", "?", true},
+    {20127, u"\u00e9", "e", false},
+    {20127, u"\u00a0", " ", false},
+    {20127, u"\u2018\u201c", "'\"", false},
+    {20127, u"\u00a9\u2122", "CT", false},
+    {20127, u"\u20ac", "?", true},
+    {20866, u"\u0416", "\xF6", false},
+    {20866, u"\u00a0", "\x9A", false},
+    {20866, u"\u00e9", "e", false},
+    {20866, u"\uff21", "?", true},  // no fullwidth forms in the KOI8 tables
+    {21866, u"\u0416", "\xF6", false},
+    {21866, u"\u0141", "L", false},
+    {21866, u"\u20ac", "?", true},
+    {28591, u"\u00e9", "\xE9", false},
+    {28591, u"\u0100", "A", false},
+    {28591, u"\u2018", "'", false},
+    {28591, u"\u20ac", "?", true},
+    {28592, u"\u0141", "\xA3", false},
+    {28592, u"\u00c0", "A", false},
+    {28592, u"\u00a9", "C", false},
+    {28592, u"\u0416", "?", true},
+    {28595, u"\u0416", "\xB6", false},
+    {28595, u"\u00e9", "e", false},
+    {28595, u"\u03b1", "?", true},
+    {28597, u"\u03b1", "\xE1", false},
+    {28597, u"\u0101", "a", false},
+    {28597, u"\u2122", "T", false},
+    {28597, u"\u0416", "?", true},
+    {28605, u"\u20ac", "\xA4", false},
+    {28605, u"\u0152", "\xBC", false},
+    {28605, u"\u0107", "c", false},
+    {28605, u"\u00bd", "?", true},  // its byte went to the ligature oe
 };
+
+// With WC_NO_BEST_FIT_CHARS a character takes its own byte or the default character.
+const BestFit kRoundTripsOnly[] = {
+    {1252, u"\u00e9\u0100", "\xE9?", true},       {1252, u"\u03b1\u20ac", "?\x80", true},
+    {874, u"\u0e01\uff41\u00a7", "\xA1??", true}, {1250, u"\u0107\u00e0", "\xE6?", true},
+    {1251, u"\u0416\u00e9", "\xC6?", true},       {1253, u"\u03b1\u00e9", "\xE1?", true},
+    {1258, u"\u0103\u0301", "\xE3\xEC", false},   {20127, u"abc\u00a0", "abc?", true},
+    {20866, u"\u0416\u00a0", "\xF6\x9A", false},  {28591, u"\u00e9\u2018", "\xE9?", true},
+    {28597, u"\u03b1\u0101", "\xE1?", true},      {28605, u"\u20ac\u0107", "\xA4?", true},
+};
+
+struct Decoding {
+  UINT code_page;
+  const char* bytes;
+  const char16_t* text;
+  bool invalid;  // whether MB_ERR_INVALID_CHARS rejects the bytes
+};
+
+// Bytes of the single-byte pages, bytes with no character of their own among them: they
+// still decode, to a control unit (not rejected) or to a private-use one, which
+// MB_ERR_INVALID_CHARS rejects.
+const Decoding kDecodings[] = {
+    {1252, "\x81\x9D", u"\u0081\u009d", false},
+    {1253, "\xE1\xAA", u"\u03b1\uf8f9", true},
+    {1251, "\xC6\x88", u"\u0416\u20ac", false},
+    {874, "\xA1\xDB", u"\u0e01\uf8c1", true},
+    {1255, "\xE0\xD9", u"\u05d0\uf88d", true},
+    {1257, "\xE2\xA1", u"\u0101\uf8fc", true},
+    {20127, "a\xE9", u"ai", false},  // the high bit is dropped
+    {20127, "\xBF", u"?", true},
+    {20866, "\xF6", u"\u0416", false},
+    {28597, "\xE1\xAE", u"\u03b1\uf7c5", true},
+    {28605, "\xA4\xBC", u"\u20ac\u0152", false},
+};
+
+void CheckEncodings(std::span<const BestFit> cases, DWORD flags) {
+  for (const BestFit& c : cases) {
+    BOOL used = 7;
+    ORACLE_EQ(Narrow(c.code_page, c.text, flags, &used), std::string(c.bytes));
+    ORACLE_EQ(used, c.used_default ? TRUE : FALSE);
+  }
+}
 
 }  // namespace
 
 ORACLE_TEST(WideCharToMultiByteGivesWindowsBestFit) {
-  for (const BestFit& c : kBestFits) {
-    ORACLE_DEPARTURE(c.departs_here ? oracle::kHere : 0u, c.departs_here);
-    BOOL used = 7;
-    ORACLE_EQ(Narrow(c.code_page, c.text, 0, &used), std::string(c.bytes));
-    ORACLE_EQ(used, c.used_default ? TRUE : FALSE);
-  }
+  CheckEncodings(kBestFits, 0);
 }
 
 ORACLE_TEST(NoBestFitCharsTakesOnlyRoundTrips) {
@@ -112,6 +195,7 @@ ORACLE_TEST(NoBestFitCharsTakesOnlyRoundTrips) {
   ORACLE_EQ(used, TRUE);
   ORACLE_EQ(Narrow(1252, u"\u00e9\u0100", WC_NO_BEST_FIT_CHARS), std::string("\xE9?"));
   ORACLE_EQ(Narrow(936, u"\u00e9", WC_NO_BEST_FIT_CHARS), std::string("\xA8\xA6"));
+  CheckEncodings(kRoundTripsOnly, WC_NO_BEST_FIT_CHARS);
 }
 
 ORACLE_TEST(CallerDefaultCharacterAndSizes) {
@@ -149,4 +233,16 @@ ORACLE_TEST(MultiByteToWideCharDecodesAndReplaces) {
   ORACLE_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF", 2, nullptr, 0), 0);
   ORACLE_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
   ORACLE_EQ(Wide(CP_UTF8, "\xF0\x9F\x98\x80"), std::u16string(u"\U0001F600"));
+}
+
+ORACLE_TEST(SingleBytePagesDecodeEveryByte) {
+  for (const Decoding& c : kDecodings) {
+    const std::string bytes(c.bytes);
+    ORACLE_EQ(Wide(c.code_page, bytes), std::u16string(c.text));
+    SetLastError(0);
+    const int strict = MultiByteToWideChar(c.code_page, MB_ERR_INVALID_CHARS, bytes.data(),
+                                           static_cast<int>(bytes.size()), nullptr, 0);
+    ORACLE_EQ(strict, c.invalid ? 0 : static_cast<int>(bytes.size()));
+    ORACLE_EQ(GetLastError(), c.invalid ? static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION) : 0u);
+  }
 }

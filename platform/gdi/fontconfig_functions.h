@@ -1,0 +1,51 @@
+// The part of fontconfig the font library uses, loaded the first time a face must be found
+// rather than with the program: a warm start opens its faces from the face cache with
+// FreeType alone, and fontconfig's dependency closure (expat, brotli ...) would otherwise
+// be mapped and relocated before the first frame.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+namespace platform::gdi {
+
+// Every fontconfig function the font library calls, by its own name.
+#define PLATFORM_FONTCONFIG_FUNCTIONS(X) \
+  X(FcInitLoadConfigAndFonts)            \
+  X(FcConfigDestroy)                     \
+  X(FcConfigGetFontDirs)                 \
+  X(FcConfigSubstitute)                  \
+  X(FcDefaultSubstitute)                 \
+  X(FcFini)                              \
+  X(FcFontMatch)                         \
+  X(FcFontSort)                          \
+  X(FcFontSetDestroy)                    \
+  X(FcPatternCreate)                     \
+  X(FcPatternDestroy)                    \
+  X(FcPatternAddInteger)                 \
+  X(FcPatternAddString)                  \
+  X(FcPatternGetCharSet)                 \
+  X(FcPatternGetInteger)                 \
+  X(FcPatternGetString)                  \
+  X(FcCharSetCopy)                       \
+  X(FcCharSetDestroy)                    \
+  X(FcCharSetHasChar)                    \
+  X(FcStrListNext)                       \
+  X(FcStrListDone)                       \
+  X(FcWeightFromOpenType)
+
+struct FontconfigFunctions {
+#define PLATFORM_FONTCONFIG_MEMBER(name) decltype(&::name) name = nullptr;
+  PLATFORM_FONTCONFIG_FUNCTIONS(PLATFORM_FONTCONFIG_MEMBER)
+#undef PLATFORM_FONTCONFIG_MEMBER
+};
+
+// Loads fontconfig's runtime library and resolves its functions, once per process (later
+// calls, from any thread, return the same table). Null, said once on stderr, when the
+// library or one of its functions cannot be found: faces the face cache does not know then
+// cannot be found, and text needing them is not drawn.
+const FontconfigFunctions* Fontconfig();
+
+// Gives back a character set fontconfig made (null: nothing to do).
+void DestroyCharSet(FcCharSet* charset);
+
+}  // namespace platform::gdi

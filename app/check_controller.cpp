@@ -137,6 +137,7 @@ void CCheckController::RunQuery() {
 
   // Without a query object or a usable service address there is no exchange; the user
   // hears that no usable answer came, and nothing is sent.
+  runner_.PrepareQueries();
   if (query_object_ == nullptr || server_address_.empty()) {
     QueryResult result;
     if (query_object_ != nullptr) {
@@ -224,8 +225,12 @@ void CCheckController::OnPasswordChanged() {
   std::u16string password = view_.GetElementText(kElementPasswordBox);
   std::u16string trimmed = TrimWide(password);
   std::string bytes = trimmed.empty() ? std::string() : PasswordDigestBytes(password);
-  // A password is being typed: a query is likely, its HTTP client may load meanwhile.
-  if (!bytes.empty()) querylib::PreloadHttpClientInBackground();
+  // A password is being typed: a query is likely, its HTTP client may load meanwhile and
+  // the query object be made ready.
+  if (!bytes.empty()) {
+    querylib::PreloadHttpClientInBackground();
+    runner_.PrepareQueries();
+  }
   std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   std::u16string shown = view_.GetElementText(kElementDigestBox);
   const WipeAtExit wipe(password, trimmed, bytes, digest, shown);

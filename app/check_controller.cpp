@@ -135,12 +135,12 @@ void CCheckController::RunQuery() {
     digest = KindHashText(password, kind);
   }
 
-  // Without a query object or a usable service address there is no exchange; the user
-  // hears that no usable answer came, and nothing is sent.
+  // Without a query object, a usable service address or the kind's hash there is no
+  // exchange; the user hears that no usable answer came, and nothing is sent.
   runner_.PrepareQueries();
-  if (query_object_ == nullptr || server_address_.empty()) {
+  if (query_object_ == nullptr || server_address_.empty() || digest.empty()) {
     QueryResult result;
-    if (query_object_ != nullptr) {
+    if (query_object_ != nullptr && server_address_.empty()) {
       // The address setting is set but unusable (said on stderr when it was read).
       result.failure = kFailureSetting;
       result.reason = u"CHECKPASS_SERVER";

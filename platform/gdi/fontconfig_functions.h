@@ -34,6 +34,8 @@ namespace platform::gdi {
   X(FcWeightFromOpenType)
 
 struct FontconfigFunctions {
+// A function's own name is the member's: no expression to put in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define PLATFORM_FONTCONFIG_MEMBER(name) decltype(&::name) name = nullptr;
   PLATFORM_FONTCONFIG_FUNCTIONS(PLATFORM_FONTCONFIG_MEMBER)
 #undef PLATFORM_FONTCONFIG_MEMBER

@@ -69,7 +69,7 @@ TEST(FontFileStream, EveryReadGivesTheFilesBytesAtItsOffset) {
 TEST(FontFileStream, WhatIsNoPlainFileWithBytesDoesNotOpen) {
   testsupport::TemporaryFolder folder;
   const std::string empty = (folder.path() / "empty.ttf").string();
-  std::ofstream{empty};
+  std::ofstream(empty).close();
   for (const std::string& path : {empty, folder.path().string(), (folder.path() / "none").string()})
     EXPECT_FALSE(FontFileStream::Open(path)) << path;
 }

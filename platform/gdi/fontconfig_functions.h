@@ -6,6 +6,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <memory>
+
 namespace platform::gdi {
 
 // Every fontconfig function the font library calls, by its own name.
@@ -46,6 +48,11 @@ struct FontconfigFunctions {
 // library or one of its functions cannot be found: faces the face cache does not know then
 // cannot be found, and text needing them is not drawn.
 const FontconfigFunctions* Fontconfig();
+
+// The loading itself, from the library of that name: a new table each call, null (said on
+// stderr) when the library or any function is missing. Fontconfig() keeps its table for
+// the whole run: fonts still close with it at exit.
+std::unique_ptr<const FontconfigFunctions> LoadFontconfig(const char* library_name);
 
 // Gives back a character set fontconfig made (null: nothing to do).
 void DestroyCharSet(FcCharSet* charset);

@@ -225,11 +225,12 @@ void CCheckController::OnPasswordChanged() {
   std::u16string password = view_.GetElementText(kElementPasswordBox);
   std::u16string trimmed = TrimWide(password);
   std::string bytes = trimmed.empty() ? std::string() : PasswordDigestBytes(password);
-  // A password is being typed: a query is likely, its HTTP client may load meanwhile and
-  // the query object be made ready.
+  // A password is being typed: a query is likely, so the query object is made ready and its
+  // HTTP client may load meanwhile. In this order: the client's loading on its thread holds
+  // the dynamic loader's lock, which the query library's own loading would wait for.
   if (!bytes.empty()) {
-    querylib::PreloadHttpClientInBackground();
     runner_.PrepareQueries();
+    querylib::PreloadHttpClientInBackground();
   }
   std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   std::u16string shown = view_.GetElementText(kElementDigestBox);

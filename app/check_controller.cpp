@@ -135,11 +135,12 @@ void CCheckController::RunQuery() {
     digest = KindHashText(password, kind);
   }
 
-  // Without a query object or a usable service address there is no exchange; the user
-  // hears that no usable answer came, and nothing is sent.
-  if (query_object_ == nullptr || server_address_.empty()) {
+  // Without a query object, a usable service address or the kind's hash there is no
+  // exchange; the user hears that no usable answer came, and nothing is sent.
+  runner_.PrepareQueries();
+  if (query_object_ == nullptr || server_address_.empty() || digest.empty()) {
     QueryResult result;
-    if (query_object_ != nullptr) {
+    if (query_object_ != nullptr && server_address_.empty()) {
       // The address setting is set but unusable (said on stderr when it was read).
       result.failure = kFailureSetting;
       result.reason = u"CHECKPASS_SERVER";
@@ -224,8 +225,13 @@ void CCheckController::OnPasswordChanged() {
   std::u16string password = view_.GetElementText(kElementPasswordBox);
   std::u16string trimmed = TrimWide(password);
   std::string bytes = trimmed.empty() ? std::string() : PasswordDigestBytes(password);
-  // A password is being typed: a query is likely, its HTTP client may load meanwhile.
-  if (!bytes.empty()) querylib::PreloadHttpClientInBackground();
+  // A password is being typed: a query is likely, so the query object is made ready and its
+  // HTTP client may load meanwhile. In this order: the client's loading on its thread holds
+  // the dynamic loader's lock, which the query library's own loading would wait for.
+  if (!bytes.empty()) {
+    runner_.PrepareQueries();
+    querylib::PreloadHttpClientInBackground();
+  }
   std::u16string digest = bytes.empty() ? std::u16string() : DigestText(bytes);
   std::u16string shown = view_.GetElementText(kElementDigestBox);
   const WipeAtExit wipe(password, trimmed, bytes, digest, shown);

@@ -1,7 +1,10 @@
 #include "kind_hash.h"
 
+#include <dlfcn.h>
 #include <nettle/nettle-meta.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -89,6 +92,19 @@ std::u16string HashText(const nettle_hash& hash, const std::vector<std::uint8_t>
   return text;
 }
 
+// nettle's description of a hash by its symbol's name. The library is loaded at the first
+// hash of another kind than MD5 rather than with the program, which most runs never need;
+// null, said on stderr, when it cannot be loaded.
+const nettle_hash* NettleHash(const char* name) {
+  static void* const library = [] {
+    void* loaded = ::dlopen("libnettle.so.8", RTLD_NOW | RTLD_LOCAL);
+    if (!loaded)
+      std::fprintf(stderr, "checkpass: SHA-1 and NTLM cannot be computed: %s\n", ::dlerror());
+    return loaded;
+  }();
+  return library ? static_cast<const nettle_hash*>(::dlsym(library, name)) : nullptr;
+}
+
 }  // namespace
 
 RangeKind RangeKindSetting() {
@@ -101,7 +117,8 @@ std::u16string KindHashText(const std::u16string& password, RangeKind kind) {
   std::vector<std::uint8_t> bytes =
       kind == RangeKind::kSha1 ? Utf8Bytes(trimmed) : Utf16LeBytes(trimmed);
   Scrub(trimmed);
-  std::u16string text = HashText(kind == RangeKind::kSha1 ? nettle_sha1 : nettle_md4, bytes);
+  const nettle_hash* hash = NettleHash(kind == RangeKind::kSha1 ? "nettle_sha1" : "nettle_md4");
+  std::u16string text = hash ? HashText(*hash, bytes) : std::u16string();
   Scrub(bytes);
   return text;
 }

@@ -14,6 +14,7 @@ RangeKind RangeKindSetting();
 
 // The 40 (SHA-1) or 32 (NTLM) lower-case hexadecimal digits of the kind's hash of the
 // password, trimmed of surrounding white space as for the MD5; empty for MD5, whose digest
-// the digest box holds. An unpaired surrogate counts as U+FFFD in the UTF-8 form. Every copy
-// of the password made on the way is overwritten before it is let go.
+// the digest box holds, and when the hash library cannot be loaded (said on stderr). An unpaired
+// surrogate counts as U+FFFD in the UTF-8 form. Every copy of the password made on the way is
+// overwritten before it is let go.
 std::u16string KindHashText(const std::u16string& password, RangeKind kind);

@@ -1,5 +1,6 @@
 #include "legacy_multibyte.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,11 @@ std::string ToLegacyMultibyte(const std::u16string& text) {
 std::u16string FromLegacyMultibyte(const std::string& bytes) {
   size_t length = strnlen(bytes.data(), bytes.size());
   if (length == 0) return std::u16string();
+  // ASCII is the same in every code page the program runs in: no converter is needed for
+  // it (the client identity, read before the window shows, is ASCII).
+  if (std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length),
+                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+    return std::u16string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
   int count = static_cast<int>(length);
   int needed = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), count, nullptr, 0);
   if (needed <= 0) return std::u16string();

@@ -131,6 +131,13 @@ bool CMainDlg::StartQuery(QueryCall call) {
                              kQueryFinishedMessage);
 }
 
+void CMainDlg::PrepareQueries() {
+  // Once: a binding that failed is not tried again at every keystroke.
+  if (binding_tried_) return;
+  binding_tried_ = true;
+  binding_.Bind();
+}
+
 void CMainDlg::SetElementSkin(UINT id, LPCSTR skin) {
   CBkWindow* element = Element(id);
   if (!element) return;
@@ -186,7 +193,7 @@ LRESULT CMainDlg::OnSizeMessage(UINT, WPARAM wparam, LPARAM lparam, BOOL& handle
 LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  binding_.Bind();
+  // The query library is bound when a query is coming (PrepareQueries).
   ShowRichMessage(messages_.about);
   client_identity_ = GetClientIdentity();
   return TRUE;

@@ -57,6 +57,9 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   // IQueryRunner: the query's calls on a thread of their own (the window's thread only
   // posts there and hears back by a posted message; windows are served on their own thread).
   bool StartQuery(QueryCall call) override;
+  // Binds the query library the first time: written out and loaded when a query is coming,
+  // not before the window's first frame.
+  void PrepareQueries() override;
 
   void OnFinalMessage(HWND) override {}
 
@@ -103,4 +106,5 @@ class CMainDlg : public CBkDialogImpl<CMainDlg>,
   QueryWorker query_worker_;
   CCheckController controller_;
   bool activated_before_ = false;
+  bool binding_tried_ = false;
 };

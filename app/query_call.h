@@ -36,6 +36,9 @@ class IQueryRunner {
  public:
   // False when the query could not be started (nothing will come back).
   virtual bool StartQuery(QueryCall call) = 0;
+  // A query is coming (a password is being typed) or starts now: whatever the query object
+  // needs is made ready, once, so that the object the controller reads is in place.
+  virtual void PrepareQueries() {}
 
  protected:
   ~IQueryRunner() = default;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "library_folder.h"
@@ -165,6 +166,10 @@ void QueryLibraryBinding::UnloadAndDelete() {
   query_details_ = nullptr;
   if (library_fd_ >= 0) ::close(library_fd_);
   library_fd_ = -1;
+  // Never bound in this run: a file an earlier run left (its desktop close keeps it) goes.
+  if (library_path_.empty())
+    if (const std::optional<std::u16string> folder = QueryLibraryFolder())
+      library_path_ = *folder + kLibraryFileName;
   if (!library_path_.empty()) DeleteFileW(library_path_.c_str());
 }
 

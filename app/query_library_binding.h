@@ -34,7 +34,8 @@ class QueryLibraryBinding {
   // Loads the file at the library path and fills the handle and the query object.
   void LoadQueryLibrary();
   // The close path: unloads the library (also when not loaded), forgets the handle and
-  // deletes the file. The query object must not be used afterwards.
+  // deletes the file (also one an earlier run left when this one never bound). The query
+  // object must not be used afterwards.
   void UnloadAndDelete();
 
   // Another reference on the loaded library, for a thread that calls into it while the

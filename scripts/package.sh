@@ -34,8 +34,12 @@ for binary in app/checkpass server/checkpass-server querylib/libcloudsdk.so \
 done
 depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
-# The service's default list, so that it starts once enabled with nothing else to do.
-depends="$depends, libcurl4 (>= 7.85.0), libicu72, john-data"
+# fontconfig (when a face must be found) and nettle (SHA-1 and NTLM) are loaded by
+# checkpass at run time too, by their sonames; the service links nettle, so shlibdeps
+# names it already. The service's default list, so that it starts once enabled with
+# nothing else to do.
+depends="$depends, libcurl4 (>= 7.85.0), libicu72, libfontconfig1, john-data"
+case "$depends" in *libnettle8*) ;; *) depends="$depends, libnettle8" ;; esac
 
 (cd "$build" && cpack --config CPackConfig.cmake -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
   -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends")

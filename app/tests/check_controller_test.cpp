@@ -1,5 +1,6 @@
 // The check controller against an in-memory form and a recording query object.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -103,6 +104,10 @@ class FakeRunner final : public IQueryRunner {
     if (!hold) Finish();
     return true;
   }
+  void PrepareQueries() override {
+    ++prepared;
+    if (on_prepare) on_prepare();
+  }
   void Finish() {
     ASSERT_TRUE(has_pending);
     has_pending = false;
@@ -114,6 +119,8 @@ class FakeRunner final : public IQueryRunner {
   bool refuse = false;
   bool has_pending = false;
   int started = 0;
+  int prepared = 0;
+  std::function<void()> on_prepare;      // what the window does to get ready, such as binding
   ICloudScanDetails* details = nullptr;  // what the window gives the call
   QueryCall pending;
 };
@@ -308,6 +315,28 @@ TEST_F(CheckControllerTest, IdentityIsHandedOverBeforeEveryQuery) {
                    {"QueryPassword", u"127.0.0.1:8391", kSecretDigestLower, u"", 0},
                    {"SetIdentity", u"1f2e3d4c-5b6a-4798", u"checkpass", u"", 0}});
   EXPECT_EQ(scan.calls, expected);
+}
+
+// The window binds its query library only once a query is coming: the controller asks for
+// it when a password worth hashing is typed, and again right before a query, whose object
+// it reads only after asking.
+TEST_F(CheckControllerTest, TheQueryObjectIsMadeReadyWhenAPasswordIsTypedOrAQueryStarts) {
+  queryObject = nullptr;
+  runner.on_prepare = [&] { queryObject = &scan; };
+  Type(u"  ");
+  EXPECT_EQ(runner.prepared, 0) << "white space alone is no password";
+  EXPECT_EQ(queryObject, nullptr);
+  Type(u"s");
+  EXPECT_EQ(runner.prepared, 1);
+  EXPECT_EQ(queryObject, &scan);
+
+  // Put in place without a change notice (no key typed): the query button still finds the
+  // object made ready.
+  queryObject = nullptr;
+  form.texts[kElementPasswordBox] = u"secret";
+  controller.RunQuery();
+  EXPECT_EQ(runner.started, 1);
+  EXPECT_EQ(scan.calls, ExpectedQuery(kSecretDigestLower));
 }
 
 // No query object, or a service setting that could not be used (an empty address).

@@ -79,6 +79,11 @@ TEST_F(GbkDigest, IdeographicSpaceAroundAPasswordChangesItsDigest) {
 
 TEST_F(GbkDigest, FileTextIsReadBackInTheSameSet) {
   EXPECT_EQ(FromLegacyMultibyte("\xC3\xDC\xC2\xEB"), u"密码");
+  // ASCII alone, and ASCII before and after a double-byte character.
+  EXPECT_EQ(FromLegacyMultibyte("1f2e3d4c-5b6a-4798"), u"1f2e3d4c-5b6a-4798");
+  EXPECT_EQ(FromLegacyMultibyte("ab\xC3\xDC"
+                                "cd"),
+            u"ab密cd");
 }
 
 }  // namespace

@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform::gdi {
 namespace {
 
-// FreeType's read callback: a count of 0 is a seek (0 for success); otherwise the bytes
-// read at the offset.
-unsigned long ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                     unsigned long count) {
-  if (count == 0) return offset <= stream->size ? 0 : 1;
-  const int fd = static_cast<int>(stream->descriptor.value);
+// The bytes read at the offset, up to count (fewer at the file's end or on an error).
+unsigned long ReadFully(int fd, unsigned long offset, unsigned char* buffer, unsigned long count) {
   unsigned long done = 0;
   while (done < count) {
     const ssize_t got = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
@@ -27,6 +24,38 @@ unsigned long ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buff
 
 }  // namespace
 
+// FreeType's read callback: a count of 0 is a seek (0 for success); otherwise the bytes
+// read at the offset.
+unsigned long FontFileStream::ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                     unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  return static_cast<FontFileStream*>(stream->descriptor.pointer)->Read(offset, buffer, count);
+}
+
+bool FontFileStream::Block::Holds(unsigned long start, unsigned long count) const {
+  return bytes && start >= offset && count <= size && start - offset <= size - count;
+}
+
+unsigned long FontFileStream::Read(unsigned long offset, unsigned char* buffer,
+                                   unsigned long count) {
+  // A piece as large as half a block gains nothing from one: it is read where it is asked.
+  if (count > kBlockSize / 2) return ReadFully(fd_, offset, buffer, count);
+  Block* block = nullptr;
+  for (Block& candidate : blocks_)
+    if (candidate.Holds(offset, count)) block = &candidate;
+  if (!block) {
+    block = &blocks_[next_block_];
+    next_block_ = (next_block_ + 1) % kBlocks;
+    if (!block->bytes) block->bytes = std::make_unique<unsigned char[]>(kBlockSize);
+    block->offset = offset;
+    block->size = ReadFully(fd_, offset, block->bytes.get(), kBlockSize);
+    // At the file's end the block holds less than was asked: what there is is given.
+    if (!block->Holds(offset, count)) count = block->size;
+  }
+  std::memcpy(buffer, block->bytes.get() + (offset - block->offset), count);
+  return count;
+}
+
 std::unique_ptr<FontFileStream> FontFileStream::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -38,7 +67,7 @@ std::unique_ptr<FontFileStream> FontFileStream::Open(const std::string& path) {
   std::unique_ptr<FontFileStream> file(new FontFileStream());
   file->fd_ = fd;
   file->record_.size = static_cast<unsigned long>(info.st_size);
-  file->record_.descriptor.value = fd;
+  file->record_.descriptor.pointer = file.get();
   file->record_.read = ReadAt;
   file->record_.close = nullptr;  // the descriptor closes with this object
   return file;

@@ -9,6 +9,7 @@
 #include FT_SIZES_H
 
 #include "gdi/font_file_stream.h"
+#include "gdi/fontconfig_functions.h"
 #include "gdi/objects.h"
 #include "gdi/utf16.h"
 #include "kernel/unicode.h"
@@ -20,7 +21,7 @@ struct FaceFile {
   FT_Face face = nullptr;
   FcCharSet* charset = nullptr;
   ~FaceFile() {
-    if (charset) FcCharSetDestroy(charset);
+    DestroyCharSet(charset);
     if (face) FT_Done_Face(face);
   }
 };
@@ -134,17 +135,21 @@ FontLibrary::FontLibrary(std::string face_cache_file, bool process_wide)
 }
 
 FcConfig* FontLibrary::Config() {
-  if (!config_ && !closed_) config_ = FcInitLoadConfigAndFonts();
+  if (config_ || closed_) return config_;
+  if (const FontconfigFunctions* fontconfig = Fontconfig())
+    config_ = fontconfig->FcInitLoadConfigAndFonts();
   return config_;
 }
 
 std::vector<std::string> FontLibrary::FontFolders() {
   std::vector<std::string> folders;
-  FcStrList* list = Config() ? FcConfigGetFontDirs(config_) : nullptr;
+  if (!Config()) return folders;
+  const FontconfigFunctions& fontconfig = *Fontconfig();
+  FcStrList* list = fontconfig.FcConfigGetFontDirs(config_);
   if (!list) return folders;
-  while (FcChar8* folder = FcStrListNext(list))
+  while (FcChar8* folder = fontconfig.FcStrListNext(list))
     folders.emplace_back(reinterpret_cast<const char*>(folder));
-  FcStrListDone(list);
+  fontconfig.FcStrListDone(list);
   return folders;
 }
 
@@ -159,15 +164,15 @@ void FontLibrary::Close() {
     font->glyphs.clear();
     font->sizes_released = true;
     for (ChainFace& entry : font->chain) {
-      if (entry.charset) FcCharSetDestroy(entry.charset);
+      DestroyCharSet(entry.charset);
       entry.charset = nullptr;
       if (!entry.file) entry.unusable = true;
     }
   }
   realized_.clear();
   faces_.clear();  // FT_Done_Face also frees the sizes fonts still refer to
-  if (config_) FcConfigDestroy(config_);
-  if (config_ && process_wide_) FcFini();
+  if (config_) Fontconfig()->FcConfigDestroy(config_);
+  if (config_ && process_wide_) Fontconfig()->FcFini();
   config_ = nullptr;
   if (library_) FT_Done_FreeType(library_);
   library_ = nullptr;
@@ -236,7 +241,7 @@ std::shared_ptr<RealizedFont> FontLibrary::Realize(const LOGFONTW& log) {
     FcFontSet* set = SortedFaces(face, weight, font->italic);
     if (!set) return nullptr;
     font->chain = ChainOf(set, &font->face_name);
-    FcFontSetDestroy(set);
+    Fontconfig()->FcFontSetDestroy(set);
     if (!font->chain.empty())
       face_cache_.Store(request,
                         {font->chain[0].path, font->chain[0].index, Utf16ToUtf8(font->face_name)},
@@ -329,21 +334,25 @@ void FontLibrary::AddRangeFace(RealizedFont& font, const char* family, ChainFace
 FcFontSet* FontLibrary::SortedFaces(const std::string& face, int weight, bool italic) {
   FcConfig* config = Config();
   if (!config) return nullptr;
-  FcPattern* pattern = FcPatternCreate();
+  const FontconfigFunctions& fontconfig = *Fontconfig();
+  FcPattern* pattern = fontconfig.FcPatternCreate();
   if (!face.empty())
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    fontconfig.FcPatternAddString(pattern, FC_FAMILY,
+                                  reinterpret_cast<const FcChar8*>(face.c_str()));
   if (const FaceAlias* alias = AliasOf(face))
     for (const char* family : alias->families)
-      if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+      if (family)
+        fontconfig.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  fontconfig.FcPatternAddString(pattern, FC_FAMILY,
+                                reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+  fontconfig.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  fontconfig.FcPatternAddInteger(pattern, FC_WEIGHT, fontconfig.FcWeightFromOpenType(weight));
+  fontconfig.FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fontconfig.FcConfigSubstitute(config, pattern, FcMatchPattern);
+  fontconfig.FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
-  FcPatternDestroy(pattern);
+  FcFontSet* set = fontconfig.FcFontSort(config, pattern, FcTrue, nullptr, &result);
+  fontconfig.FcPatternDestroy(pattern);
   return set;
 }
 
@@ -352,24 +361,25 @@ std::vector<ChainFace> FontLibrary::ChainOf(FcFontSet* set, std::u16string* fami
   // first needed.
   constexpr int kMaxChain = 8;
   std::vector<ChainFace> chain;
+  const FontconfigFunctions& fontconfig = *Fontconfig();
   for (int i = 0; i < set->nfont && static_cast<int>(chain.size()) < kMaxChain; ++i) {
     FcChar8* file = nullptr;
     ChainFace entry;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (fontconfig.FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
     entry.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &entry.index);
+    fontconfig.FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &entry.index);
     FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
-      entry.charset = FcCharSetCopy(charset);
+    if (fontconfig.FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
+      entry.charset = fontconfig.FcCharSetCopy(charset);
     if (chain.empty()) {
       FaceFile* primary = OpenFace(entry.path, entry.index);
       if (!primary) {
-        if (entry.charset) FcCharSetDestroy(entry.charset);
+        DestroyCharSet(entry.charset);
         continue;
       }
       entry.file = primary;
       FcChar8* name = nullptr;
-      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+      if (fontconfig.FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
         *family = Utf8ToUtf16(reinterpret_cast<const char*>(name));
     }
     chain.push_back(std::move(entry));
@@ -384,15 +394,16 @@ void FontLibrary::ResolveFallbacks(RealizedFont& font) {
   if (!set) return;
   std::u16string family;
   std::vector<ChainFace> sorted = ChainOf(set, &family);
-  FcFontSetDestroy(set);
+  Fontconfig()->FcFontSetDestroy(set);
   // The cached first face stays first, with the character set fontconfig knows for it.
   font.chain.reserve(font.chain.size() + sorted.size());  // `first` stays valid
   ChainFace& first = font.chain[0];
   for (ChainFace& entry : sorted) {
     if (entry.path == first.path && entry.index == first.index) {
       if (!first.charset) std::swap(first.charset, entry.charset);
-      if (!first.file->charset && first.charset) first.file->charset = FcCharSetCopy(first.charset);
-      if (entry.charset) FcCharSetDestroy(entry.charset);
+      if (!first.file->charset && first.charset)
+        first.file->charset = Fontconfig()->FcCharSetCopy(first.charset);
+      DestroyCharSet(entry.charset);
       continue;
     }
     font.chain.push_back(std::move(entry));
@@ -402,27 +413,28 @@ void FontLibrary::ResolveFallbacks(RealizedFont& font) {
 bool FontLibrary::FindRangeFace(const char* family, int weight, bool italic, ChainFace& entry) {
   FcConfig* config = Config();
   if (!config) return false;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  const FontconfigFunctions& fontconfig = *Fontconfig();
+  FcPattern* pattern = fontconfig.FcPatternCreate();
+  fontconfig.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  fontconfig.FcPatternAddInteger(pattern, FC_WEIGHT, fontconfig.FcWeightFromOpenType(weight));
+  fontconfig.FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fontconfig.FcConfigSubstitute(config, pattern, FcMatchPattern);
+  fontconfig.FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = fontconfig.FcFontMatch(config, pattern, &result);
+  fontconfig.FcPatternDestroy(pattern);
   if (!match) return false;
   FcChar8* file = nullptr;
   FcChar8* matched_family = nullptr;
   const bool found =
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
+      fontconfig.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      fontconfig.FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
       LowerAscii(reinterpret_cast<const char*>(matched_family)) == LowerAscii(family);
   if (found) {
     entry.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &entry.index);
+    fontconfig.FcPatternGetInteger(match, FC_INDEX, 0, &entry.index);
   }
-  FcPatternDestroy(match);
+  fontconfig.FcPatternDestroy(match);
   return found;
 }
 
@@ -434,7 +446,7 @@ bool FontLibrary::OpenChainFace(ChainFace& entry, int em, int weight, bool itali
     return false;
   }
   FaceFile& file = *entry.file;
-  if (!file.charset && entry.charset) file.charset = FcCharSetCopy(entry.charset);
+  if (!file.charset && entry.charset) file.charset = Fontconfig()->FcCharSetCopy(entry.charset);
   entry.synth_bold = weight >= FW_SEMIBOLD && !(file.face->style_flags & FT_STYLE_FLAG_BOLD);
   entry.synth_italic = italic && !(file.face->style_flags & FT_STYLE_FLAG_ITALIC);
   FT_New_Size(file.face, &entry.size);
@@ -451,7 +463,7 @@ RealizedFont::~RealizedFont() {
   if (sizes_released) return;
   for (ChainFace& entry : chain) {
     if (entry.size) FT_Done_Size(entry.size);
-    if (entry.charset) FcCharSetDestroy(entry.charset);
+    DestroyCharSet(entry.charset);
   }
 }
 
@@ -483,7 +495,7 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
     if (index != 0) break;
     if (entry.range != ChainFace::Range::kAll) continue;
     const FcCharSet* charset = entry.file ? entry.file->charset : entry.charset;
-    if (charset && !FcCharSetHasChar(charset, character)) continue;
+    if (charset && !Fontconfig()->FcCharSetHasChar(charset, character)) continue;
     if (!OpenFallback(entry)) continue;
     index = FT_Get_Char_Index(entry.file->face, character);
     if (index != 0) {

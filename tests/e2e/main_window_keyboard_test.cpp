@@ -41,8 +41,8 @@ TEST_F(MainWindow, TheKeyboardAloneWorksTheForm) {
   ScenarioDlg dialog;
   std::filesystem::path library;
   dialog.scenario = [&](ScenarioDlg& self) {
-    library = scenario::FilePath(self.Binding().LibraryPath());
     self.Type("abc");
+    library = scenario::FilePath(self.Binding().LibraryPath());
     const std::string about = self.Message();
     // Tab walks the form in its order and types nothing.
     std::vector<int> order;

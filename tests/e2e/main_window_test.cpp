@@ -25,21 +25,28 @@ TEST_F(MainWindow, OpensWithTheAboutMessageAndTheRoundedOutline) {
   ScenarioDlg dialog;
   RECT frame{};
   std::string message;
-  bool library_written = false;
+  bool library_written_at_open = true;
+  bool library_written_once_typed = false;
   dialog.scenario = [&](ScenarioDlg& self) {
     self.GetWindowRect(&frame);
     message = self.Message();
-    library_written = std::filesystem::exists(FilePath(self.Binding().LibraryPath()));
     EXPECT_EQ(headless::StateOf(self.m_hWnd).title, u"Qelmor口令安全在线验证工具");
-    EXPECT_NE(self.Binding().QueryObject(), nullptr);
     EXPECT_EQ(self.ClientIdentity().size(), 18u);
+    // The query library is written out and bound once a password is typed, not before.
+    library_written_at_open = !self.Binding().LibraryPath().empty();
+    EXPECT_EQ(self.Binding().QueryObject(), nullptr);
+    self.ClickElement(kElementPasswordBox);
+    self.Type("a");
+    library_written_once_typed = std::filesystem::exists(FilePath(self.Binding().LibraryPath()));
+    EXPECT_NE(self.Binding().QueryObject(), nullptr);
     self.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   };
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_EQ(frame.right - frame.left, 320);
   EXPECT_EQ(frame.bottom - frame.top, 200);
   EXPECT_NE(message.find(WordsOf(Messages().about)), std::string::npos) << message;
-  EXPECT_TRUE(library_written);
+  EXPECT_FALSE(library_written_at_open);
+  EXPECT_TRUE(library_written_once_typed);
   EXPECT_TRUE(dialog.shaped_after_first_size);
   Release(dialog, true);
 }
@@ -127,6 +134,8 @@ TEST_F(MainWindow, CloseButtonUnloadsAndDeletesTheLibrarySystemCloseKeepsIt) {
   {
     ScenarioDlg dialog;
     dialog.scenario = [&](ScenarioDlg& self) {
+      self.ClickElement(kElementPasswordBox);
+      self.Type("a");
       after_button = FilePath(self.Binding().LibraryPath());
       DeleteQueryObject(self);
       self.ClickElement(kElementCloseButton);
@@ -140,6 +149,8 @@ TEST_F(MainWindow, CloseButtonUnloadsAndDeletesTheLibrarySystemCloseKeepsIt) {
     ScenarioDlg dialog;
     // The desktop's close request (a window manager's close button, Alt+F4).
     dialog.scenario = [&](ScenarioDlg& self) {
+      self.ClickElement(kElementPasswordBox);
+      self.Type("a");
       headless::RequestClose(self.m_hWnd);
       ScenarioDlg::Pump();
     };
@@ -148,6 +159,13 @@ TEST_F(MainWindow, CloseButtonUnloadsAndDeletesTheLibrarySystemCloseKeepsIt) {
     EXPECT_TRUE(std::filesystem::exists(after_system_close));
     EXPECT_NE(dialog.Binding().LibraryHandle(), nullptr);
     Release(dialog, true);
+  }
+  {
+    // A run that never binds still takes away, by its close button, what the last one left.
+    ScenarioDlg dialog;
+    dialog.scenario = [&](ScenarioDlg& self) { self.ClickElement(kElementCloseButton); };
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_FALSE(std::filesystem::exists(after_system_close));
   }
 }
 

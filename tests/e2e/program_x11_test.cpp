@@ -69,6 +69,14 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   setenv("CHECKPASS_SERVER", "127.0.0.1:9", 1);
   TurnOffLeakCheckerOfChildren();
 
+  // Without an XDG templates folder the library goes to the program's own one. One that an
+  // earlier run left there stays until the close button, although nothing typed binds it.
+  const std::filesystem::path library =
+      std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
+  std::filesystem::create_directories(library.parent_path());
+  std::filesystem::permissions(library.parent_path(), std::filesystem::perms::owner_all);
+  std::ofstream(library) << "left by an earlier run";
+
   // The first copy runs in Chinese, the second in English: its window's title differs
   // from the one the second copy would give its own.
   setenv("LC_ALL", "zh_CN.UTF-8", 1);
@@ -82,9 +90,6 @@ TEST(ProgramOnX11, SecondCopyExitsAndTheCloseButtonEndsTheFirst) {
   ASSERT_TRUE(x11test::WaitFor([&] { return peer.Viewable(window); }))
       << "the first copy shows no window";
   ExpectNoCoreDumps(first.pid());
-  // Without an XDG templates folder the library goes to the program's own one.
-  const std::filesystem::path library =
-      std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates/cloudsdk.dll";
   EXPECT_TRUE(std::filesystem::exists(library));
 
   int code = -1;
@@ -248,6 +253,10 @@ class ProgramCopies : public ::testing::Test {
 // the first one's lock, hands over and leaves the library file the first has mapped alone.
 TEST_F(ProgramCopies, ACopyWithAnotherEnvironmentFindsTheFirstAndLeavesItsLibraryAlone) {
   StartFirst();
+  // A typed letter has the first copy write its library out and map it.
+  ClickAt(100, 53);
+  EXPECT_EQ(x11test::RunToEnd({"xdotool", "type", "a"}), 0);
+  ASSERT_TRUE(x11test::WaitFor([&] { return fs::exists(LibraryFile()); }));
   struct stat before {};
   ASSERT_EQ(::stat(LibraryFile().c_str(), &before), 0);
   const fs::path elsewhere = fs::path(root_) / "elsewhere";

@@ -84,9 +84,10 @@ class QueryWindow : public ::testing::Test {
   // Types a password into the password box, presses Enter and waits until the service has
   // the query.
   void StartQuery(ScenarioDlg& self, const std::string& password) {
-    query_object_ = self.Binding().QueryObject();
     self.ClickElement(kElementPasswordBox);
     self.Type(password);
+    // Bound by the first letter typed.
+    query_object_ = self.Binding().QueryObject();
     headless::KeyPress(VK_RETURN);
     ASSERT_TRUE(ScenarioDlg::PumpUntil([&] { return server_->connection_count() >= 1; }));
     ScenarioDlg::Pump();

@@ -272,12 +272,6 @@ void CheckPasswordsWithInstalledProgram(const fs::path& prefix) {
            peer.Viewable(window);
   })) << "the installed program shows no window";
 
-  const fs::path module = fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/module";
-  EXPECT_TRUE(fs::exists(module / "cloudsdk.dll"));
-  EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates"));
-  EXPECT_FALSE(fs::exists(prefix / "bin/cloudsdk.dll"));
-  EXPECT_FALSE(fs::exists(prefix / "bin/module"));
-
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(peer.Geometry(window, &x, &y, &width, &height));
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "mousemove", std::to_string(x + 150),
@@ -287,6 +281,12 @@ void CheckPasswordsWithInstalledProgram(const fs::path& prefix) {
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);
   EXPECT_TRUE(x11test::WaitFor([&] { return MessagePixelsNear(peer, window, 0xFF0000) > 20; }))
       << "no red verdict for a leaked password";
+  // The query library went to the per-user module folder once the password was typed.
+  const fs::path module = fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/module";
+  EXPECT_TRUE(fs::exists(module / "cloudsdk.dll"));
+  EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "checkpass/Templates"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/cloudsdk.dll"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/module"));
 
   Type("7");
   EXPECT_EQ(x11test::RunToEnd({"xdotool", "key", "Return"}), 0);

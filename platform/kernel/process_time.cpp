@@ -1,4 +1,5 @@
 // Version, thread and process ids, ticks and sleeping.
+#include <pthread.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -13,6 +14,14 @@ namespace {
 
 std::atomic<ULONGLONG> g_tick_offset{0};
 
+// The calling thread's id, asked of the kernel once: message queues and window tables ask
+// for it on every call. A forked child's only thread is a new one, so the fork clears it.
+thread_local DWORD t_thread_id = 0;
+
+void ForgetThreadIdInChild() {
+  t_thread_id = 0;
+}
+
 }  // namespace
 
 void platform::AdvanceTickCount(ULONGLONG milliseconds) {
@@ -25,7 +34,12 @@ DWORD WINAPI GetVersion() {
 }
 
 DWORD WINAPI GetCurrentThreadId() {
-  return static_cast<DWORD>(::gettid());
+  if (t_thread_id == 0) {
+    static const int registered = ::pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+    (void)registered;
+    t_thread_id = static_cast<DWORD>(::gettid());
+  }
+  return t_thread_id;
 }
 
 DWORD WINAPI GetCurrentProcessId() {

@@ -1,5 +1,6 @@
 // Critical sections, version, thread and process ids, ticks and Sleep.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -75,6 +76,29 @@ TEST(ProcessAndTime, ThreadsHaveTheirOwnIdsAndLastErrors) {
   EXPECT_EQ(other_error, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(GetCurrentThreadId(), main_id);
+}
+
+TEST(ProcessAndTime, AForkedChildHasItsOwnThreadId) {
+  const DWORD parent_id = GetCurrentThreadId();  // known to this thread before the fork
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child's one thread is the process's first: its id is the child's pid.
+    const DWORD ids[2] = {GetCurrentThreadId(), static_cast<DWORD>(::getpid())};
+    const bool written = ::write(pipe_ends[1], ids, sizeof ids) == sizeof ids;
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe_ends[1]);
+  DWORD ids[2] = {};
+  EXPECT_EQ(::read(pipe_ends[0], ids, sizeof ids), static_cast<ssize_t>(sizeof ids));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_NE(ids[0], parent_id);
+  EXPECT_EQ(GetCurrentThreadId(), parent_id);
 }
 
 TEST(ProcessAndTime, SleepWaitsAtLeastItsTimeOnTheTickCount) {

@@ -1,7 +1,7 @@
 #include "legacy_multibyte.h"
 
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include <win32/windows.h>
 
@@ -11,17 +11,39 @@ bool IsMultibyteSpace(unsigned char byte) {
   return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
 }
 
+// The thread code page's lead bytes, asked once for a whole walk over a text; byte by byte
+// when the code page cannot describe them in one answer.
+std::array<bool, 256> ThreadLeadBytes() {
+  std::array<bool, 256> lead{};
+  CPINFO info{};
+  if (GetCPInfo(CP_THREAD_ACP, &info)) {
+    for (size_t i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
+      for (unsigned byte = info.LeadByte[i]; byte <= info.LeadByte[i + 1]; ++byte)
+        lead[byte] = true;
+    return lead;
+  }
+  // Lead bytes are never ASCII.
+  for (unsigned byte = 0x80; byte < 0x100; ++byte)
+    lead[byte] = IsDBCSLeadByteEx(CP_THREAD_ACP, static_cast<BYTE>(byte)) != FALSE;
+  return lead;
+}
+
 }  // namespace
 
 std::string ToLegacyMultibyte(const std::u16string& text) {
   int needed =
       WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return std::string();
-  std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
-  int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), needed,
+  // Converted in place: the password's bytes are in no other buffer left behind.
+  std::string bytes(static_cast<size_t>(needed), '\0');
+  int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, bytes.data(), needed,
                                     nullptr, nullptr);
-  if (written <= 0) return std::string();
-  return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(written)));
+  if (written <= 0) {
+    explicit_bzero(bytes.data(), bytes.size());
+    return std::string();
+  }
+  bytes.resize(strnlen(bytes.data(), static_cast<size_t>(written)));
+  return bytes;
 }
 
 std::u16string FromLegacyMultibyte(const std::string& bytes) {
@@ -38,6 +60,7 @@ std::u16string FromLegacyMultibyte(const std::string& bytes) {
 }
 
 std::string TrimMultibyte(const std::string& bytes) {
+  const std::array<bool, 256> lead = ThreadLeadBytes();
   // One pass over the characters: the first one that is not white space starts the
   // result, and the end of the last such character ends it.
   size_t first = std::string::npos;
@@ -46,7 +69,7 @@ std::string TrimMultibyte(const std::string& bytes) {
   while (position < bytes.size()) {
     auto byte = static_cast<unsigned char>(bytes[position]);
     size_t width = 1;
-    if (IsDBCSLeadByteEx(CP_THREAD_ACP, byte) && position + 1 < bytes.size()) width = 2;
+    if (lead[byte] && position + 1 < bytes.size()) width = 2;
     if (width == 2 || !IsMultibyteSpace(byte)) {
       if (first == std::string::npos) first = position;
       end = position + width;

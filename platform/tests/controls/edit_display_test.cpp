@@ -394,5 +394,50 @@ TEST_F(EditControl, PositionsAfterEachChangeMatchAFreshlyMeasuredBox) {
   }
 }
 
+// A change the user makes is drawn and handed to the desktop before the parent hears
+// EN_CHANGE, so that its drawing waits for nothing the parent then does; what is shown at the
+// end is the same.
+TEST_F(EditControl, UserChangeIsOnTheScreenWhenTheParentHearsOfIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+  };
+  const std::vector<Case> cases = {
+      {"typed letter", [] { Type(u"k"); }},
+      {"backspace", [] { headless::KeyPress(VK_BACK, 0x08); }},
+      {"delete",
+       [] {
+         headless::KeyPress(VK_HOME, 0);
+         headless::KeyPress(VK_DELETE, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, u"abc");
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 3, 3);
+    Pump();
+    int presents_at_change = -1;
+    headless::Picture at_change;
+    int presents_before = headless::PresentCount(parent());
+    Log().hook = [&](HWND, UINT message, WPARAM wparam, LPARAM, LRESULT*) {
+      if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE && presents_at_change < 0) {
+        presents_at_change = headless::PresentCount(parent());
+        EXPECT_TRUE(headless::ReadPixels(parent(), &at_change));
+      }
+      return false;
+    };
+    c.keys();
+    Pump();
+    Log().hook = nullptr;
+    headless::Picture shown;
+    ASSERT_TRUE(headless::ReadPixels(parent(), &shown));
+    ASSERT_GE(presents_at_change, 0) << c.name << ": no EN_CHANGE";
+    EXPECT_GT(presents_at_change, presents_before) << c.name << ": presented only afterwards";
+    EXPECT_TRUE(at_change.pixels == shown.pixels) << c.name << ": shown only afterwards";
+    DestroyWindow(edit);
+    Pump();
+  }
+}
+
 }  // namespace
 }  // namespace controls_tests

@@ -49,31 +49,34 @@ int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x,
   bool mono = canvas.dc().monochrome;
   int pen = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    int advance = AdvanceAt(font, text, i, pen, tab_width);
     char16_t unit = text[i];
     bool skip = unit == u'\t' || unit == u'\r' || unit == u'\n' ||
                 (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(text[i - 1]));
-    if (!skip) {
-      size_t at = i;
-      const Glyph& glyph = font.GlyphFor(NextCodePoint(text, at));
-      int gx = x + pen + glyph.left, gy = baseline - glyph.top;
-      RECT box{gx, gy, gx + glyph.width, gy + glyph.height};
-      canvas.ForEachSpan(box, [&](std::uint32_t* row, int x0, int x1, int y) {
-        const unsigned char* cover =
-            glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width + (x0 - gx);
-        for (int k = 0; k < x1 - x0; ++k) {
-          unsigned c = cover[k];
-          if (c == 0) continue;
-          std::uint32_t& d = row[k];
-          if (c == 255 || mono) {
-            if (!mono || c >= 128) d = pixel;
-            continue;
-          }
-          d = MixPixels(pixel, d, c, true);
-        }
-      });
+    if (skip) {
+      pen += dx ? dx[i] : AdvanceAt(font, text, i, pen, tab_width);
+      continue;
     }
-    pen += dx ? dx[i] : advance;
+    // One lookup a character: the glyph drawn also gives the advance.
+    size_t at = i;
+    const Glyph& glyph = font.GlyphFor(NextCodePoint(text, at));
+    int gx = x + pen + glyph.left, gy = baseline - glyph.top;
+    RECT box{gx, gy, gx + glyph.width, gy + glyph.height};
+    canvas.ForEachSpan(box, [&](std::uint32_t* row, int x0, int x1, int y) {
+      const unsigned char* cover =
+          glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width + (x0 - gx);
+      const int count = x1 - x0;
+      if (mono) {
+        for (int k = 0; k < count; ++k)
+          if (cover[k] >= 128) row[k] = pixel;
+        return;
+      }
+      for (int k = 0; k < count; ++k) {
+        unsigned c = cover[k];
+        if (c == 0) continue;
+        row[k] = c == 255 ? pixel : MixPixels(pixel, row[k], c, true);
+      }
+    });
+    pen += dx ? dx[i] : glyph.advance;
   }
   int thickness = font.line_thickness;
   if (font.underline)

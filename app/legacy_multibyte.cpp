@@ -13,18 +13,26 @@ bool IsMultibyteSpace(unsigned char byte) {
 
 // The thread code page's lead bytes, asked once for a whole walk over a text; byte by byte
 // when the code page cannot describe them in one answer.
-std::array<bool, 256> ThreadLeadBytes() {
-  std::array<bool, 256> lead{};
+struct LeadBytes {
+  std::array<bool, 256> table{};
+  bool any = false;
+};
+
+LeadBytes ThreadLeadBytes() {
+  LeadBytes lead;
   CPINFO info{};
   if (GetCPInfo(CP_THREAD_ACP, &info)) {
     for (size_t i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
       for (unsigned byte = info.LeadByte[i]; byte <= info.LeadByte[i + 1]; ++byte)
-        lead[byte] = true;
+        lead.table[byte] = true;
+    lead.any = info.LeadByte[0] != 0;
     return lead;
   }
   // Lead bytes are never ASCII.
-  for (unsigned byte = 0x80; byte < 0x100; ++byte)
-    lead[byte] = IsDBCSLeadByteEx(CP_THREAD_ACP, static_cast<BYTE>(byte)) != FALSE;
+  for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+    lead.table[byte] = IsDBCSLeadByteEx(CP_THREAD_ACP, static_cast<BYTE>(byte)) != FALSE;
+    lead.any = lead.any || lead.table[byte];
+  }
   return lead;
 }
 
@@ -60,7 +68,15 @@ std::u16string FromLegacyMultibyte(const std::string& bytes) {
 }
 
 std::string TrimMultibyte(const std::string& bytes) {
-  const std::array<bool, 256> lead = ThreadLeadBytes();
+  const LeadBytes lead = ThreadLeadBytes();
+  if (!lead.any) {
+    // Every byte is a character of its own: only the white space at the ends is looked at.
+    size_t first = 0;
+    size_t end = bytes.size();
+    while (first < end && IsMultibyteSpace(static_cast<unsigned char>(bytes[first]))) ++first;
+    while (end > first && IsMultibyteSpace(static_cast<unsigned char>(bytes[end - 1]))) --end;
+    return bytes.substr(first, end - first);
+  }
   // One pass over the characters: the first one that is not white space starts the
   // result, and the end of the last such character ends it.
   size_t first = std::string::npos;
@@ -69,7 +85,7 @@ std::string TrimMultibyte(const std::string& bytes) {
   while (position < bytes.size()) {
     auto byte = static_cast<unsigned char>(bytes[position]);
     size_t width = 1;
-    if (lead[byte] && position + 1 < bytes.size()) width = 2;
+    if (lead.table[byte] && position + 1 < bytes.size()) width = 2;
     if (width == 2 || !IsMultibyteSpace(byte)) {
       if (first == std::string::npos) first = position;
       end = position + width;

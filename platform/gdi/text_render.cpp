@@ -48,6 +48,8 @@ int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x,
   TextRunRecorder recorder(canvas, font, text, x, baseline, pixel, dx, tab_width);
   bool mono = canvas.dc().monochrome;
   int pen = 0;
+  const Glyph* last_glyph = nullptr;
+  char32_t last_character = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
     bool skip = unit == u'\t' || unit == u'\r' || unit == u'\n' ||
@@ -56,9 +58,16 @@ int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x,
       pen += dx ? dx[i] : AdvanceAt(font, text, i, pen, tab_width);
       continue;
     }
-    // One lookup a character: the glyph drawn also gives the advance.
+    // One lookup a character, none for a repeat of the one before (a masked password is one
+    // character over and over): the glyph drawn also gives the advance. Glyphs stay where
+    // they are in the font's table as others are added.
     size_t at = i;
-    const Glyph& glyph = font.GlyphFor(NextCodePoint(text, at));
+    const char32_t character = NextCodePoint(text, at);
+    if (!last_glyph || character != last_character) {
+      last_glyph = &font.GlyphFor(character);
+      last_character = character;
+    }
+    const Glyph& glyph = *last_glyph;
     int gx = x + pen + glyph.left, gy = baseline - glyph.top;
     RECT box{gx, gy, gx + glyph.width, gy + glyph.height};
     canvas.ForEachSpan(box, [&](std::uint32_t* row, int x0, int x1, int y) {

@@ -1,6 +1,7 @@
 #include "legacy_multibyte.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include <win32/windows.h>
@@ -39,13 +40,19 @@ LeadBytes ThreadLeadBytes() {
 }  // namespace
 
 std::string ToLegacyMultibyte(const std::u16string& text) {
-  int needed =
-      WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return std::string();
+  // Room for the longest form any code page gives (four bytes a UTF-16 unit) and the zero,
+  // so that one conversion does; the size is asked for first only where that room is more
+  // than a conversion can be given.
+  const size_t room = text.size() * 4 + 1;
+  const int size =
+      room <= static_cast<size_t>(INT_MAX)
+          ? static_cast<int>(room)
+          : WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
   // Converted in place: the password's bytes are in no other buffer left behind.
-  std::string bytes(static_cast<size_t>(needed), '\0');
-  int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, bytes.data(), needed,
-                                    nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  int written =
+      WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
   if (written <= 0) {
     explicit_bzero(bytes.data(), bytes.size());
     return std::string();

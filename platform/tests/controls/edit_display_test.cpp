@@ -394,6 +394,42 @@ TEST_F(EditControl, PositionsAfterEachChangeMatchAFreshlyMeasuredBox) {
   }
 }
 
+// The widths a change brings up to date, rather than measuring the whole line again, put
+// every character where a control holding the final text from the start puts it.
+TEST_F(EditControl, CharactersAfterAChangeSitWhereAFreshControlPutsThem) {
+  struct Case {
+    const char* name;
+    std::u16string start;
+    DWORD sel_start, sel_end;
+    std::u16string insert;
+  };
+  const std::vector<Case> cases = {
+      {"typed at the end", u"abcdef", 6, 6, u"g"},
+      {"typed in the middle", u"abcdef", 2, 2, u"W"},
+      {"deleted in the middle", u"abcdef", 2, 4, u""},
+      {"replaced by more", u"abcdef", 1, 2, u"WWW"},
+      {"replaced by less", u"abcdef", 1, 5, u"i"},
+      {"a pair before the change", u"a\U0001F600bc", 3, 3, u"m"},
+      {"a pair put in", u"abc", 1, 1, u"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    HWND changed = MakeEdit(ES_AUTOHSCROLL, c.start, 1);
+    SendMessageW(changed, EM_POSFROMCHAR, 0, 0);  // the widths measured before the change
+    SendMessageW(changed, EM_SETSEL, c.sel_start, c.sel_end);
+    SendMessageW(changed, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.insert.c_str()));
+    const std::u16string text = TextOf(changed);
+    HWND fresh = MakeEdit(ES_AUTOHSCROLL, text, 2, RECT{10, 50, 210, 74});
+    for (size_t i = 0; i <= text.size(); ++i) {
+      const auto at = [&](HWND edit) {
+        return LOWORD(SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0));
+      };
+      EXPECT_EQ(at(changed), at(fresh)) << c.name << ", character " << i;
+    }
+    DestroyWindow(changed);
+    DestroyWindow(fresh);
+  }
+}
+
 // A change the user makes is drawn and handed to the desktop before the parent hears
 // EN_CHANGE, so that its drawing waits for nothing the parent then does; what is shown at the
 // end is the same.

@@ -27,8 +27,8 @@ TEST(PixelMath, RoundedMixIsTheNearestValueInEveryChannel) {
                                    RoundedChannel(255 - s, 255 - d, a);
         const std::uint32_t got = MixPixels(src, dst, a, true);
         if (got != want && ++wrong <= 5)
-          ADD_FAILURE() << std::hex << "src " << src << " dst " << dst << " a " << a << ": "
-                        << got << ", not " << want;
+          ADD_FAILURE() << std::hex << "src " << src << " dst " << dst << " a " << a << ": " << got
+                        << ", not " << want;
       }
     }
   }

@@ -75,11 +75,12 @@ BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 #define MAX_DEFAULTCHAR 2
 // LeadByte holds up to five ranges of lead bytes as first, last pairs, ended by a pair of
 // zeros.
-typedef struct _cpinfo {
+struct CPINFO {
   UINT MaxCharSize;
   BYTE DefaultChar[MAX_DEFAULTCHAR];
   BYTE LeadByte[MAX_LEADBYTES];
-} CPINFO, *LPCPINFO;
+};
+typedef CPINFO* LPCPINFO;
 // The set's longest character in bytes, its default character ('?') and its lead bytes, so
 // that a caller walking many bytes asks once. FALSE (ERROR_INVALID_PARAMETER) for a code page
 // without a set, or for a set whose lead bytes take more than five ranges.

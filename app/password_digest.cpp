@@ -2,10 +2,14 @@
 
 #include "bin_string.h"
 #include "legacy_multibyte.h"
+#include "wiped_text.h"
 #include <md5/md5_class.h>
 
 std::string PasswordDigestBytes(const std::u16string& password) {
-  return TrimMultibyte(ToLegacyMultibyte(password));
+  std::string converted = ToLegacyMultibyte(password);
+  std::string trimmed = TrimMultibyte(converted);
+  Wipe(converted);
+  return trimmed;
 }
 
 std::u16string DigestText(const std::string& bytes) {

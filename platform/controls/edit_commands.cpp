@@ -117,7 +117,7 @@ void EditSelectionChanged(EditState& edit) {
   InvalidateRect(edit.hwnd, nullptr, TRUE);
 }
 
-void EditTextChanged(EditState& edit, bool tell_change) {
+void EditTextChanged(EditState& edit, bool tell_change, ChangeSource source) {
   edit.modified = true;
   HWND hwnd = edit.hwnd;
   EditScrollCaretIntoView(edit);
@@ -126,6 +126,11 @@ void EditTextChanged(EditState& edit, bool tell_change) {
   if (EditOf(hwnd) != &edit) return;
   InvalidateRect(hwnd, nullptr, TRUE);
   EditUpdateCaret(edit);
+  if (source == ChangeSource::kUser) {
+    UpdateWindow(hwnd);
+    GdiFlush();
+    if (EditOf(hwnd) != &edit) return;
+  }
   if (tell_change) EditNotify(edit, EN_CHANGE);
 }
 
@@ -144,7 +149,7 @@ bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool un
     if (EditOf(hwnd) != &edit) return false;
   }
   if (result == EditText::Result::kUnchanged || result == EditText::Result::kFull) return false;
-  EditTextChanged(edit);
+  EditTextChanged(edit, true, source);
   return true;
 }
 

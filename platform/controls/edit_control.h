@@ -82,8 +82,11 @@ enum class ChangeSource { kUser, kProgram };
 bool EditReplaceSelection(EditState& edit, const std::u16string& insert, bool undoable,
                           bool typing = false, ChangeSource source = ChangeSource::kProgram);
 void EditNotify(EditState& edit, WORD code);
-// EN_UPDATE, EN_CHANGE (unless told not to), repaint, caret.
-void EditTextChanged(EditState& edit, bool tell_change = true);
+// EN_UPDATE, repaint, caret, EN_CHANGE (unless told not to). A change the user made is
+// painted and on the screen before EN_CHANGE, so that what the parent does about it (which
+// may take a while) does not hold back the character's own drawing.
+void EditTextChanged(EditState& edit, bool tell_change = true,
+                     ChangeSource source = ChangeSource::kProgram);
 void EditSelectionChanged(EditState& edit);  // repaint, caret
 bool EditCopy(EditState& edit);              // false when refused (password, nothing selected)
 bool EditCut(EditState& edit);

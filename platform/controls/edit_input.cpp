@@ -97,7 +97,7 @@ LRESULT EditKeyDown(EditState& edit, WPARAM virtual_key) {
       } else if (edit.read_only()) {
         Refuse();
       } else if (t.DeleteForward() != EditText::Result::kUnchanged) {
-        EditTextChanged(edit);
+        EditTextChanged(edit, true, ChangeSource::kUser);
       }
       break;
     case VK_INSERT:
@@ -142,7 +142,8 @@ LRESULT EditChar(EditState& edit, WCHAR character) {
       // Ctrl+Backspace takes the word before the caret.
       t.Select(t.PreviousWordStart(t.caret()), t.caret());
     }
-    if (t.DeleteBackward() != EditText::Result::kUnchanged) EditTextChanged(edit);
+    if (t.DeleteBackward() != EditText::Result::kUnchanged)
+      EditTextChanged(edit, true, ChangeSource::kUser);
     return 0;
   }
   std::u16string insert;

@@ -65,12 +65,18 @@ bool FollowChange(const EditState& edit, std::u16string_view shown, std::vector<
   size_t to = c.start + c.inserted;
   if (to < shown.size() && IsLowSurrogate(shown[to])) ++to;
   const size_t old_to = to - c.inserted + c.removed;
-  std::vector<int> next(shown.size() + 1);
-  std::copy(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(from) + 1, next.begin());
-  MeasureInto(edit, shown, from, to, next);
-  for (size_t j = to; j < shown.size(); ++j)
-    next[j + 1] = next[to] + prefix[j - to + old_to + 1] - prefix[old_to];
-  prefix.swap(next);
+  // In place, so that a character typed at the end costs the same at any length: the
+  // widths after the change move to their new places, the changed part is measured, and
+  // the moved ones shift by the difference at its end.
+  const int old_end = prefix[old_to];
+  const auto at = prefix.begin() + static_cast<std::ptrdiff_t>(old_to) + 1;
+  if (to > old_to)
+    prefix.insert(at, to - old_to, 0);
+  else
+    prefix.erase(at - static_cast<std::ptrdiff_t>(old_to - to), at);
+  MeasureInto(edit, shown, from, to, prefix);
+  const int shift = prefix[to] - old_end;
+  for (size_t j = to + 1; j < prefix.size(); ++j) prefix[j] += shift;
   return true;
 }
 

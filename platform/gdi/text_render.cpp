@@ -15,29 +15,57 @@ bool IsLowSurrogate(char16_t c) {
 bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c < 0xDC00;
 }
-}  // namespace
 
-int AdvanceAt(RealizedFont& font, std::u16string_view text, size_t i, int x, int tab_width) {
+// The glyphs of one walk over a text, looked up once for a run of one repeated character (a
+// masked password is one character over and over). Glyphs stay where they are in the font's
+// table as others are added.
+class GlyphWalk {
+ public:
+  explicit GlyphWalk(RealizedFont& font) : font_(font) {}
+  const Glyph& For(char32_t character) {
+    if (!last_ || character != last_character_) {
+      last_ = &font_.GlyphFor(character);
+      last_character_ = character;
+    }
+    return *last_;
+  }
+
+ private:
+  RealizedFont& font_;
+  const Glyph* last_ = nullptr;
+  char32_t last_character_ = 0;
+};
+
+int AdvanceWith(GlyphWalk& glyphs, std::u16string_view text, size_t i, int x, int tab_width) {
   char16_t unit = text[i];
   if (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(text[i - 1])) return 0;
   if (unit == u'\t' && tab_width > 0) return tab_width - (x % tab_width);
   if (unit == u'\t') unit = u' ';
   size_t at = i;
   char32_t c = unit == text[i] ? NextCodePoint(text, at) : U' ';
-  return font.GlyphFor(c).advance;
+  return glyphs.For(c).advance;
+}
+
+}  // namespace
+
+int AdvanceAt(RealizedFont& font, std::u16string_view text, size_t i, int x, int tab_width) {
+  GlyphWalk glyphs(font);
+  return AdvanceWith(glyphs, text, i, x, tab_width);
 }
 
 int MeasureRun(RealizedFont& font, std::u16string_view text, int tab_width) {
+  GlyphWalk glyphs(font);
   int x = 0;
-  for (size_t i = 0; i < text.size(); ++i) x += AdvanceAt(font, text, i, x, tab_width);
+  for (size_t i = 0; i < text.size(); ++i) x += AdvanceWith(glyphs, text, i, x, tab_width);
   return x;
 }
 
 std::vector<int> RunOffsets(RealizedFont& font, std::u16string_view text, int tab_width) {
+  GlyphWalk glyphs(font);
   std::vector<int> offsets(text.size());
   int x = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    x += AdvanceAt(font, text, i, x, tab_width);
+    x += AdvanceWith(glyphs, text, i, x, tab_width);
     offsets[i] = x;
   }
   return offsets;
@@ -48,32 +76,36 @@ int DrawRun(Canvas& canvas, RealizedFont& font, std::u16string_view text, int x,
   TextRunRecorder recorder(canvas, font, text, x, baseline, pixel, dx, tab_width);
   bool mono = canvas.dc().monochrome;
   int pen = 0;
+  GlyphWalk glyphs(font);
   for (size_t i = 0; i < text.size(); ++i) {
-    int advance = AdvanceAt(font, text, i, pen, tab_width);
     char16_t unit = text[i];
     bool skip = unit == u'\t' || unit == u'\r' || unit == u'\n' ||
                 (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(text[i - 1]));
-    if (!skip) {
-      size_t at = i;
-      const Glyph& glyph = font.GlyphFor(NextCodePoint(text, at));
-      int gx = x + pen + glyph.left, gy = baseline - glyph.top;
-      RECT box{gx, gy, gx + glyph.width, gy + glyph.height};
-      canvas.ForEachSpan(box, [&](std::uint32_t* row, int x0, int x1, int y) {
-        const unsigned char* cover =
-            glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width + (x0 - gx);
-        for (int k = 0; k < x1 - x0; ++k) {
-          unsigned c = cover[k];
-          if (c == 0) continue;
-          std::uint32_t& d = row[k];
-          if (c == 255 || mono) {
-            if (!mono || c >= 128) d = pixel;
-            continue;
-          }
-          d = MixPixels(pixel, d, c, true);
-        }
-      });
+    if (skip) {
+      pen += dx ? dx[i] : AdvanceWith(glyphs, text, i, pen, tab_width);
+      continue;
     }
-    pen += dx ? dx[i] : advance;
+    // The glyph drawn also gives the advance.
+    size_t at = i;
+    const Glyph& glyph = glyphs.For(NextCodePoint(text, at));
+    int gx = x + pen + glyph.left, gy = baseline - glyph.top;
+    RECT box{gx, gy, gx + glyph.width, gy + glyph.height};
+    canvas.ForEachSpan(box, [&](std::uint32_t* row, int x0, int x1, int y) {
+      const unsigned char* cover =
+          glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width + (x0 - gx);
+      const int count = x1 - x0;
+      if (mono) {
+        for (int k = 0; k < count; ++k)
+          if (cover[k] >= 128) row[k] = pixel;
+        return;
+      }
+      for (int k = 0; k < count; ++k) {
+        unsigned c = cover[k];
+        if (c == 0) continue;
+        row[k] = c == 255 ? pixel : MixPixels(pixel, row[k], c, true);
+      }
+    });
+    pen += dx ? dx[i] : glyph.advance;
   }
   int thickness = font.line_thickness;
   if (font.underline)

@@ -294,6 +294,36 @@ BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
   return set->lead_bytes[TestChar] ? TRUE : FALSE;
 }
 
+BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
+  auto set = platform::CharsetForCodePage(CodePage);
+  if (!set || !lpCPInfo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  CPINFO info{};
+  info.DefaultChar[0] = '?';
+  size_t used = 0;
+  for (int first = 0; first < 256; ++first) {
+    if (!set->lead_bytes[first] || (first > 0 && set->lead_bytes[first - 1])) continue;
+    int last = first;
+    while (last < 255 && set->lead_bytes[last + 1]) ++last;
+    // Room for the pair and the two zeros that end the list.
+    if (used + 2 > MAX_LEADBYTES - 2) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    info.LeadByte[used++] = static_cast<BYTE>(first);
+    info.LeadByte[used++] = static_cast<BYTE>(last);
+  }
+  constexpr UINT kGb18030 = 54936;  // four-byte sequences beside its two-byte ones
+  if (set->utf8 || set->code_page == kGb18030)
+    info.MaxCharSize = 4;
+  else
+    info.MaxCharSize = used > 0 ? 2 : 1;
+  *lpCPInfo = info;
+  return TRUE;
+}
+
 BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) {
   return IsDBCSLeadByteEx(CP_ACP, TestChar);
 }

@@ -27,3 +27,8 @@ void PresentPendingWindows() {
 }
 
 }  // namespace platform::window
+
+BOOL WINAPI GdiFlush() {
+  platform::window::PresentPendingWindows();
+  return TRUE;
+}

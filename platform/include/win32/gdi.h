@@ -403,6 +403,9 @@ typedef ICONINFO* PICONINFO;
 HDC WINAPI CreateCompatibleDC(HDC dc);
 HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const void* devmode);
 BOOL WINAPI DeleteDC(HDC dc);
+// Hands what the calling thread has drawn on its windows to the screen now, instead of when
+// its message loop next waits or hands out other than WM_PAINT.
+BOOL WINAPI GdiFlush();
 int WINAPI SaveDC(HDC dc);
 BOOL WINAPI RestoreDC(HDC dc, int saved);
 int WINAPI GetDeviceCaps(HDC dc, int index);

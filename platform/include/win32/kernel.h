@@ -71,6 +71,21 @@ UINT WINAPI GetACP();
 BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
 BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 
+#define MAX_LEADBYTES 12
+#define MAX_DEFAULTCHAR 2
+// LeadByte holds up to five ranges of lead bytes as first, last pairs, ended by a pair of
+// zeros.
+struct CPINFO {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];
+};
+typedef CPINFO* LPCPINFO;
+// The set's longest character in bytes, its default character ('?') and its lead bytes, so
+// that a caller walking many bytes asks once. FALSE (ERROR_INVALID_PARAMETER) for a code page
+// without a set, or for a set whose lead bytes take more than five ranges.
+BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo);
+
 // ---------------------------------------------------------------------------------------
 // Files
 

@@ -394,5 +394,86 @@ TEST_F(EditControl, PositionsAfterEachChangeMatchAFreshlyMeasuredBox) {
   }
 }
 
+// The widths a change brings up to date, rather than measuring the whole line again, put
+// every character where a control holding the final text from the start puts it.
+TEST_F(EditControl, CharactersAfterAChangeSitWhereAFreshControlPutsThem) {
+  struct Case {
+    const char* name;
+    std::u16string start;
+    DWORD sel_start, sel_end;
+    std::u16string insert;
+  };
+  const std::vector<Case> cases = {
+      {"typed at the end", u"abcdef", 6, 6, u"g"},
+      {"typed in the middle", u"abcdef", 2, 2, u"W"},
+      {"deleted in the middle", u"abcdef", 2, 4, u""},
+      {"replaced by more", u"abcdef", 1, 2, u"WWW"},
+      {"replaced by less", u"abcdef", 1, 5, u"i"},
+      {"a pair before the change", u"a\U0001F600bc", 3, 3, u"m"},
+      {"a pair put in", u"abc", 1, 1, u"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    HWND changed = MakeEdit(ES_AUTOHSCROLL, c.start, 1);
+    SendMessageW(changed, EM_POSFROMCHAR, 0, 0);  // the widths measured before the change
+    SendMessageW(changed, EM_SETSEL, c.sel_start, c.sel_end);
+    SendMessageW(changed, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.insert.c_str()));
+    const std::u16string text = TextOf(changed);
+    HWND fresh = MakeEdit(ES_AUTOHSCROLL, text, 2, RECT{10, 50, 210, 74});
+    for (size_t i = 0; i <= text.size(); ++i) {
+      const auto at = [&](HWND edit) {
+        return LOWORD(SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0));
+      };
+      EXPECT_EQ(at(changed), at(fresh)) << c.name << ", character " << i;
+    }
+    DestroyWindow(changed);
+    DestroyWindow(fresh);
+  }
+}
+
+// A change the user makes is drawn and handed to the desktop before the parent hears
+// EN_CHANGE, so that its drawing waits for nothing the parent then does; what is shown at the
+// end is the same.
+TEST_F(EditControl, UserChangeIsOnTheScreenWhenTheParentHearsOfIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+  };
+  const std::vector<Case> cases = {
+      {"typed letter", [] { Type(u"k"); }},
+      {"backspace", [] { headless::KeyPress(VK_BACK, 0x08); }},
+      {"delete",
+       [] {
+         headless::KeyPress(VK_HOME, 0);
+         headless::KeyPress(VK_DELETE, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, u"abc");
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 3, 3);
+    Pump();
+    int presents_at_change = -1;
+    headless::Picture at_change;
+    int presents_before = headless::PresentCount(parent());
+    Log().hook = [&](HWND, UINT message, WPARAM wparam, LPARAM, LRESULT*) {
+      if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE && presents_at_change < 0) {
+        presents_at_change = headless::PresentCount(parent());
+        EXPECT_TRUE(headless::ReadPixels(parent(), &at_change));
+      }
+      return false;
+    };
+    c.keys();
+    Pump();
+    Log().hook = nullptr;
+    headless::Picture shown;
+    ASSERT_TRUE(headless::ReadPixels(parent(), &shown));
+    ASSERT_GE(presents_at_change, 0) << c.name << ": no EN_CHANGE";
+    EXPECT_GT(presents_at_change, presents_before) << c.name << ": presented only afterwards";
+    EXPECT_TRUE(at_change.pixels == shown.pixels) << c.name << ": shown only afterwards";
+    DestroyWindow(edit);
+    Pump();
+  }
+}
+
 }  // namespace
 }  // namespace controls_tests

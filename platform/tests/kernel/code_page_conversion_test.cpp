@@ -208,6 +208,46 @@ TEST(CodePageConversion, LeadBytesAreThoseOfTheAnsiSet) {
   EXPECT_FALSE(IsDBCSLeadByteEx(CP_UTF8, 0xE5));
 }
 
+// The ranges GetCPInfo gives are the lead bytes, no more and no fewer, so that a walk that
+// asks once steps over the same characters as one asking byte by byte.
+TEST(CodePageConversion, CodePageInfoDescribesTheLeadBytes) {
+  struct InfoCase {
+    const char* set;
+    UINT max_char_size;
+    std::vector<BYTE> ranges;  // first, last, ...
+  };
+  const std::vector<InfoCase> cases = {
+      {"GBK", 2, {0x81, 0xFE}},
+      {"BIG5", 2, {0xA1, 0xF9}},
+      {"CP932", 2, {0x81, 0x9F, 0xE0, 0xFC}},
+      {"GB18030", 4, {0x81, 0xFE}},
+      {"UTF-8", 4, {}},
+      {"ISO-8859-1", 1, {}},
+  };
+  for (const InfoCase& c : cases) {
+    AnsiCharsetScope scope(c.set);
+    CPINFO info{};
+    ASSERT_TRUE(GetCPInfo(CP_THREAD_ACP, &info)) << c.set;
+    EXPECT_EQ(info.MaxCharSize, c.max_char_size) << c.set;
+    EXPECT_EQ(info.DefaultChar[0], '?') << c.set;
+    const std::vector<BYTE> ranges(info.LeadByte, info.LeadByte + c.ranges.size());
+    EXPECT_EQ(ranges, c.ranges) << c.set;
+    EXPECT_EQ(info.LeadByte[c.ranges.size()], 0) << c.set << ": the list ends";
+    EXPECT_EQ(info.LeadByte[c.ranges.size() + 1], 0) << c.set << ": the list ends";
+    for (int byte = 0; byte < 256; ++byte) {
+      bool in_range = false;
+      for (size_t i = 0; i < c.ranges.size(); i += 2)
+        in_range = in_range || (byte >= c.ranges[i] && byte <= c.ranges[i + 1]);
+      EXPECT_EQ(IsDBCSLeadByteEx(CP_THREAD_ACP, static_cast<BYTE>(byte)) != FALSE, in_range)
+          << c.set << " " << byte;
+    }
+  }
+  CPINFO info{};
+  EXPECT_FALSE(GetCPInfo(12345, &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(GetCPInfo(CP_UTF8, nullptr));
+}
+
 TEST(CodePageConversion, SingleByteAndAsciiSetsReplaceWhatTheyCannotHold) {
   {
     AnsiCharsetScope latin1("ISO-8859-1");

@@ -5,7 +5,7 @@
 #include <unicode/ucnv_err.h>
 
 #include <iterator>
-#include <memory>
+#include <mutex>
 
 #include "kernel/icu_library.h"
 #include "kernel/single_byte_code_pages.h"
@@ -22,10 +22,6 @@ struct IcuTable {
 };
 
 constexpr IcuTable kIcuTables[] = {{936, "windows-936"}};
-
-struct CloseConverter {
-  void operator()(UConverter* converter) const { LoadIcu()->close(converter); }
-};
 
 struct Substitution {
   const IcuLibrary* icu;
@@ -71,24 +67,44 @@ const IcuTable* IcuTableFor(UINT code_page) {
   return nullptr;
 }
 
-// The table's converter for this thread, reset for a new conversion; null when ICU has
-// none. Kept, so that a keystroke's conversion does not open a converter each time.
-UConverter* ConverterFor(const IcuLibrary& icu, const IcuTable& table) {
-  thread_local std::unique_ptr<UConverter, CloseConverter> converters[std::size(kIcuTables)];
-  auto& converter = converters[&table - kIcuTables];
-  if (!converter) {
-    UErrorCode error = U_ZERO_ERROR;
-    converter.reset(icu.open(table.icu_name, &error));
-    if (U_FAILURE(error)) converter.reset();
-  }
-  if (converter) icu.reset(converter.get());
-  return converter.get();
-}
+// One converter a table for the whole process, opened at its first use, used by one
+// conversion at a time, and never closed: a static object's destructor may still convert at
+// exit, after every thread-local object is gone. A conversion is a few characters long, so
+// the lock costs less than a converter for each thread.
+struct SharedConverter {
+  std::mutex lock;
+  UConverter* converter = nullptr;
+  bool opened = false;
+};
 
-UConverter* ConverterFor(UINT code_page, const IcuLibrary*& icu) {
+// The converter of a code page's table, reset for a new conversion and held for it; no
+// converter when ICU has no table for the code page or cannot be loaded.
+struct ConverterLease {
+  std::unique_lock<std::mutex> hold;
+  const IcuLibrary* icu = nullptr;
+  UConverter* converter = nullptr;
+};
+
+ConverterLease ConverterFor(UINT code_page) {
+  ConverterLease lease;
   const IcuTable* table = IcuTableFor(code_page);
-  icu = table ? LoadIcu() : nullptr;
-  return icu ? ConverterFor(*icu, *table) : nullptr;
+  lease.icu = table ? LoadIcu() : nullptr;
+  if (!lease.icu) return lease;
+  static auto* const shared = new SharedConverter[std::size(kIcuTables)];
+  SharedConverter& slot = shared[table - kIcuTables];
+  lease.hold = std::unique_lock(slot.lock);
+  if (!slot.opened) {
+    slot.opened = true;
+    UErrorCode error = U_ZERO_ERROR;
+    slot.converter = lease.icu->open(table->icu_name, &error);
+    if (U_FAILURE(error) && slot.converter) {
+      lease.icu->close(slot.converter);
+      slot.converter = nullptr;
+    }
+  }
+  lease.converter = slot.converter;
+  if (lease.converter) lease.icu->reset(lease.converter);
+  return lease;
 }
 
 }  // namespace
@@ -100,8 +116,9 @@ EncodeResult EncodeForCodePage(UINT code_page, std::u16string_view input, bool b
     EncodeSingleByte(*page, input, best_fit, default_char, out, used_default);
     return EncodeResult::kDone;
   }
-  const IcuLibrary* icu = nullptr;
-  UConverter* converter = ConverterFor(code_page, icu);
+  const ConverterLease lease = ConverterFor(code_page);
+  const IcuLibrary* icu = lease.icu;
+  UConverter* converter = lease.converter;
   if (!converter) return EncodeResult::kNoConverter;
   UErrorCode error = U_ZERO_ERROR;
   icu->set_fallback(converter, best_fit ? 1 : 0);
@@ -146,8 +163,9 @@ EncodeResult DecodeForCodePage(UINT code_page, std::string_view bytes, std::u16s
     DecodeSingleByte(*page, bytes, out, invalid);
     return EncodeResult::kDone;
   }
-  const IcuLibrary* icu = nullptr;
-  UConverter* converter = ConverterFor(code_page, icu);
+  const ConverterLease lease = ConverterFor(code_page);
+  const IcuLibrary* icu = lease.icu;
+  UConverter* converter = lease.converter;
   if (!converter) return EncodeResult::kNoConverter;
   UErrorCode error = U_ZERO_ERROR;
   // Decoding takes the table's round-trip mappings only, whatever an encoding set.

@@ -39,8 +39,12 @@ TEST(ExitLifetime, StaticDestructorsMayStillReleaseKernelObjects) {
     held_until_exit.library = LoadLibraryW(
         std::u16string(std::begin(KERNEL_TEST_MODULE_PATH), std::end(KERNEL_TEST_MODULE_PATH) - 1)
             .c_str());
+    // A conversion now, so that the code page's converter exists before exit begins.
+    char bytes[8] = {};
+    const bool converted =
+        WideCharToMultiByte(936, 0, u"\u53e3", 1, bytes, 8, nullptr, nullptr) == 2;
     held_until_exit.armed =
-        held_until_exit.mutex && held_until_exit.block && held_until_exit.library;
+        held_until_exit.mutex && held_until_exit.block && held_until_exit.library && converted;
     std::exit(held_until_exit.armed ? 0 : 4);  // runs the static destructors
   }
   int status = 0;

@@ -40,17 +40,12 @@ class SharedBlock : public gdi::PixelBlock {
     image_->obdata = reinterpret_cast<char*>(&shm_);
   }
   ~SharedBlock() override {
-    {
+    if (lock_) {
       std::lock_guard<std::recursive_mutex> guard(*lock_);
       if (owner_) {
         std::erase(owner_->blocks_, this);
         owner_->DetachSegment(image_, &shm_);
-        image_ = nullptr;
       }
-    }
-    if (image_) {
-      image_->data = nullptr;
-      XDestroyImage(image_);
     }
     shmdt(shm_.shmaddr);
   }
@@ -59,11 +54,13 @@ class SharedBlock : public gdi::PixelBlock {
 
   std::uint32_t* data() override { return reinterpret_cast<std::uint32_t*>(shm_.shmaddr); }
   XImage* image() const { return image_; }
-  // The presenter goes first: the server forgets the segment now.
+  // The presenter goes first (under its lock): the server forgets the segment now, and the
+  // block no longer needs the presenter's lock, which may go away before it.
   void Disown() {
     owner_->DetachSegment(image_, &shm_);
     image_ = nullptr;
     owner_ = nullptr;
+    lock_ = nullptr;
   }
 
  private:

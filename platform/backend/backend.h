@@ -14,9 +14,7 @@
 
 #include <win32/types.h>
 
-namespace platform::gdi {
-class Surface;
-}
+#include "gdi/surface.h"
 
 namespace platform::backend {
 
@@ -101,6 +99,12 @@ class Backend {
   // The window's pixels changed inside `damage` (window coordinates).
   virtual void Present(NativeWindow window, const gdi::Surface& surface,
                        const pixman_region32_t& damage) = 0;
+  // Memory for the window's surface that the backend shares with the display server, so
+  // that presenting copies nothing; empty when the surface keeps memory of its own.
+  virtual gdi::PixelAllocator SurfaceAllocator(NativeWindow /*window*/) { return nullptr; }
+  // Drawing into the window's surface begins: returns once the display server has read
+  // what was presented from shared memory.
+  virtual void BeforeDrawing(NativeWindow /*window*/) {}
 
   // Cursor shape by system cursor id (IDC_ARROW's number ...); 0 hides it.
   virtual void SetCursorShape(int system_cursor_id) = 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <pixman.h>
@@ -15,11 +16,25 @@ namespace platform::gdi {
 
 class TextRuns;
 
+// Pixel memory that someone else provides for a window surface (a backend sharing it with
+// the display server, so that presenting copies nothing). It stays valid while it exists.
+class PixelBlock {
+ public:
+  virtual ~PixelBlock() = default;
+  // Packed top-down rows of the size it was made for.
+  virtual std::uint32_t* data() = 0;
+};
+// Makes a block for width x height pixels; null when none can be had (the surface then
+// keeps its own memory).
+using PixelAllocator = std::function<std::unique_ptr<PixelBlock>(int width, int height)>;
+
 // A 32-bit pixel buffer, B, G, R, A bytes in memory (the 32 bpp DIB layout), row 0 at the
 // top. Surfaces are shared: a DC keeps its surface alive while it exists.
 class Surface {
  public:
-  Surface(int width, int height);
+  // Black pixels in memory of its own, or from `allocate` when given (now and at each
+  // resize) unless it refuses.
+  explicit Surface(int width, int height, PixelAllocator allocate = nullptr);
   // A surface over memory the caller keeps alive (DIB sections): `top_row` is row 0 and
   // `stride_bytes` may be negative for bottom-up pictures. Such a surface cannot be resized.
   Surface(int width, int height, std::uint32_t* top_row, int stride_bytes);
@@ -57,7 +72,12 @@ class Surface {
   int width_ = 0;
   int height_ = 0;
   int stride_bytes_ = 0;
-  std::unique_ptr<std::uint32_t[]> pixels_;
+  // Replaces the memory with a new block of the given size, keeping what overlaps.
+  void Reallocate(int width, int height);
+
+  std::unique_ptr<std::uint32_t[]> pixels_;  // own memory, or
+  std::unique_ptr<PixelBlock> block_;        // memory from allocator_
+  PixelAllocator allocator_;
   std::uint32_t* top_row_ = nullptr;
   pixman_image_t* image_ = nullptr;
 };

@@ -62,6 +62,8 @@ HDC MakeDC(OpenDC record) {
   Window* t = Find(record.top_level);
   if (!t || !t->surface) return nullptr;
   record.visible = VisibleOf(record);
+  // The single start of drawing on a window surface: the server may still be reading it.
+  if (backend::Backend* b = backend::Current(); b && t->native) b->BeforeDrawing(t->native);
   HDC dc = gdi::CreateSurfaceDC(t->surface, DCOrigin(record), *record.visible.get());
   if (!dc) return nullptr;
   Manager().dcs[dc] = record;

@@ -181,8 +181,6 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   w->client_rect = w->window_rect;
   w->normal_rect = w->window_rect;
   if (!child) {
-    w->surface = std::make_shared<gdi::Surface>(std::clamp(width, 1, kMaxSurfaceSide),
-                                                std::clamp(height, 1, kMaxSurfaceSide));
     platform::backend::TopLevelDescription description;
     description.hwnd = hwnd;
     description.rect = w->window_rect;
@@ -191,6 +189,9 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     description.ex_style = ex_style;
     if (Window* owner = Find(w->owner)) description.owner = owner->native;
     w->native = b->CreateTopLevel(description);
+    w->surface = std::make_shared<gdi::Surface>(
+        std::clamp(width, 1, kMaxSurfaceSide), std::clamp(height, 1, kMaxSurfaceSide),
+        w->native ? b->SurfaceAllocator(w->native) : nullptr);
   }
 
   CREATESTRUCTW create{};

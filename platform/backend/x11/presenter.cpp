@@ -30,74 +30,153 @@ Bool IsCompletion(Display*, XEvent* event, XPointer arg) {
 
 }  // namespace
 
-Presenter::Presenter(Connection& connection, Window window)
-    : connection_(connection), window_(window), shm_allowed_(connection.has_shm()) {
+// A shared segment holding a surface's pixels. It outlives its presenter when the surface
+// does (a DC still holds it): the server then forgets it, the memory stays until the end.
+class SharedBlock : public gdi::PixelBlock {
+ public:
+  SharedBlock(Presenter* owner, XImage* image, const XShmSegmentInfo& shm)
+      : owner_(owner), lock_(&owner->lock_), image_(image), shm_(shm) {
+    // The image names its segment by address: from now on the copy here.
+    image_->obdata = reinterpret_cast<char*>(&shm_);
+  }
+  ~SharedBlock() override {
+    if (lock_) {
+      std::lock_guard<std::recursive_mutex> guard(*lock_);
+      if (owner_) {
+        std::erase(owner_->blocks_, this);
+        owner_->DetachSegment(image_, &shm_);
+      }
+    }
+    shmdt(shm_.shmaddr);
+  }
+  SharedBlock(const SharedBlock&) = delete;
+  SharedBlock& operator=(const SharedBlock&) = delete;
+
+  std::uint32_t* data() override { return reinterpret_cast<std::uint32_t*>(shm_.shmaddr); }
+  XImage* image() const { return image_; }
+  // The presenter goes first (under its lock): the server forgets the segment now, and the
+  // block no longer needs the presenter's lock, which may go away before it.
+  void Disown() {
+    owner_->DetachSegment(image_, &shm_);
+    image_ = nullptr;
+    owner_ = nullptr;
+    lock_ = nullptr;
+  }
+
+ private:
+  Presenter* owner_;
+  std::recursive_mutex* lock_;
+  XImage* image_;
+  XShmSegmentInfo shm_;
+};
+
+Presenter::Presenter(Connection& connection, Window window, std::recursive_mutex& lock)
+    : connection_(connection), window_(window), lock_(lock), shm_allowed_(connection.has_shm()) {
   gc_ = XCreateGC(connection_.display(), window_, 0, nullptr);
   XSetGraphicsExposures(connection_.display(), gc_, False);
 }
 
 Presenter::~Presenter() {
   ReleaseShm();
+  while (!blocks_.empty()) {
+    blocks_.back()->Disown();
+    blocks_.pop_back();
+  }
   XFreeGC(connection_.display(), gc_);
 }
 
 void Presenter::ReleaseShm() {
   if (!shm_image_) return;
-  WaitForShm();
-  XShmDetach(connection_.display(), &shm_);
-  XSync(connection_.display(), False);
-  shm_image_->data = nullptr;
-  XDestroyImage(shm_image_);
+  DetachSegment(shm_image_, &shm_);
   shmdt(shm_.shmaddr);
   shm_image_ = nullptr;
 }
 
+// Detaches a segment from the server (once it has read it) and frees its image; the
+// memory stays mapped for the caller to unmap.
+void Presenter::DetachSegment(XImage* image, XShmSegmentInfo* shm) {
+  WaitForShm();
+  XShmDetach(connection_.display(), shm);
+  XSync(connection_.display(), False);
+  image->data = nullptr;
+  XDestroyImage(image);
+}
+
 void Presenter::WaitForShm() {
-  if (!shm_busy_) return;
   CompletionFor want{window_, connection_.shm_completion_type()};
-  XEvent event;
-  XIfEvent(connection_.display(), &event, IsCompletion, reinterpret_cast<XPointer>(&want));
-  shm_busy_ = false;
+  while (puts_in_flight_ > 0) {
+    XEvent event;
+    XIfEvent(connection_.display(), &event, IsCompletion, reinterpret_cast<XPointer>(&want));
+    --puts_in_flight_;
+  }
+}
+
+XImage* Presenter::AttachSegment(int width, int height, XShmSegmentInfo* shm) {
+  if (!shm_allowed_) return nullptr;
+  Display* display = connection_.display();
+  XImage* image = XShmCreateImage(display, connection_.visual(),
+                                  static_cast<unsigned>(connection_.depth()), ZPixmap, nullptr, shm,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) {
+    shm_allowed_ = false;
+    return nullptr;
+  }
+  shm->shmid =
+      shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (shm->shmid < 0) {
+    XDestroyImage(image);
+    shm_allowed_ = false;
+    return nullptr;
+  }
+  shm->shmaddr = static_cast<char*>(shmat(shm->shmid, nullptr, 0));
+  shm->readOnly = False;
+  bool attached = false;
+  if (shm->shmaddr != reinterpret_cast<char*>(-1)) {
+    ErrorTrap trap(display);
+    XShmAttach(display, shm);
+    attached = !trap.Failed();
+  }
+  // Marked for removal now: the segment goes away with the last detach, even after a crash.
+  shmctl(shm->shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (shm->shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm->shmaddr);
+    XDestroyImage(image);
+    shm_allowed_ = false;  // a remote server: plain requests from now on
+    return nullptr;
+  }
+  image->data = shm->shmaddr;
+  return image;
 }
 
 bool Presenter::EnsureShm(int width, int height) {
   if (!shm_allowed_) return false;
   if (shm_image_ && shm_image_->width == width && shm_image_->height == height) return true;
   ReleaseShm();
-  Display* display = connection_.display();
-  XImage* image = XShmCreateImage(
-      display, connection_.visual(), static_cast<unsigned>(connection_.depth()), ZPixmap, nullptr,
-      &shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  if (!image) {
-    shm_allowed_ = false;
-    return false;
+  shm_image_ = AttachSegment(width, height, &shm_);
+  return shm_image_ != nullptr;
+}
+
+std::unique_ptr<gdi::PixelBlock> Presenter::MakeSharedBlock(int width, int height) {
+  XShmSegmentInfo shm{};
+  XImage* image = AttachSegment(width, height, &shm);
+  // Window surfaces are packed rows; a visual padding them otherwise cannot share.
+  if (image && image->bytes_per_line != width * 4) {
+    DetachSegment(image, &shm);
+    shmdt(shm.shmaddr);
+    return nullptr;
   }
-  shm_.shmid =
-      shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
-  if (shm_.shmid < 0) {
-    XDestroyImage(image);
-    shm_allowed_ = false;
-    return false;
-  }
-  shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-  shm_.readOnly = False;
-  bool attached = false;
-  if (shm_.shmaddr != reinterpret_cast<char*>(-1)) {
-    ErrorTrap trap(display);
-    XShmAttach(display, &shm_);
-    attached = !trap.Failed();
-  }
-  // Marked for removal now: the segment goes away with the last detach, even after a crash.
-  shmctl(shm_.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
-    XDestroyImage(image);
-    shm_allowed_ = false;  // a remote server: plain requests from now on
-    return false;
-  }
-  image->data = shm_.shmaddr;
-  shm_image_ = image;
-  return true;
+  if (!image) return nullptr;
+  auto block = std::make_unique<SharedBlock>(this, image, shm);
+  blocks_.push_back(block.get());
+  return block;
+}
+
+SharedBlock* Presenter::BlockOf(const gdi::Surface& surface) const {
+  for (SharedBlock* block : blocks_)
+    if (block->data() == surface.pixels() && block->image()->width == surface.width() &&
+        block->image()->height == surface.height())
+      return block;
+  return nullptr;
 }
 
 void Presenter::PutPlain(const gdi::Surface& surface, const pixman_box32_t& box) {
@@ -121,6 +200,17 @@ void Presenter::PutPlain(const gdi::Surface& surface, const pixman_box32_t& box)
             static_cast<unsigned>(box.x2 - box.x1), static_cast<unsigned>(box.y2 - box.y1));
 }
 
+void Presenter::PutShm(XImage* image, const pixman_box32_t* boxes, int count) {
+  for (int i = 0; i < count; ++i) {
+    const pixman_box32_t& b = boxes[i];
+    // Only the last request asks for a completion event: the server handles them in order.
+    XShmPutImage(connection_.display(), window_, gc_, image, b.x1, b.y1, b.x1, b.y1,
+                 static_cast<unsigned>(b.x2 - b.x1), static_cast<unsigned>(b.y2 - b.y1),
+                 i == count - 1 ? True : False);
+  }
+  if (count > 0) ++puts_in_flight_;
+}
+
 void Presenter::Present(const gdi::Surface& surface, const pixman_region32_t& damage) {
   const int width = surface.width(), height = surface.height();
   pixman_region32_t area;
@@ -134,7 +224,9 @@ void Presenter::Present(const gdi::Surface& surface, const pixman_region32_t& da
     boxes = &bounds;
     count = 1;
   }
-  if (count > 0 && EnsureShm(width, height)) {
+  if (SharedBlock* block = count > 0 ? BlockOf(surface) : nullptr) {
+    PutShm(block->image(), boxes, count);
+  } else if (count > 0 && EnsureShm(width, height)) {
     WaitForShm();
     for (int i = 0; i < count; ++i) {
       const pixman_box32_t& b = boxes[i];
@@ -143,14 +235,7 @@ void Presenter::Present(const gdi::Surface& surface, const pixman_region32_t& da
                         static_cast<size_t>(b.x1) * 4,
                     surface.row(y) + b.x1, static_cast<size_t>(b.x2 - b.x1) * 4);
     }
-    for (int i = 0; i < count; ++i) {
-      const pixman_box32_t& b = boxes[i];
-      // Only the last request asks for a completion event: the server handles them in order.
-      XShmPutImage(connection_.display(), window_, gc_, shm_image_, b.x1, b.y1, b.x1, b.y1,
-                   static_cast<unsigned>(b.x2 - b.x1), static_cast<unsigned>(b.y2 - b.y1),
-                   i == count - 1 ? True : False);
-    }
-    shm_busy_ = true;
+    PutShm(shm_image_, boxes, count);
   } else {
     for (int i = 0; i < count; ++i) PutPlain(surface, boxes[i]);
   }

@@ -182,7 +182,7 @@ NativeWindow X11Backend::CreateTopLevel(const TopLevelDescription& d) {
       &attributes);
   WriteWindowProperties(top, d, window_class);
   CreateInputContext(top);  // once the input method is open
-  top.presenter = std::make_unique<Presenter>(*connection_, top.xid);
+  top.presenter = std::make_unique<Presenter>(*connection_, top.xid, mutex_);
   if (!scale_.identity()) top.scaled = std::make_unique<gdi::ScaledPresent>(scale_);
   const auto id = static_cast<NativeWindow>(top.xid);
   windows_.emplace(id, std::move(top));
@@ -422,6 +422,23 @@ void X11Backend::Present(NativeWindow window, const gdi::Surface& surface,
   // The server has asked for the window's contents and now has them: its start-up frame
   // is on the screen.
   if (top->exposed) top->shown_drawn = true;
+}
+
+gdi::PixelAllocator X11Backend::SurfaceAllocator(NativeWindow window) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  TopLevel* top = Find(window);
+  // At another scale the server gets a scaled copy, never the surface itself.
+  if (!top || !top->presenter || top->scaled || !top->presenter->may_share()) return nullptr;
+  return [this, window](int width, int height) -> std::unique_ptr<gdi::PixelBlock> {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    TopLevel* owner = Find(window);
+    return owner && owner->presenter ? owner->presenter->MakeSharedBlock(width, height) : nullptr;
+  };
+}
+
+void X11Backend::BeforeDrawing(NativeWindow window) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (TopLevel* top = Find(window); top && top->presenter) top->presenter->WaitForShm();
 }
 
 }  // namespace platform::backend::x11

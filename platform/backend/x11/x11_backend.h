@@ -48,6 +48,8 @@ class X11Backend : public Backend {
   void BeginInteractiveMove(NativeWindow window, POINT screen) override;
   void Present(NativeWindow window, const gdi::Surface& surface,
                const pixman_region32_t& damage) override;
+  gdi::PixelAllocator SurfaceAllocator(NativeWindow window) override;
+  void BeforeDrawing(NativeWindow window) override;
 
   void SetCursorShape(int system_cursor_id) override;
   POINT CursorPosition() const override;

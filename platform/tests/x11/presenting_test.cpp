@@ -138,6 +138,29 @@ TEST_F(PresentingTest, InvalidatedAreaIsPaintedAndPushed) {
   EXPECT_EQ(pixels[static_cast<size_t>(100) * width + 200], kBlue);
 }
 
+TEST_F(PresentingTest, ResizedWindowShowsItsNewPicture) {
+  ExpectPattern();
+  // Larger and then smaller: the surface's memory is made anew each time, and what the
+  // server shows must come from the new memory.
+  const SIZE sizes[] = {{320, 180}, {160, 90}};
+  for (const SIZE& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    ASSERT_TRUE(PumpUntil([&] {
+      pixels = peer_.Grab(window_, &width, &height);
+      return width == size.cx && height == size.cy && at(size.cx - 1, size.cy - 1) == kBlue &&
+             at(0, size.cy - 1) == kRed;
+    }));
+    EXPECT_EQ(at(size.cx / 2 - 1, 0), kRed);
+    EXPECT_EQ(at(size.cx / 2, 0), kBlue);
+    EXPECT_EQ(at(20, 20), kGreen);
+  }
+}
+
 }  // namespace
 }  // namespace x11test
 
@@ -154,7 +177,7 @@ TEST(PresentingWithoutSharedMemoryTest, PlainRequestsShowTheSurfaceToo) {
                                  "/exe --gtest_filter='PresentingTest.*' 2>&1"},
                             &output, 30000);
   EXPECT_EQ(code, 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ std::atomic<bool> startup_glyphs_ended{false};
 std::thread::id process_library_thread;
 
 // The process's library on the thread that draws with it; null elsewhere and once start-up
-// recording ended.
+// recording ended and its glyphs were written.
 FontLibrary* StartupLibrary() {
   if (startup_glyphs_ended.load(std::memory_order_relaxed)) return nullptr;
   FontLibrary* library = process_library.load();
@@ -157,14 +157,15 @@ FontLibrary* StartupLibrary() {
 }  // namespace
 
 void FlushStartupGlyphs() {
-  if (FontLibrary* library = StartupLibrary()) library->glyph_file_cache().Flush();
+  FontLibrary* library = StartupLibrary();
+  if (!library) return;
+  GlyphFileCache& cache = library->glyph_file_cache();
+  cache.Flush();
+  if (!cache.recording()) startup_glyphs_ended = true;
 }
 
 void EndStartupGlyphs() {
-  FontLibrary* library = StartupLibrary();
-  if (!library) return;
-  startup_glyphs_ended = true;
-  library->glyph_file_cache().Finish();
+  if (FontLibrary* library = StartupLibrary()) library->glyph_file_cache().StopRecording();
 }
 
 static void CloseFontsAtExit() {

@@ -114,8 +114,8 @@ void GlyphFileCache::Flush() {
 }
 
 void GlyphFileCache::Finish() {
+  StopRecording();
   Flush();
-  recording_ = false;
 }
 
 void GlyphFileCache::Load() {

@@ -39,7 +39,9 @@ class GlyphFileCache {
   bool recording() const { return recording_; }
   // Writes the file when it gained glyphs since it was last written.
   void Flush();
-  // Start-up is over: recording stops, and the file is written when it gained glyphs.
+  // Start-up is over: nothing more is recorded (what was is written at the next Flush).
+  void StopRecording() { recording_ = false; }
+  // StopRecording, then Flush.
   void Finish();
 
  private:
@@ -59,7 +61,7 @@ class GlyphFileCache {
 
 // The process's glyph file cache on the thread that draws: written when its recording gained
 // glyphs (at a wait for events, the drawing done), and its recording ended (at the first
-// input).
+// input, which is not kept waiting for the file).
 void FlushStartupGlyphs();
 void EndStartupGlyphs();
 

@@ -20,18 +20,9 @@ namespace {
 constexpr const char* kHeader = "checkpass font faces 1";
 constexpr std::streamsize kMaxFileBytes = std::streamsize{64} * 1024;
 
-// What a later run compares to see that a file or folder is unchanged: its change time and
-// size, or "-" when it is missing.
-std::string StampOf(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return "-";
-  return std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "." +
-         std::to_string(info.st_size);
-}
-
 // A configuration folder's stamp: the folder's and each of its entries'.
 void AddFolderStamp(const std::string& folder, std::string& stamp) {
-  stamp += folder + "=" + StampOf(folder) + "\n";
+  stamp += folder + "=" + FileStamp(folder) + "\n";
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> names;
@@ -45,7 +36,7 @@ void AddFolderStamp(const std::string& folder, std::string& stamp) {
     path += name;
     stamp += name;
     stamp += '=';
-    stamp += StampOf(path);
+    stamp += FileStamp(path);
     stamp += '\n';
   }
 }
@@ -78,7 +69,7 @@ std::string ConfigurationStamp() {
                                home + "/.fonts"});
     folders.insert(folders.end(), {config + "/conf.d", home + "/.fonts.conf.d"});
   }
-  for (const std::string& path : files) stamp += path + "=" + StampOf(path) + "\n";
+  for (const std::string& path : files) stamp += path + "=" + FileStamp(path) + "\n";
   for (const std::string& folder : folders) AddFolderStamp(folder, stamp);
   std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
   for (unsigned char c : stamp) hash = (hash ^ c) * 0x100000001b3ULL;
@@ -104,6 +95,28 @@ bool Storable(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FileStamp(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return "-";
+  return std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "." +
+         std::to_string(info.st_size);
+}
+
+bool ReplacePrivateFile(const std::string& file, const std::string& text) {
+  const std::size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos || !MakePrivateFolders(file.substr(0, slash))) return false;
+  const std::string temporary = file + ".new" + std::to_string(::getpid());
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
 
 FontFaceCache::FontFaceCache(std::string file) : file_(std::move(file)) {
   if (!file_.empty()) Load();
@@ -136,11 +149,11 @@ void FontFaceCache::Load() {
     const std::vector<std::string> fields = Fields(line);
     if (fields[0] == "folder" && fields.size() == 3) {
       // A font added, removed or replaced changes its folder: every choice may differ.
-      if (StampOf(fields[2]) != fields[1]) return;
+      if (FileStamp(fields[2]) != fields[1]) return;
       folders.push_back(fields[2]);
     } else if (fields[0] == "face" && fields.size() == 6) {
       Face face{fields[3], std::atoi(fields[4].c_str()), fields[5]};
-      if (StampOf(face.path) == fields[1] && face.index >= 0) faces[fields[2]] = face;
+      if (FileStamp(face.path) == fields[1] && face.index >= 0) faces[fields[2]] = face;
     }
   }
   faces_ = std::move(faces);
@@ -157,29 +170,19 @@ void FontFaceCache::Store(const std::string& request, const Face& face,
   Save();
 }
 
-// Written to a private file beside the cache and renamed over it, so that a reader sees the
-// old file or the new one, never a part.
 const std::string& FontFaceCache::Stamp() {
   if (stamp_.empty()) stamp_ = ConfigurationStamp();
   return stamp_;
 }
 
 void FontFaceCache::Save() {
-  const std::size_t slash = file_.find_last_of('/');
-  if (slash == std::string::npos || !MakePrivateFolders(file_.substr(0, slash))) return;
   std::string text = std::string(kHeader) + "\nconfig\t" + Stamp() + "\n";
   for (const std::string& folder : font_folders_)
-    text += "folder\t" + StampOf(folder) + "\t" + folder + "\n";
+    text += "folder\t" + FileStamp(folder) + "\t" + folder + "\n";
   for (const auto& [request, face] : faces_)
-    text += "face\t" + StampOf(face.path) + "\t" + request + "\t" + face.path + "\t" +
+    text += "face\t" + FileStamp(face.path) + "\t" + request + "\t" + face.path + "\t" +
             std::to_string(face.index) + "\t" + face.family + "\n";
-  const std::string temporary = file_ + ".new" + std::to_string(::getpid());
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), file_.c_str()) != 0)
-    ::unlink(temporary.c_str());
+  ReplacePrivateFile(file_, text);
 }
 
 }  // namespace platform::gdi

@@ -11,6 +11,14 @@
 
 namespace platform::gdi {
 
+// What a later run compares to see that a file or folder is unchanged: its change time and
+// size, or "-" when it is missing.
+std::string FileStamp(const std::string& path);
+// Writes `text` as the private file `file` (its folders made private when missing): to a
+// file beside it, renamed over it, so that a reader sees the old file or the new one, never
+// a part. False when it could not.
+bool ReplacePrivateFile(const std::string& file, const std::string& text);
+
 class FontFaceCache {
  public:
   struct Face {

@@ -1,8 +1,10 @@
 #include "gdi/font_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -17,6 +19,10 @@
 namespace platform::gdi {
 
 struct FaceFile {
+  std::string path;
+  int index = 0;
+  // The file's stamp, taken when a glyph key first needs it.
+  std::string stamp;
   std::unique_ptr<FontFileStream> file;  // outlives the face
   FT_Face face = nullptr;
   FcCharSet* charset = nullptr;
@@ -122,16 +128,60 @@ const FaceAlias* AliasOf(const std::string& face) {
   return alias;
 }
 
+// The rasteriser's name in the glyph file cache: FreeType's version and the properties its
+// environment sets, which change how glyphs are hinted.
+std::string RendererOf(FT_Library library) {
+  FT_Int major = 0;
+  FT_Int minor = 0;
+  FT_Int patch = 0;
+  if (library) FT_Library_Version(library, &major, &minor, &patch);
+  const char* properties = std::getenv("FREETYPE_PROPERTIES");
+  return "freetype " + std::to_string(major) + "." + std::to_string(minor) + "." +
+         std::to_string(patch) + " " + (properties ? properties : "");
+}
+
+// The process's own library, which ends its start-up glyph recording on the thread that
+// made it (the one that draws).
+std::atomic<FontLibrary*> process_library{nullptr};
+std::atomic<bool> startup_glyphs_ended{false};
+std::thread::id process_library_thread;
+
+// The process's library on the thread that draws with it; null elsewhere and once start-up
+// recording ended and its glyphs were written.
+FontLibrary* StartupLibrary() {
+  if (startup_glyphs_ended.load(std::memory_order_relaxed)) return nullptr;
+  FontLibrary* library = process_library.load();
+  return library && std::this_thread::get_id() == process_library_thread ? library : nullptr;
+}
+
 }  // namespace
+
+void FlushStartupGlyphs() {
+  FontLibrary* library = StartupLibrary();
+  if (!library) return;
+  GlyphFileCache& cache = library->glyph_file_cache();
+  cache.Flush();
+  if (!cache.recording()) startup_glyphs_ended = true;
+}
+
+void EndStartupGlyphs() {
+  if (FontLibrary* library = StartupLibrary()) library->glyph_file_cache().StopRecording();
+}
 
 static void CloseFontsAtExit() {
   GdiTables::Get().Fonts().Close();
 }
 
-FontLibrary::FontLibrary(std::string face_cache_file, bool process_wide)
-    : process_wide_(process_wide), face_cache_(std::move(face_cache_file)) {
+FontLibrary::FontLibrary(const std::string& face_cache_file, bool process_wide)
+    : process_wide_(process_wide), face_cache_(face_cache_file), glyph_file_cache_("", "") {
   FT_Init_FreeType(&library_);
-  if (process_wide_) std::atexit(CloseFontsAtExit);
+  glyph_file_cache_ =
+      GlyphFileCache(GlyphFileCache::FileBeside(face_cache_file), RendererOf(library_));
+  if (process_wide_) {
+    std::atexit(CloseFontsAtExit);
+    process_library_thread = std::this_thread::get_id();
+    process_library = this;
+  }
 }
 
 FcConfig* FontLibrary::Config() {
@@ -160,6 +210,8 @@ FontLibrary::~FontLibrary() {
 void FontLibrary::Close() {
   if (closed_) return;
   closed_ = true;
+  if (process_wide_) process_library = nullptr;
+  glyph_file_cache_.Finish();
   for (auto& [key, font] : realized_) {
     font->glyphs.clear();
     font->sizes_released = true;
@@ -185,6 +237,8 @@ FaceFile* FontLibrary::OpenFace(const std::string& path, int index) {
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
   auto file = std::make_unique<FaceFile>();
+  file->path = path;
+  file->index = index;
   file->file = FontFileStream::Open(path);
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
@@ -455,6 +509,25 @@ bool FontLibrary::OpenChainFace(ChainFace& entry, int em, int weight, bool itali
   return true;
 }
 
+std::string FontLibrary::GlyphKey(const ChainFace& entry, FT_UInt index, FT_Int32 load_flags,
+                                  bool antialias) {
+  FaceFile& file = *entry.file;
+  if (file.stamp.empty()) file.stamp = FileStamp(file.path);
+  if (file.stamp == "-") return {};
+  const FT_Size_Metrics& metrics = entry.size->metrics;
+  std::string key = file.path;
+  for (long value : {static_cast<long>(file.index), static_cast<long>(metrics.x_scale),
+                     static_cast<long>(metrics.y_scale), static_cast<long>(load_flags),
+                     static_cast<long>(antialias), static_cast<long>(entry.synth_bold),
+                     static_cast<long>(entry.synth_italic), static_cast<long>(index)}) {
+    key += '|';
+    key += std::to_string(value);
+  }
+  key += '|';
+  key += file.stamp;
+  return key;
+}
+
 void FontLibrary::ClearGlyphCaches() {
   for (auto& [key, font] : realized_) font->glyphs.clear();
 }
@@ -509,8 +582,18 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
   // Emboldening a bitmap strike widens every stroke by a pixel and fills the counters of
   // narrow glyphs (an m at 12 pixels): a synthetic bold draws from the outline instead.
   if (chosen->synth_bold && FT_IS_SCALABLE(face)) flags |= FT_LOAD_NO_BITMAP;
+  // Glyphs hinted from outlines come from the glyph file cache when an earlier start-up drew
+  // them: the first outline glyph of a face costs the hinter a pass over all its characters.
+  std::string file_key;
+  if (library && !library->closed() && FT_IS_SCALABLE(face) && chosen->size) {
+    file_key = library->GlyphKey(*chosen, index, FT_LOAD_DEFAULT | flags, antialias);
+    if (const Glyph* known =
+            file_key.empty() ? nullptr : library->glyph_file_cache().Find(file_key))
+      return glyph = *known;
+  }
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | flags) != 0) return glyph;
   FT_GlyphSlot slot = face->glyph;
+  const bool from_outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
   if (chosen->synth_bold) FT_GlyphSlot_Embolden(slot);
   if (chosen->synth_italic) FT_GlyphSlot_Oblique(slot);
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -533,6 +616,7 @@ const Glyph& RealizedFont::GlyphFor(char32_t character) {
       glyph.coverage[static_cast<size_t>(y) * glyph.width + x] = value;
     }
   }
+  if (from_outline && !file_key.empty()) library->glyph_file_cache().Record(file_key, glyph);
   return glyph;
 }
 

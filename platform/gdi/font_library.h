@@ -15,19 +15,9 @@
 #include <win32/gdi.h>
 
 #include "gdi/font_face_cache.h"
+#include "gdi/glyph_file_cache.h"
 
 namespace platform::gdi {
-
-// One rendered glyph: an 8-bit coverage picture placed relative to the pen position on the
-// baseline (left to the right, top upwards), and the advance to the next pen position.
-struct Glyph {
-  int width = 0;
-  int height = 0;
-  int left = 0;
-  int top = 0;
-  int advance = 0;
-  std::vector<unsigned char> coverage;
-};
 
 struct FaceFile;
 
@@ -92,7 +82,7 @@ class FontLibrary {
   // Faces fontconfig chose are remembered in `face_cache_file` (empty: nowhere). The
   // process's own library (`process_wide`) closes at exit and then also shuts fontconfig
   // down, which no other library may do while that one lives.
-  explicit FontLibrary(std::string face_cache_file, bool process_wide = false);
+  explicit FontLibrary(const std::string& face_cache_file, bool process_wide = false);
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
@@ -113,6 +103,9 @@ class FontLibrary {
   bool OpenChainFace(ChainFace& entry, int em, int weight, bool italic);
   // Completes a font realized from the face cache with fontconfig's fallback faces.
   void ResolveFallbacks(RealizedFont& font);
+  // The key of a glyph of a chain face in the glyph file cache, loaded with `load_flags`.
+  std::string GlyphKey(const ChainFace& entry, FT_UInt index, FT_Int32 load_flags, bool antialias);
+  GlyphFileCache& glyph_file_cache() { return glyph_file_cache_; }
 
  private:
   FaceFile* OpenFace(const std::string& path, int index);
@@ -131,6 +124,7 @@ class FontLibrary {
   bool closed_ = false;
   bool process_wide_ = false;
   FontFaceCache face_cache_;
+  GlyphFileCache glyph_file_cache_;
   std::map<std::string, std::unique_ptr<FaceFile>> faces_;
   std::map<std::string, std::shared_ptr<RealizedFont>> realized_;
 };

@@ -3,6 +3,7 @@
 // messages to the focus window.
 #include <cstdlib>
 
+#include "gdi/glyph_file_cache.h"
 #include "gdi/surface.h"
 #include "window/window_state.h"
 
@@ -243,6 +244,15 @@ void ProcessBackendEvents() {
   };
   Event e;
   while (!has_input() && b->NextEvent(&e)) {
+    switch (e.kind) {
+      case Event::Kind::kButtonDown:
+      case Event::Kind::kKeyDown:
+        // What input makes the window draw (typed text, a paste) is never recorded.
+        gdi::EndStartupGlyphs();
+        break;
+      default:
+        break;
+    }
     switch (e.kind) {
       case Event::Kind::kMouseMove:
       case Event::Kind::kButtonDown:

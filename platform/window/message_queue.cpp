@@ -1,6 +1,7 @@
 // Posted messages, retrieval in Win32 priority order, waiting, timers.
 #include <poll.h>
 
+#include "gdi/glyph_file_cache.h"
 #include "window/window_state.h"
 
 namespace platform::window {
@@ -95,6 +96,8 @@ int NextTimerDelay(const ThreadQueue& q) {
 }
 
 void Sleep(ThreadQueue& q) {
+  // A wait for events follows a round of drawing.
+  gdi::FlushStartupGlyphs();
   const int timeout = NextTimerDelay(q);
   if (timeout == 0) return;
   bool input_waits = false;

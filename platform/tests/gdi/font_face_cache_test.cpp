@@ -10,38 +10,17 @@
 #include <string>
 
 #include "gdi/font_library.h"
+#include "font_test_support.h"
 #include "gdi_test_support.h"
 
 namespace {
 
+using font_test::ExpectSameGlyph;
+using font_test::Log;
+using font_test::ReadAll;
 using platform::gdi::FontLibrary;
 using platform::gdi::Glyph;
 using platform::gdi::RealizedFont;
-
-LOGFONTW Log(const char16_t* face, LONG height, LONG weight = FW_NORMAL) {
-  LOGFONTW log{};
-  log.lfHeight = height;
-  log.lfWeight = weight;
-  log.lfQuality = ANTIALIASED_QUALITY;
-  std::char_traits<char16_t>::copy(log.lfFaceName, face,
-                                   std::char_traits<char16_t>::length(face) + 1);
-  return log;
-}
-
-void ExpectSameGlyph(const Glyph& a, const Glyph& b) {
-  EXPECT_EQ(a.advance, b.advance);
-  EXPECT_EQ(a.width, b.width);
-  EXPECT_EQ(a.left, b.left);
-  EXPECT_EQ(a.top, b.top);
-  EXPECT_EQ(a.coverage, b.coverage);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class FaceCache : public ::testing::Test {
  protected:

@@ -11,42 +11,20 @@
 
 #include "gdi/font_library.h"
 #include "gdi/glyph_file_cache.h"
+#include "font_test_support.h"
 #include "gdi_test_support.h"
 
 namespace {
 
+using font_test::ExpectSameGlyph;
+using font_test::Log;
+using font_test::ReadAll;
 using platform::gdi::FontLibrary;
 using platform::gdi::Glyph;
 using platform::gdi::GlyphFileCache;
 using platform::gdi::RealizedFont;
 
-// The bold Song title (a synthesised bold, hinted from outlines) and a Latin face.
-LOGFONTW Log(const char16_t* face, LONG height, LONG weight) {
-  LOGFONTW log{};
-  log.lfHeight = height;
-  log.lfWeight = weight;
-  log.lfQuality = ANTIALIASED_QUALITY;
-  std::char_traits<char16_t>::copy(log.lfFaceName, face,
-                                   std::char_traits<char16_t>::length(face) + 1);
-  return log;
-}
-
-void ExpectSameGlyph(const Glyph& a, const Glyph& b) {
-  EXPECT_EQ(a.advance, b.advance);
-  EXPECT_EQ(a.width, b.width);
-  EXPECT_EQ(a.height, b.height);
-  EXPECT_EQ(a.left, b.left);
-  EXPECT_EQ(a.top, b.top);
-  EXPECT_EQ(a.coverage, b.coverage);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+// Drawn in the bold Song title (a synthesised bold, hinted from outlines) and a Latin face.
 const std::u32string_view kTitle = U"密码检查Ag";
 
 class GlyphFile : public ::testing::Test {

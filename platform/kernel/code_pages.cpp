@@ -22,6 +22,20 @@ static_assert(std::endian::native == std::endian::little, "UTF-16LE is the nativ
 
 namespace {
 
+// A conversion's own copy of the text, wiped before its memory goes back to the heap: the
+// text may be a password. Reserved whole first, so that growing it leaves no older copy.
+template <typename String>
+class WipedCopy {
+ public:
+  explicit WipedCopy(std::size_t capacity) { text.reserve(capacity); }
+  ~WipedCopy() {
+    explicit_bzero(text.data(), text.capacity() * sizeof(typename String::value_type));
+  }
+  WipedCopy(const WipedCopy&) = delete;
+  WipedCopy& operator=(const WipedCopy&) = delete;
+  String text;
+};
+
 constexpr const char* kUtf16 = "UTF-16LE";
 
 // The descriptor of one call: the set's spare in its initial state, or a new one. Given
@@ -185,7 +199,8 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   std::string_view input(lpMultiByteStr, length);
   if (set->ascii_compatible && IsAscii(input)) return CopyAscii(input, lpWideCharStr, cchWideChar);
 
-  std::u16string out;
+  WipedCopy<std::u16string> converted(input.size());
+  std::u16string& out = converted.text;
   bool invalid = false;
   if (set->utf8) {
     out = platform::Utf8ToUtf16(input, &invalid);
@@ -231,7 +246,9 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     return CopyAscii(input, lpMultiByteStr, cbMultiByte);
   }
 
-  std::string out;
+  // At most four bytes a UTF-16 unit, and the default character (one or two bytes) for one.
+  WipedCopy<std::string> converted(input.size() * 4);
+  std::string& out = converted.text;
   bool used_default = false;
   if (CodePage == CP_UTF8) {
     bool invalid = false;

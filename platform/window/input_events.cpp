@@ -244,15 +244,9 @@ void ProcessBackendEvents() {
   };
   Event e;
   while (!has_input() && b->NextEvent(&e)) {
-    switch (e.kind) {
-      case Event::Kind::kButtonDown:
-      case Event::Kind::kKeyDown:
-        // What input makes the window draw (typed text, a paste) is never recorded.
-        gdi::EndStartupGlyphs();
-        break;
-      default:
-        break;
-    }
+    // What input makes the window draw (typed text, a paste) is never recorded.
+    if (e.kind == Event::Kind::kButtonDown || e.kind == Event::Kind::kKeyDown)
+      gdi::EndStartupGlyphs();
     switch (e.kind) {
       case Event::Kind::kMouseMove:
       case Event::Kind::kButtonDown:
